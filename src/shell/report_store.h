@@ -1,0 +1,68 @@
+#pragma once
+// Crysprin.db: one table per printout. A print routine writes its labels and figures here and
+// the report engine lays them out from a template. Table and column names come only from the
+// schema below; values are always bound parameters.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/sqlite_db.h"
+
+namespace gx {
+
+// Column name -> value, in the order the printout writes them.
+using ReportRow = std::vector<std::pair<std::string, sql::Value>>;
+
+enum class ColumnType { Text, Real, Integer };
+
+struct ReportColumn {
+    const char* name;
+    ColumnType type;
+};
+
+struct ReportTable {
+    const char* name;
+    bool listTable;  // emptied and refilled; otherwise one row overwritten in place
+    std::vector<ReportColumn> columns;
+};
+
+// The fourteen tables of the report-data store.
+const std::vector<ReportTable>& reportSchema();
+const ReportTable* findReportTable(const std::string& name);  // case-insensitive
+
+struct ReportStoreResult {
+    bool ok = false;
+    std::string error;  // names the file, table or column at fault
+};
+
+// Creates the store, or any missing table or column, with single-row tables holding their row.
+// A file that is not a readable store is moved aside (kept) and recreated; `notice` says so.
+ReportStoreResult ensureReportStore(const std::string& path, std::string* notice = nullptr);
+
+// Single-row tables: overwrite the first row (creating it if missing) in one transaction.
+ReportStoreResult overwriteFirstRow(const std::string& path, const std::string& table, const ReportRow& row);
+
+// List tables: empty the table and add the rows, in one transaction.
+ReportStoreResult replaceRows(const std::string& path, const std::string& table, const std::vector<ReportRow>& rows);
+
+// Every row of a table in rowid order, every column (for the report engine and tests).
+struct ReportTableData {
+    std::vector<std::string> columns;
+    std::vector<std::vector<sql::Value>> rows;
+};
+std::optional<ReportTableData> readReportTable(const std::string& path, const std::string& table,
+                                               std::string* error = nullptr);
+
+// What a window's print routine hands to the runner.
+struct PrintJob {
+    std::string table;         // e.g. "IRP5Mon"
+    std::vector<ReportRow> rows;  // one row for a single-row table
+    std::string templateName;  // file name in the program folder, e.g. "Monthly.rpt"
+    std::string previewTitle;  // the preview window's title
+};
+
+// Writes the job's rows into the store (overwrite or replace, by the table's kind).
+ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& job);
+
+}  // namespace gx

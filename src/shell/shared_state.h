@@ -1,0 +1,40 @@
+#pragma once
+// The process-wide state every window shares. One instance, owned by the application (or by
+// one command-line run) and handed to the models that need it; never a global.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "taxengine/tax_table.h"
+
+namespace gx {
+
+// RozuzEze keeps its inputs and results here rather than in its window.
+struct RozuzEzeState {
+    std::int16_t age = 0;
+    double printedIncome = 0;
+    double primaryRebate = 0;
+    double additionalRebate = 0;
+    double rebate = 0;
+    double totalTax = 0;
+    double taxCommitment = 0;
+    double averageRateBefore = 0;
+    double averageRateAfter = 0;
+};
+
+class SharedState {
+public:
+    std::string ReportStorePath;
+    std::string SettingsStorePath;
+    std::int16_t PrintDestination = 0;  // 1 printer, 0 preview window
+    std::optional<bool> DisclaimerAccepted;
+    double WebNumber = 0;
+    TaxBandResult tax;  // work area of TaxOnAnnualIncome
+    RozuzEzeState rozuzeze;
+
+    // Back to the initial values, except TaxableIncome, the RozuzEze age and printed income and
+    // rebate parts, the store paths, PrintDestination and DisclaimerAccepted.
+    void ResetSharedState();
+};
+
+}  // namespace gx

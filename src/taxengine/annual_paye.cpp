@@ -1,0 +1,62 @@
+#include "taxengine/annual_paye.h"
+
+#include "taxengine/day_number.h"
+#include "taxengine/rounding.h"
+#include "taxengine/tax_year.h"
+
+namespace gx {
+
+int taxYearPosition(int m) { return m >= 3 ? m - 2 : m + 10; }
+
+AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work) {
+    AnnualTaxResult r;
+    r.RB = rebateForAge(in.age);
+    r.W = in.end - in.start + 1;
+    const bool fullYear = r.W >= taxyear::kDaysInYear;
+
+    const double k = in.ERF + in.EEF;
+    const double g = in.S + in.ERM + in.C + in.B + in.TA * in.rate + in.ERF;
+    r.DRF = retirementFundDeduction(k, g, taxyear::kFundAnnualCap);
+
+    const bool flooring = in.TA + in.C > 0;
+    const double x = in.TA * in.rate + in.S + in.C - r.DRF + in.ERM + in.ERF;
+    const double a = fullYear ? x : x * taxyear::kDaysInYear / r.W;
+
+    work.TaxableIncome = a + in.B;
+    TaxOnAnnualIncome(work);
+    r.T1 = work.TotalTax - r.RB;
+    work.TaxableIncome = a;
+    TaxOnAnnualIncome(work);
+    r.T2 = work.TotalTax - r.RB;
+    if (flooring) {
+        r.T1 = vbInt(r.T1);
+        r.T2 = vbInt(r.T2);
+    }
+    if (r.T1 < 0)
+        r.T1 = 0;
+    if (r.T2 < 0)
+        r.T2 = 0;
+    r.TB = r.T1 - r.T2;
+    r.TL = fullYear ? r.T2 + r.TB : r.T2 * r.W / taxyear::kDaysInYear + r.TB;
+    if (r.TL < 0)
+        r.TL = 0;
+    return r;
+}
+
+std::int32_t MedicalCreditCalc(double erm, double eem, double start, double end, MonthCounts& n) {
+    if (!(erm > 0) && !(eem > 0))
+        return 0;
+    const int first = taxYearPosition(civilDate(start).month);
+    const int last = taxYearPosition(civilDate(end).month);
+    std::int32_t mtc = 0;
+    for (int m = 1; m <= 12; ++m) {
+        const int pos = taxYearPosition(m);
+        if (first <= pos && last >= pos)
+            mtc += monthlyMedicalCredit(n[m - 1]);
+        else
+            n[m - 1] = 0;
+    }
+    return mtc;
+}
+
+}  // namespace gx

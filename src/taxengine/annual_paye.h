@@ -1,0 +1,48 @@
+#pragma once
+// The annual PAYE computation: AnnualTaxCalc, MedicalCreditCalc and the net-tax steps.
+#include <array>
+#include <cstdint>
+
+#include "taxengine/tax_table.h"
+
+namespace gx {
+
+struct AnnualPayeInput {
+    std::int16_t age = 0;
+    double S = 0;    // salary/remuneration
+    double ERM = 0;  // employer's medical aid
+    double EEM = 0;  // employee's medical aid
+    double ERF = 0;  // employer's retirement fund
+    double EEF = 0;  // employee's retirement fund
+    double C = 0;    // commissions
+    double B = 0;    // bonus
+    double TA = 0;   // travel allowance
+    double rate = 0.8;
+    double start = 0;  // day numbers
+    double end = 0;
+};
+
+struct AnnualTaxResult {
+    double RB = 0;
+    double W = 0;
+    double DRF = 0;
+    double T1 = 0;
+    double T2 = 0;
+    double TB = 0;
+    double TL = 0;
+};
+
+// Sets DRF and TL. Calls TaxOnAnnualIncome on A + B and then on A, so `work` is left at A.
+AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work);
+
+// Beneficiary counts by calendar month: index 0 is January, 11 December.
+using MonthCounts = std::array<std::int16_t, 12>;
+
+// MTC for the months the period touches; clears the counts of the months outside the period.
+// Returns 0 and leaves the counts alone when neither medical contribution is above 0.
+std::int32_t MedicalCreditCalc(double erm, double eem, double start, double end, MonthCounts& n);
+
+// Position of a calendar month (1..12) in the tax year: March 1 ... February 12.
+int taxYearPosition(int calendarMonth);
+
+}  // namespace gx
