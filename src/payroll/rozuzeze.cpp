@@ -1,0 +1,84 @@
+#include "payroll/rozuzeze.h"
+
+#include "taxengine/rounding.h"
+#include "taxengine/tax_year.h"
+
+namespace gx {
+
+const std::vector<FieldSpec>& RozuzEzeModel::fields() {
+    static const std::vector<FieldSpec> f = {
+        {"taxableIncome", "sidbEdit1(0)", FieldKind::Integer, 8, 0, 0, 99999999, 0, {}},
+        {"age", "sidbEdit1(1)", FieldKind::Integer, 2, 0, 0, 99, 0, {}},
+    };
+    return f;
+}
+
+void RozuzEzeModel::setTaxableIncome(double income) {
+    s_.tax.TaxableIncome = income;
+    s_.rozuzeze.printedIncome = income;
+}
+
+void RozuzEzeModel::setAge(double age) { s_.rozuzeze.age = static_cast<std::int16_t>(roundHalfEven(age)); }
+
+void RozuzEzeModel::calculate() {
+    auto& r = s_.rozuzeze;
+    r.printedIncome = s_.tax.TaxableIncome;
+    r.primaryRebate = taxyear::kPrimaryRebate;
+    if (r.age > taxyear::kTertiaryRebateAge - 1)
+        r.additionalRebate = taxyear::kSecondaryRebate + taxyear::kTertiaryRebate;
+    else if (r.age > taxyear::kSecondaryRebateAge - 1)
+        r.additionalRebate = taxyear::kSecondaryRebate;
+    else
+        r.additionalRebate = 0;
+    r.rebate = vbInt(r.primaryRebate + r.additionalRebate);
+
+    TaxOnAnnualIncome(s_.tax);
+    r.totalTax = s_.tax.TotalTax;
+    const double income = s_.tax.TaxableIncome;
+    r.averageRateBefore = r.totalTax > 0 ? r.totalTax / income * 100 : s_.tax.BandRate;
+    r.taxCommitment = r.totalTax - r.rebate;
+    if (r.taxCommitment < 0)
+        r.taxCommitment = 0;
+    r.averageRateAfter = r.totalTax > 0 ? (r.totalTax - r.rebate) / income * 100 : 0;
+    if (r.averageRateAfter < 0)
+        r.averageRateAfter = 0;
+}
+
+RozuzEzeModel::Display RozuzEzeModel::display() const {
+    const auto& r = s_.rozuzeze;
+    return Display{s_.tax.TaxableIncome, static_cast<double>(r.age), s_.tax.BandBase, s_.tax.BandRate,
+                   s_.tax.TaxAboveLower, r.totalTax, r.rebate, r.taxCommitment, r.averageRateBefore,
+                   r.averageRateAfter};
+}
+
+PrintJob RozuzEzeModel::printDirect() {
+    s_.PrintDestination = 1;
+    printPanel_ = false;
+    return DaroRudPrint();
+}
+
+PrintJob RozuzEzeModel::viewReport() {
+    s_.PrintDestination = 0;
+    printPanel_ = false;
+    return DaroRudPrint();
+}
+
+PrintJob RozuzEzeModel::DaroRudPrint() const {
+    const auto& r = s_.rozuzeze;
+    ReportRow row = {
+        {"AGE", sql::Value{static_cast<std::int64_t>(r.age)}},
+        {"TAXINCOME", sql::Value{r.printedIncome}},
+        {"TAXTOPAY", sql::Value{s_.tax.BandBase}},
+        {"MARGRATE", sql::Value{s_.tax.BandRate}},
+        {"PORTION", sql::Value{s_.tax.TaxAboveLower}},
+        {"TOTTAX", sql::Value{r.totalTax}},
+        {"REBATE", sql::Value{r.rebate}},
+        {"TAXCOM4", sql::Value{r.taxCommitment}},
+        {"AVRATE", sql::Value{r.averageRateBefore}},
+        {"AVRATEAFT", sql::Value{r.averageRateAfter}},
+        {"TAXCOM4/2", sql::Value{r.taxCommitment / 12}},
+    };
+    return PrintJob{kTable, {row}, kTemplate, kPreviewTitle};
+}
+
+}  // namespace gx

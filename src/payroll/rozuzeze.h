@@ -1,0 +1,64 @@
+#pragma once
+// RozuzEze (frmDaroRud): the breakdown of the annual tax on one taxable income. Its inputs and
+// results live in the shared state, so the window itself holds nothing; the income is the
+// tax table's own TaxableIncome, which every tax calculator also sets.
+#include <vector>
+
+#include "shell/field_spec.h"
+#include "shell/report_store.h"
+#include "shell/shared_state.h"
+
+namespace gx {
+
+class RozuzEzeModel {
+public:
+    static constexpr const char* kCaption = "RozuzEze";
+    static constexpr const char* kTable = "darorud";
+    static constexpr const char* kTemplate = "kwiktep.rpt";
+    static constexpr const char* kPreviewTitle =
+        "RozuzEze - To export printout click on the suitcase button or goto Help";
+
+    explicit RozuzEzeModel(SharedState& shared) : s_(shared) {}
+
+    // sidbEdit1(0) taxableIncome, sidbEdit1(1) age.
+    static const std::vector<FieldSpec>& fields();
+
+    // Value changes: stored, nothing recalculated.
+    void setTaxableIncome(double income);
+    void setAge(double age);  // rounded to a whole number, halves to even
+
+    // Calculate; also run whenever the window becomes the active child window.
+    void calculate();
+
+    // The ten shown values, in the order of the window (sidbEdit1(0) .. sidbEdit1(9)).
+    struct Display {
+        double taxableIncome;
+        double age;
+        double bandBase;
+        double bandRate;
+        double taxAboveLower;
+        double totalTax;
+        double rebate;
+        double taxCommitment;
+        double averageRateBefore;
+        double averageRateAfter;
+    };
+    Display display() const;
+
+    // Print panel (Frame1).
+    bool printPanelVisible() const { return printPanel_; }
+    void showPrintPanel() { printPanel_ = true; }
+    void hidePrintPanel() { printPanel_ = false; }
+    // cmdPD / cmdVR: set PrintDestination (1 printer, 0 preview), hide the panel, and return the
+    // printout (the darorud row and the template) for the runner.
+    PrintJob printDirect();
+    PrintJob viewReport();
+    // DaroRudPrint: the darorud row of the last calculation.
+    PrintJob DaroRudPrint() const;
+
+private:
+    SharedState& s_;
+    bool printPanel_ = false;
+};
+
+}  // namespace gx
