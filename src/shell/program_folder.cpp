@@ -1,0 +1,20 @@
+#include "shell/program_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace gx {
+
+std::string programFolder() {
+    if (const char* env = std::getenv("GROSSUP_DATA_DIR"); env && *env)
+        return env;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return std::filesystem::current_path(ec).string();
+    return exe.parent_path().string();
+}
+
+std::string programFile(const std::string& name) { return (std::filesystem::path(programFolder()) / name).string(); }
+
+}  // namespace gx
