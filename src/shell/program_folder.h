@@ -3,12 +3,17 @@
 
 namespace gx {
 
-// The folder that holds the executable: the delivered files are read from it and the stores are
-// kept in it. GROSSUP_DATA_DIR, when set and not empty, names another folder (tests and
-// scripted runs use it to keep their stores apart).
+// The folder that holds the executable, where the delivered files lie (templates, the
+// background picture, the help document).
 std::string programFolder();
 
-// programFolder() + "/" + name.
+// The folder of the stores (Settings.db, Crysprin.db, the start-up state). It is the program
+// folder, unless GROSSUP_DATA_DIR names another one: tests and scripted runs use that to keep
+// their stores apart.
+std::string dataFolder();
+
+// programFolder() + "/" + name and dataFolder() + "/" + name.
 std::string programFile(const std::string& name);
+std::string dataFile(const std::string& name);
 
 }  // namespace gx
