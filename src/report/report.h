@@ -1,0 +1,58 @@
+#pragma once
+// The report engine: a text template (*.rpt) laid over one table of the report-data store,
+// painted to the preview, to a PDF file or to a printer. The template format is described in
+// docs/templates.md.
+#include <QPainter>
+#include <QPrinter>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace gx::report {
+
+struct Error {
+    std::string message;  // names the missing file, table or column
+};
+
+struct Layout;  // the laid-out pages (private to the engine)
+
+class Report {
+public:
+    // Finds templateName in programFolder without regard to case, reads its table from the
+    // SQLite store at storePath, lays the pages out.
+    static std::variant<Report, Error> load(const std::string& programFolder, const std::string& templateName,
+                                            const std::string& storePath);
+
+    Report(const Report&);
+    Report& operator=(const Report&);
+    Report(Report&&) noexcept;
+    Report& operator=(Report&&) noexcept;
+    ~Report();
+
+    int pageCount() const;
+    QSizeF pageSizePoints() const;
+    // Scales the page into target, keeping its proportions (for the preview window).
+    void paintPage(QPainter& painter, int pageIndex, const QRectF& target) const;
+    std::optional<Error> writePdf(const QString& path) const;
+    std::optional<Error> print(QPrinter& printer) const;
+
+    // The template's own title line (the "title" directive), empty when it has none.
+    QString title() const;
+
+private:
+    Report();
+    std::shared_ptr<const Layout> layout_;
+};
+
+// The file in folder whose name equals name without regard to case; empty when absent.
+QString findFileNoCase(const QString& folder, const QString& name);
+
+// Formats value by a picture such as "# ### ### ##0.00" (space-grouped, two decimals),
+// "0", "0.0", "#0.00 %" (value shown as is, followed by the percent sign). Halves round away
+// from zero; negatives get a leading minus.
+QString formatNumber(double value, const QString& pattern);
+
+}  // namespace gx::report
