@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "shell/settings_store.h"
+#include "shell/sqlite_db.h"
+
+namespace fs = std::filesystem;
+using namespace gx;
+
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("gx-settings-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = (dir_ / "Settings.db").string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, ec);
+        fs::remove_all(dir_, ec);
+    }
+    static std::string bytesOf(const std::string& p) {
+        std::ifstream f(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), {}};
+    }
+    std::vector<std::string> keptFiles() const {
+        std::vector<std::string> kept;
+        for (auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().find(".unreadable-") != std::string::npos)
+                kept.push_back(e.path().string());
+        return kept;
+    }
+    int rowCount() {
+        sql::Db db;
+        EXPECT_FALSE(db.open(path_, sql::Db::Mode::ReadOnly));
+        auto st = db.prepare("SELECT count(*) FROM Setup");
+        EXPECT_TRUE(st.step());
+        return static_cast<int>(st.columnInt(0));
+    }
+    fs::path dir_;
+    std::string path_;
+};
+
+}  // namespace
+
+TEST_F(SettingsStoreTest, MissingFileIsCreatedWithTheDeliveredValuesAndSaid) {
+    SettingsLoad load = loadSettings(path_);
+    EXPECT_EQ(load.settings, Settings{});
+    EXPECT_EQ(load.settings.UIFLimit, 17712);
+    ASSERT_TRUE(load.message);
+    EXPECT_NE(load.message->text.find("not found"), std::string::npos);
+    EXPECT_TRUE(fs::exists(path_));
+    EXPECT_EQ(rowCount(), 1);
+
+    SettingsLoad again = loadSettings(path_);
+    EXPECT_FALSE(again.message);  // a sound store loads quietly
+}
+
+TEST_F(SettingsStoreTest, SaveWritesOnlyTheGivenColumnsOfTheOneRow) {
+    loadSettings(path_);
+    Settings all;
+    all.PensionCont = 7.5;
+    all.EmployerPenCont = 10;
+    all.ProvCont = 2;
+    all.EmployerProvCont = 3;
+    all.CompCarFBRate8020 = 0.2;
+    all.CompCarMPYesNo = true;
+    ASSERT_TRUE(saveSettings(path_, all, allSetupColumns()).ok);
+
+    Settings tax = all;
+    tax.EmployeeUIF = 1.5;
+    tax.EmployerUIF = 2.25;
+    tax.UIFLimit = 20000;
+    tax.SkillLevy = 0.5;
+    tax.TAIncRate8020 = 0.2;
+    tax.PensionCont = 99;  // not a tax-window column: must not reach the store
+    tax.CompCarMPYesNo = false;
+    SettingsSave save = saveSettings(path_, tax, taxWindowColumns());
+    ASSERT_TRUE(save.ok);
+    EXPECT_FALSE(save.message);
+
+    Settings back = loadSettings(path_).settings;
+    EXPECT_EQ(back.EmployeeUIF, 1.5);
+    EXPECT_EQ(back.EmployerUIF, 2.25);
+    EXPECT_EQ(back.UIFLimit, 20000);
+    EXPECT_EQ(back.SkillLevy, 0.5);
+    EXPECT_EQ(back.TAIncRate8020, 0.2);
+    EXPECT_EQ(back.PensionCont, 7.5);
+    EXPECT_EQ(back.EmployerPenCont, 10);
+    EXPECT_EQ(back.ProvCont, 2);
+    EXPECT_EQ(back.EmployerProvCont, 3);
+    EXPECT_EQ(back.CompCarFBRate8020, 0.2);
+    EXPECT_TRUE(back.CompCarMPYesNo);
+    EXPECT_EQ(rowCount(), 1);
+}
+
+TEST_F(SettingsStoreTest, StoredOddRateIsReadUnchanged) {
+    loadSettings(path_);
+    Settings s;
+    s.TAIncRate8020 = 0.5;
+    ASSERT_TRUE(saveSettings(path_, s, taxWindowColumns()).ok);
+    EXPECT_EQ(loadSettings(path_).settings.TAIncRate8020, 0.5);
+}
+
+TEST_F(SettingsStoreTest, GarbageFileIsKeptAsideByteForByteAndReplaced) {
+    const std::string garbage = "this is not a database, just some bytes \x01\x02\x03 and more text to be sure";
+    {
+        std::ofstream f(path_, std::ios::binary);
+        f << garbage;
+    }
+    SettingsLoad load = loadSettings(path_);
+    EXPECT_EQ(load.settings, Settings{});
+    ASSERT_TRUE(load.message);
+    EXPECT_NE(load.message->text.find("could not be read"), std::string::npos);
+    auto kept = keptFiles();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(bytesOf(kept[0]), garbage);
+    EXPECT_NE(load.message->text.find(fs::path(kept[0]).filename().string()), std::string::npos);
+    EXPECT_EQ(rowCount(), 1);
+}
+
+TEST_F(SettingsStoreTest, TruncatedStoreIsKeptAsideAndReplaced) {
+    loadSettings(path_);
+    std::string whole = bytesOf(path_);
+    ASSERT_GT(whole.size(), 100u);
+    {
+        std::ofstream f(path_, std::ios::binary | std::ios::trunc);
+        f << whole.substr(0, 60);  // half a header
+    }
+    SettingsLoad load = loadSettings(path_);
+    ASSERT_TRUE(load.message);
+    auto kept = keptFiles();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(bytesOf(kept[0]), whole.substr(0, 60));
+}
+
+TEST_F(SettingsStoreTest, ReadOnlyStoreLoadsButRefusesToSaveAndKeepsItsRow) {
+    loadSettings(path_);
+    Settings s;
+    s.UIFLimit = 12345;
+    ASSERT_TRUE(saveSettings(path_, s, taxWindowColumns()).ok);
+    const std::string before = bytesOf(path_);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    SettingsLoad load = loadSettings(path_);
+    EXPECT_EQ(load.settings.UIFLimit, 12345);
+
+    s.UIFLimit = 999;
+    SettingsSave save = saveSettings(path_, s, taxWindowColumns());
+    EXPECT_FALSE(save.ok);
+    ASSERT_TRUE(save.message);
+    EXPECT_NE(save.message->text.find("read-only"), std::string::npos);
+    EXPECT_EQ(bytesOf(path_), before);
+    EXPECT_EQ(loadSettings(path_).settings.UIFLimit, 12345);
+}
+
+TEST_F(SettingsStoreTest, MissingRowTableOrColumnIsRepaired) {
+    {
+        sql::Db db;
+        ASSERT_FALSE(db.open(path_, sql::Db::Mode::ReadWriteCreate));
+        ASSERT_FALSE(db.exec("CREATE TABLE Setup (EmployeeUIF REAL, UIFLimit REAL)"));
+        ASSERT_FALSE(db.exec("INSERT INTO Setup VALUES (2.5, 15000)"));
+    }
+    SettingsLoad load = loadSettings(path_);
+    EXPECT_EQ(load.settings.EmployeeUIF, 2.5);
+    EXPECT_EQ(load.settings.UIFLimit, 15000);
+    EXPECT_EQ(load.settings.SkillLevy, 1);  // added column takes the delivered value
+    ASSERT_TRUE(load.message);
+
+    {
+        sql::Db db;
+        ASSERT_FALSE(db.open(path_, sql::Db::Mode::ReadWrite));
+        ASSERT_FALSE(db.exec("DELETE FROM Setup"));
+    }
+    EXPECT_EQ(loadSettings(path_).settings, Settings{});
+    EXPECT_EQ(rowCount(), 1);
+}
+
+TEST_F(SettingsStoreTest, FailedSaveInsideTheTransactionLeavesTheRowUnchanged) {
+    loadSettings(path_);
+    Settings s;
+    s.UIFLimit = 5000;
+    ASSERT_TRUE(saveSettings(path_, s, taxWindowColumns()).ok);
+    // Another connection holds a write lock: the save cannot commit and must say so.
+    sql::Db other;
+    ASSERT_FALSE(other.open(path_, sql::Db::Mode::ReadWrite));
+    ASSERT_FALSE(other.exec("BEGIN EXCLUSIVE"));
+    s.UIFLimit = 6000;
+    SettingsSave save = saveSettings(path_, s, taxWindowColumns());
+    EXPECT_FALSE(save.ok);
+    EXPECT_TRUE(save.message);
+    ASSERT_FALSE(other.exec("ROLLBACK"));
+    other.close();
+    EXPECT_EQ(loadSettings(path_).settings.UIFLimit, 5000);
+}
