@@ -14,7 +14,8 @@ namespace gx {
 // Column name -> value, in the order the printout writes them.
 using ReportRow = std::vector<std::pair<std::string, sql::Value>>;
 
-enum class ColumnType { Text, Real, Integer };
+// Any: declared without a type, so SQLite keeps whatever is written (text or number) as it is.
+enum class ColumnType { Text, Real, Integer, Any };
 
 struct ReportColumn {
     const char* name;
@@ -23,17 +24,18 @@ struct ReportColumn {
 
 struct ReportTable {
     const char* name;
-    bool listTable;  // emptied and refilled; otherwise one row overwritten in place
+    bool listTable; // emptied and refilled; otherwise one row overwritten in place
     std::vector<ReportColumn> columns;
 };
 
 // The fourteen tables of the report-data store.
 const std::vector<ReportTable>& reportSchema();
-const ReportTable* findReportTable(const std::string& name);  // case-insensitive
+const ReportTable* findReportTable(const std::string& name); // case-insensitive
 
 struct ReportStoreResult {
     bool ok = false;
     std::string error;  // names the file, table or column at fault
+    std::string notice; // what had to be repaired on the way (for the user), else empty
 };
 
 // Creates the store, or any missing table or column, with single-row tables holding their row.
@@ -44,7 +46,8 @@ ReportStoreResult ensureReportStore(const std::string& path, std::string* notice
 ReportStoreResult overwriteFirstRow(const std::string& path, const std::string& table, const ReportRow& row);
 
 // List tables: empty the table and add the rows, in one transaction.
-ReportStoreResult replaceRows(const std::string& path, const std::string& table, const std::vector<ReportRow>& rows);
+ReportStoreResult replaceRows(const std::string& path, const std::string& table,
+                              const std::vector<ReportRow>& rows);
 
 // Every row of a table in rowid order, every column (for the report engine and tests).
 struct ReportTableData {
@@ -56,13 +59,13 @@ std::optional<ReportTableData> readReportTable(const std::string& path, const st
 
 // What a window's print routine hands to the runner.
 struct PrintJob {
-    std::string table;         // e.g. "IRP5Mon"
-    std::vector<ReportRow> rows;  // one row for a single-row table
-    std::string templateName;  // file name in the program folder, e.g. "Monthly.rpt"
-    std::string previewTitle;  // the preview window's title
+    std::string table;           // e.g. "IRP5Mon"
+    std::vector<ReportRow> rows; // one row for a single-row table
+    std::string templateName;    // file name in the program folder, e.g. "Monthly.rpt"
+    std::string previewTitle;    // the preview window's title
 };
 
 // Writes the job's rows into the store (overwrite or replace, by the table's kind).
 ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& job);
 
-}  // namespace gx
+} // namespace gx

@@ -1,0 +1,605 @@
+#include "shell/report_store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "shell/settings_store.h"
+
+namespace gx {
+
+namespace {
+
+constexpr ColumnType T = ColumnType::Text;
+constexpr ColumnType R = ColumnType::Real;
+constexpr ColumnType I = ColumnType::Integer;
+constexpr ColumnType A = ColumnType::Any;
+
+// The columns the four PAYE printouts share, in the order they are written. `travel` and `dates`
+// add what differs between the monthly, the weekly/fortnightly and the daily tables.
+std::vector<ReportColumn> payeColumns(const std::vector<ReportColumn>& travel,
+                                      const std::vector<ReportColumn>& dates) {
+    std::vector<ReportColumn> c = {
+        {"TypeAM", T},  {"Employee", T},   {"Age", T},   {"AgeNum", I},   {"Sal", T},     {"SalNum", R},
+        {"DirFees", T}, {"DirFeesNum", R}, {"Bonus", T}, {"BonusNum", R}, {"TravAll", T},
+    };
+    c.insert(c.end(), travel.begin(), travel.end());
+    const std::vector<ReportColumn> middle = {
+        {"MedExp", T}, {"MedExpNum", R}, {"PenCont", T}, {"PenContNum", R}, {"RACont", T}, {"RAContNum", R},
+    };
+    c.insert(c.end(), middle.begin(), middle.end());
+    c.insert(c.end(), dates.begin(), dates.end());
+    const std::vector<ReportColumn> rest = {
+        {"UIFEMPE", T},
+        {"UIFEMPENum", R},
+        {"UIFEMPR", T},
+        {"UIFEMPRNum", R},
+        {"SDL", T},
+        {"SDLNum", R},
+        {"EOE", T},
+        {"Taxliability", T},
+        {"Taxliabilitynum", R},
+        {"TaxCredit", T},
+        {"Taxcreditnum", R},
+        {"TaxCreditCons", T},
+        {"TaxcreditnumCons", R},
+        {"EmpERMedAidCont", T},
+        {"EmpERMedAidContnum", R},
+        {"EmpEEMedAidCont", T},
+        {"EmpEEMedAidContnum", R},
+        {"AnnCalcBens3", T},
+        {"AnnCalcBens3num", I},
+        {"MedAidBens", T},
+        {"TOTAL", T},
+        {"TotalNum", R},
+    };
+    c.insert(c.end(), rest.begin(), rest.end());
+    return c;
+}
+
+std::vector<ReportColumn> annualColumns() {
+    std::vector<ReportColumn> c = {
+        {"TypeAM", T},
+        {"Employee", T},
+        {"Age", T},
+        {"AgeNum", I},
+        {"Sal", T},
+        {"SalNum", R},
+        {"DirFees", T},
+        {"DirFeesNum", R},
+        {"Bonus", T},
+        {"BonusNum", R},
+        {"TravAll", T},
+        {"RecBefNum", R},
+        {"MedExp", T},
+        {"MedExpNum", R},
+        {"PenCont", T},
+        {"PenContNum", R},
+        {"RACont", T},
+        {"RAContNum", R},
+        {"SDate", T},
+        {"SDateNum", T},
+        {"EDate", T},
+        {"EDateNum", T},
+        {"SITE", T},
+        {"SITENum", R},
+        {"PAYE", T},
+        {"PAYENum", R},
+        {"Taxliability", T},
+        {"Taxliabilitynum", R},
+        {"TaxCredit", T},
+        {"Taxcreditnum", R},
+        {"TaxCreditCons", T},
+        {"TaxcreditnumCons", R},
+        {"NumOFBens", T},
+        {"EmpERMedAidCont", T},
+        {"EmpERMedAidContnum", R},
+        {"EmpEEMedAidCont", T},
+        {"EmpEEMedAidContnum", R},
+    };
+    // Beneficiary counts month by month, March first as the tax year runs.
+    static const char* const kMonths[][2] = {
+        {"AnnCalcBens3", "AnnCalcBens3num"},   {"AnnCalcBens4", "AnnCalcBens4num"},
+        {"AnnCalcBens5", "AnnCalcBens5num"},   {"AnnCalcBens6", "AnnCalcBens6num"},
+        {"AnnCalcBens7", "AnnCalcBens7num"},   {"AnnCalcBens8", "AnnCalcBens8num"},
+        {"AnnCalcBens9", "AnnCalcBens9num"},   {"AnnCalcBens10", "AnnCalcBens10num"},
+        {"AnnCalcBens11", "AnnCalcBens11num"}, {"AnnCalcBens12", "AnnCalcBens12num"},
+        {"AnnCalcBens1", "AnnCalcBens1num"},   {"AnnCalcBens2", "AnnCalcBens2num"},
+    };
+    for (const auto& m : kMonths) {
+        c.push_back({m[0], T});
+        c.push_back({m[1], I});
+    }
+    const std::vector<ReportColumn> rest = {
+        {"MedAidBens", T}, {"MedAidBensnum", I}, {"TOTAL", T}, {"TotalNum", R}, {"EOE", T},
+    };
+    c.insert(c.end(), rest.begin(), rest.end());
+    return c;
+}
+
+std::vector<ReportColumn> salPackageColumns() {
+    std::vector<ReportColumn> c = {
+        {"MonAnn", T},       {"TPName", T},      {"TPAge", I},           {"MonAnnSal", T},
+        {"NetMonSal", R},    {"CostToComp", R},  {"CompCar", R},         {"CompCarCC", R},
+        {"TravAll", R},      {"TravAllCC", R},   {"MedAidCont", R},      {"MedAidContCC", R},
+        {"PMems", I},        {"AddBens", I},     {"TaxFreeMedPrint", R}, {"OtherTaxFB", R},
+        {"OtherTaxFBCC", R}, {"PenDeduct", R},   {"PenDeductCC", R},     {"ProvDeduct", R},
+        {"ProvDeductCC", R}, {"RADirective", T}, {"RADeduct", R},        {"MedDeduct", R},
+        {"UIFCont", R},      {"UIFContCC", R},   {"SkillLevy", R},       {"TaxDue", R},
+        {"TaxCredit", R},    {"TaxDeduct", R},   {"PrinMembers", T},     {"BenMembers", T},
+        {"OEXPTXT", T},
+    };
+    static const char* const kItems[][4] = {
+        {"ODedTxt0", "ODedR0", "ODedNum0", "ODedNumCC0"},
+        {"ODedTxt1", "ODedR1", "ODedNum1", "ODedNumCC1"},
+        {"ODedTxt2", "ODedR2", "ODedNum2", "ODedNumCC2"},
+        {"ODedTxt3", "ODedR3", "ODedNum3", "ODedNumCC3"},
+    };
+    for (const auto& item : kItems) {
+        c.push_back({item[0], T});
+        c.push_back({item[1], T});
+        c.push_back({item[2], R});
+        c.push_back({item[3], R});
+    }
+    const std::vector<ReportColumn> rest = {
+        {"GSal", R},
+        {"TotCostComp", R},
+        {"PlusCompCar1", T},
+        {"PlusCompCar2", T},
+    };
+    c.insert(c.end(), rest.begin(), rest.end());
+    return c;
+}
+
+std::vector<ReportColumn> bondCompColumns() {
+    std::vector<ReportColumn> c = {{"PAmt", R}, {"IntRate", R}};
+    static const char* const kTerms[][3] = {
+        {"MonRep1", "IntPaid1", "Total1"}, {"MonRep2", "IntPaid2", "Total2"},
+        {"MonRep3", "IntPaid3", "Total3"}, {"MonRep4", "IntPaid4", "Total4"},
+        {"MonRep5", "IntPaid5", "Total5"}, {"MonRep6", "IntPaid6", "Total6"},
+    };
+    for (const auto& t : kTerms) {
+        c.push_back({t[0], R});
+        c.push_back({t[1], R});
+        c.push_back({t[2], R});
+    }
+    return c;
+}
+
+std::vector<ReportTable> buildSchema() {
+    std::vector<ReportTable> s;
+    s.push_back({"IRP5Ann", false, annualColumns()});
+    s.push_back({"IRP5Mon", false,
+                 payeColumns({{"TravOne", R}, {"TravTwo", R}},
+                             {{"SDate", T}, {"SDateNum", T}, {"EDate", T}, {"EDateNum", T}})});
+    // EDateNum receives the day count as text from the English printout and as a number from the
+    // Afrikaans one; it is declared without a type so that both are kept as written.
+    s.push_back(
+        {"IRP5Week", false,
+         payeColumns({{"RecBefNum", R}}, {{"SDate", T}, {"SDateNum", T}, {"EDate", T}, {"EDateNum", A}})});
+    s.push_back({"IRP5Day", false, payeColumns({{"RecBefNum", R}}, {})});
+    s.push_back({"darorud",
+                 false,
+                 {{"AGE", I},
+                  {"TAXINCOME", R},
+                  {"TAXTOPAY", R},
+                  {"MARGRATE", R},
+                  {"PORTION", R},
+                  {"TOTTAX", R},
+                  {"REBATE", R},
+                  {"TAXCOM4", R},
+                  {"AVRATE", R},
+                  {"AVRATEAFT", R},
+                  {"TAXCOM4/2", R}}});
+    s.push_back({"SalPackage", false, salPackageColumns()});
+    s.push_back(
+        {"traveldeduction",
+         false,
+         {{"TPName", T}, {"CARNO", I},       {"mta01", T}, {"mta04", R}, {"mta05", R},     {"mta06", R},
+          {"mta07", R},  {"tadeduction", R}, {"MTD", R},   {"MBD", R},   {"mpd", R},       {"mta08", R},
+          {"mta09", R},  {"mta10", R},       {"mta11", R}, {"mta12", R}, {"mta13", R},     {"totcost", R},
+          {"pu", R},     {"mta03", R},       {"mta14", R}, {"cv", R},    {"fce", R},       {"fc", R},
+          {"mc", R},     {"tatc", R},        {"FCDet", T}, {"MCDet", T}, {"DateStart", T}, {"DateEnd", T}}});
+    s.push_back({"compcar",
+                 true,
+                 {{"CarNum", I},
+                  {"CMVMaxNum", I},
+                  {"CCRegNumber", T},
+                  {"CCMake", T},
+                  {"CCModel", T},
+                  {"CCPrice", R},
+                  {"MaintIncluded", T},
+                  {"CCMonths", R},
+                  {"EndMileage", R},
+                  {"StartMileage", R},
+                  {"TotalDistance", R},
+                  {"BusDistance", R},
+                  {"ActualExpEmployee", R},
+                  {"SARSTable", T},
+                  {"FuelReimbEmployer", R},
+                  {"EmpPaidInsurance", R},
+                  {"EmpPaidLicence", R},
+                  {"EmpPaidMaintenance", R},
+                  {"Actual3802", R},
+                  {"FB3802ThisCar", R},
+                  {"AdjustTaxableInc", R},
+                  {"SARSDeductionClaim", R},
+                  {"TrueInclusion", R},
+                  {"PrivateDistance", R},
+                  {"FuelComponent", R},
+                  {"Arr_FuelClaim", R},
+                  {"TotAddExpense", R},
+                  {"FuelExp", R},
+                  {"BussMilage", T},
+                  {"YearOfManfact", T},
+                  {"CCStartDate", T},
+                  {"CCEndDate", T},
+                  {"IRP53802", R},
+                  {"MonFB80", R},
+                  {"MonFB20", R},
+                  {"FortFB80", R},
+                  {"FortFB20", R},
+                  {"WeekFB80", R},
+                  {"WeekFB20", R}}});
+    s.push_back({"Loans",
+                 false,
+                 {{"Heading", T},
+                  {"Num1", R},
+                  {"Num2", R},
+                  {"Num3", R},
+                  {"Num4", R},
+                  {"FinText1", T},
+                  {"FinText1A", T},
+                  {"FinNum1", R},
+                  {"FinText2", T},
+                  {"FinNum2", R},
+                  {"YearMon", T}}});
+    s.push_back({"Amort", true, {{"Year", I}, {"Capital", R}, {"Interest", R}, {"Required", R}}});
+    s.push_back({"BondBust",
+                 false,
+                 {{"PAmt", R},
+                  {"Period", I},
+                  {"IntRate", R},
+                  {"MonRep", R},
+                  {"TotIntPaid", R},
+                  {"TotRep", R},
+                  {"XtraPay", R},
+                  {"Xper", I},
+                  {"XMonRep", R},
+                  {"XTotIntPaid", R},
+                  {"XTotRep", R},
+                  {"XTotSavings", R}}});
+    s.push_back({"BondComp", false, bondCompColumns()});
+    s.push_back(
+        {"Inflation", false, {{"PresCost", R}, {"Period", R}, {"InflaRate", R}, {"Ans1", R}, {"ANS2", R}}});
+    // The two dates are day numbers (day 0 = 30/12/1899), as the window holds them.
+    s.push_back(
+        {"DailyBal",
+         false,
+         {{"CapAmount", R}, {"StartDate", I}, {"EndDate", I}, {"IntRate", R}, {"ANS1", R}, {"ANS2", I}}});
+    return s;
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+const ReportColumn* findColumn(const ReportTable& t, const std::string& name) {
+    for (const auto& c : t.columns)
+        if (sameName(c.name, name))
+            return &c;
+    return nullptr;
+}
+
+// Type and default of a column as declared. A new row reads as zeros and empty labels, so a
+// printout of a fresh store shows a blank form rather than missing values.
+std::string columnDecl(const ReportColumn& c) {
+    std::string d = sql::quoteIdent(c.name);
+    switch (c.type) {
+    case ColumnType::Text:
+        return d + " TEXT DEFAULT ''";
+    case ColumnType::Real:
+        return d + " REAL DEFAULT 0";
+    case ColumnType::Integer:
+        return d + " INTEGER DEFAULT 0";
+    case ColumnType::Any:
+        return d + " DEFAULT ''";
+    }
+    return d;
+}
+
+std::string fileName(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+ReportStoreResult failure(const std::string& message) {
+    ReportStoreResult r;
+    r.error = message;
+    return r;
+}
+
+bool isUnreadable(const sql::Error& e) {
+    // SQLITE_CORRUPT (11) and SQLITE_NOTADB (26): the file is not a store we can read.
+    const int primary = e.code & 0xff;
+    return primary == 11 || primary == 26;
+}
+
+// Creates what is missing; `repaired` tells whether an existing store lacked anything.
+std::optional<sql::Error> ensureSchema(sql::Db& db, bool& repaired) {
+    sql::Transaction tx(db);
+    if (tx.beginError())
+        return tx.beginError();
+    for (const ReportTable& t : reportSchema()) {
+        if (!db.tableExists(t.name)) {
+            std::string ddl = "CREATE TABLE " + sql::quoteIdent(t.name) + " (";
+            for (std::size_t i = 0; i < t.columns.size(); ++i)
+                ddl += (i ? ", " : "") + columnDecl(t.columns[i]);
+            ddl += ")";
+            if (auto e = db.exec(ddl))
+                return e;
+            repaired = true;
+        } else {
+            const auto have = db.columnNames(t.name);
+            for (const ReportColumn& c : t.columns) {
+                if (std::any_of(have.begin(), have.end(),
+                                [&](const std::string& h) { return sameName(h, c.name); }))
+                    continue;
+                if (auto e =
+                        db.exec("ALTER TABLE " + sql::quoteIdent(t.name) + " ADD COLUMN " + columnDecl(c)))
+                    return e;
+                repaired = true;
+            }
+        }
+        if (t.listTable)
+            continue;
+        sql::Statement count = db.prepare("SELECT count(*) FROM " + sql::quoteIdent(t.name));
+        if (!count.ok())
+            return count.error();
+        if (!count.step())
+            return count.error() ? count.error()
+                                 : sql::Error{0, "cannot count the rows of " + std::string(t.name)};
+        const bool empty = count.columnInt(0) == 0;
+        count = sql::Statement();
+        if (empty) {
+            if (auto e = db.exec("INSERT INTO " + sql::quoteIdent(t.name) + " DEFAULT VALUES"))
+                return e;
+            repaired = true;
+        }
+    }
+    return tx.commit();
+}
+
+// Resolves the table and every column of every row against the schema before anything is
+// opened, so a bad name writes nothing.
+std::optional<std::string> checkNames(const std::string& table, const std::vector<ReportRow>& rows,
+                                      const ReportTable*& out) {
+    out = findReportTable(table);
+    if (!out)
+        return "The report store has no table " + table + ".";
+    for (const ReportRow& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (!findColumn(*out, row[i].first))
+                return "The table " + std::string(out->name) + " has no column " + row[i].first + ".";
+            for (std::size_t j = 0; j < i; ++j)
+                if (sameName(row[j].first, row[i].first))
+                    return "The column " + row[i].first + " of table " + out->name + " is given twice.";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<sql::Error> openForWriting(sql::Db& db, const std::string& path) {
+    if (auto e = db.open(path, sql::Db::Mode::ReadWrite))
+        return e;
+    if (auto e = db.checkReadable())
+        return e;
+    if (db.readOnly())
+        return sql::Error{0, "the file is read-only"};
+    return std::nullopt;
+}
+
+std::optional<sql::Error> insertRow(sql::Db& db, const ReportTable& t, const ReportRow& row) {
+    if (row.empty())
+        return db.exec("INSERT INTO " + sql::quoteIdent(t.name) + " DEFAULT VALUES");
+    std::string cols, params;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        cols += (i ? ", " : "") + sql::quoteIdent(findColumn(t, row[i].first)->name);
+        params += (i ? ", ?" : "?") + std::to_string(i + 1);
+    }
+    sql::Statement st =
+        db.prepare("INSERT INTO " + sql::quoteIdent(t.name) + " (" + cols + ") VALUES (" + params + ")");
+    for (std::size_t i = 0; i < row.size(); ++i)
+        st.bind(static_cast<int>(i + 1), row[i].second);
+    return st.run();
+}
+
+} // namespace
+
+const std::vector<ReportTable>& reportSchema() {
+    static const std::vector<ReportTable> schema = buildSchema();
+    return schema;
+}
+
+const ReportTable* findReportTable(const std::string& name) {
+    for (const auto& t : reportSchema())
+        if (sameName(t.name, name))
+            return &t;
+    return nullptr;
+}
+
+ReportStoreResult ensureReportStore(const std::string& path, std::string* notice) {
+    ReportStoreResult result;
+    const std::string name = fileName(path);
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+    if (existed && fileMarkedReadOnly(path))
+        return failure("The report store " + name + " is read-only.");
+
+    sql::Db db;
+    std::optional<sql::Error> err = db.open(path, sql::Db::Mode::ReadWriteCreate);
+    if (!err)
+        err = db.checkReadable();
+    if (err && existed && isUnreadable(*err)) {
+        db.close();
+        const std::string kept = moveAside(path);
+        if (kept.empty())
+            return failure("The report store " + name + " cannot be read and could not be moved aside.");
+        result.notice = "The report store " + name + " could not be read. It was kept as " + fileName(kept) +
+                        " and a new, empty report store was created.";
+        err = db.open(path, sql::Db::Mode::ReadWriteCreate);
+    }
+    if (err)
+        return failure("The report store " + name + " could not be opened (" + err->message + ").");
+
+    bool repaired = false;
+    if (auto e = ensureSchema(db, repaired))
+        return failure("The report store " + name + " could not be prepared (" + e->message + ").");
+    if (repaired && existed && result.notice.empty())
+        result.notice =
+            "The report store " + name + " was incomplete; the missing tables and columns were added.";
+    if (notice)
+        *notice = result.notice;
+    result.ok = true;
+    return result;
+}
+
+ReportStoreResult overwriteFirstRow(const std::string& path, const std::string& table, const ReportRow& row) {
+    const ReportTable* t = nullptr;
+    if (auto bad = checkNames(table, {row}, t))
+        return failure(*bad);
+    const std::string name = fileName(path);
+    sql::Db db;
+    if (auto e = openForWriting(db, path))
+        return failure("The report store " + name + " could not be opened for writing (" + e->message + ").");
+    sql::Transaction tx(db);
+    if (tx.beginError())
+        return failure("The report store " + name + " could not be written (" + tx.beginError()->message +
+                       ").");
+
+    const std::string q = sql::quoteIdent(t->name);
+    sql::Statement first = db.prepare("SELECT min(rowid) FROM " + q);
+    if (!first.ok())
+        return failure("The table " + std::string(t->name) + " could not be read (" + first.error()->message +
+                       ").");
+    std::optional<std::int64_t> rowid;
+    if (first.step() && !first.columnIsNull(0))
+        rowid = first.columnInt(0);
+    first = sql::Statement();
+
+    std::optional<sql::Error> e;
+    if (!rowid) {
+        e = insertRow(db, *t, row);
+    } else if (!row.empty()) {
+        std::string assign;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            assign += (i ? ", " : "") + sql::quoteIdent(findColumn(*t, row[i].first)->name) + " = ?" +
+                      std::to_string(i + 1);
+        sql::Statement st = db.prepare("UPDATE " + q + " SET " + assign + " WHERE rowid = ?" +
+                                       std::to_string(row.size() + 1));
+        for (std::size_t i = 0; i < row.size(); ++i)
+            st.bind(static_cast<int>(i + 1), row[i].second);
+        st.bind(static_cast<int>(row.size() + 1), *rowid);
+        e = st.run();
+    }
+    if (!e)
+        e = tx.commit();
+    if (e)
+        return failure("The table " + std::string(t->name) + " in " + name + " could not be written (" +
+                       e->message + ").");
+    ReportStoreResult ok;
+    ok.ok = true;
+    return ok;
+}
+
+ReportStoreResult replaceRows(const std::string& path, const std::string& table,
+                              const std::vector<ReportRow>& rows) {
+    const ReportTable* t = nullptr;
+    if (auto bad = checkNames(table, rows, t))
+        return failure(*bad);
+    const std::string name = fileName(path);
+    sql::Db db;
+    if (auto e = openForWriting(db, path))
+        return failure("The report store " + name + " could not be opened for writing (" + e->message + ").");
+    sql::Transaction tx(db);
+    if (tx.beginError())
+        return failure("The report store " + name + " could not be written (" + tx.beginError()->message +
+                       ").");
+    std::optional<sql::Error> e = db.exec("DELETE FROM " + sql::quoteIdent(t->name));
+    for (std::size_t i = 0; !e && i < rows.size(); ++i)
+        e = insertRow(db, *t, rows[i]);
+    if (!e)
+        e = tx.commit();
+    if (e)
+        return failure("The table " + std::string(t->name) + " in " + name + " could not be written (" +
+                       e->message + ").");
+    ReportStoreResult ok;
+    ok.ok = true;
+    return ok;
+}
+
+std::optional<ReportTableData> readReportTable(const std::string& path, const std::string& table,
+                                               std::string* error) {
+    auto fail = [&](const std::string& message) -> std::optional<ReportTableData> {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
+    const ReportTable* t = findReportTable(table);
+    if (!t)
+        return fail("The report store has no table " + table + ".");
+    const std::string name = fileName(path);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return fail("The report store " + name + " was not found.");
+    sql::Db db;
+    auto e = db.open(path, sql::Db::Mode::ReadOnly);
+    if (!e)
+        e = db.checkReadable();
+    if (e)
+        return fail("The report store " + name + " could not be read (" + e->message + ").");
+    if (!db.tableExists(t->name))
+        return fail("The report store " + name + " has no table " + t->name + ".");
+    sql::Statement st = db.prepare("SELECT * FROM " + sql::quoteIdent(t->name) + " ORDER BY rowid");
+    if (!st.ok())
+        return fail("The table " + std::string(t->name) + " could not be read (" + st.error()->message +
+                    ").");
+    ReportTableData data;
+    for (int i = 0; i < st.columnCount(); ++i)
+        data.columns.push_back(st.columnName(i));
+    while (st.step()) {
+        std::vector<sql::Value> row;
+        for (int i = 0; i < st.columnCount(); ++i)
+            row.push_back(st.column(i));
+        data.rows.push_back(std::move(row));
+    }
+    if (st.error())
+        return fail("The table " + std::string(t->name) + " could not be read (" + st.error()->message +
+                    ").");
+    return data;
+}
+
+ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& job) {
+    const ReportTable* t = findReportTable(job.table);
+    if (!t)
+        return failure("The report store has no table " + job.table + ".");
+    std::string notice;
+    ReportStoreResult ensured = ensureReportStore(storePath, &notice);
+    if (!ensured.ok)
+        return ensured;
+    ReportStoreResult written;
+    if (t->listTable) {
+        written = replaceRows(storePath, t->name, job.rows);
+    } else if (job.rows.size() != 1) {
+        written = failure("The table " + std::string(t->name) + " holds one row; " +
+                          std::to_string(job.rows.size()) + " were given.");
+    } else {
+        written = overwriteFirstRow(storePath, t->name, job.rows.front());
+    }
+    written.notice = notice;
+    return written;
+}
+
+} // namespace gx
