@@ -1,0 +1,510 @@
+#include "shell/calculator_io.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "taxengine/day_number.h"
+
+namespace gx::io {
+
+namespace {
+
+// Long or multi-line values are shortened so that the usage line stays one readable line.
+std::string shownValue(std::string_view v) {
+    constexpr std::size_t kMax = 60;
+    std::string out;
+    for (char c : v.substr(0, kMax)) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (static_cast<unsigned char>(c) < 0x20)
+            out += '?';
+        else
+            out += c;
+    }
+    if (v.size() > kMax)
+        out += "...";
+    return out;
+}
+
+std::string shownJson(const json& v) {
+    if (v.is_string())
+        return shownValue(v.get_ref<const std::string&>());
+    return shownValue(v.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+bool rangeGiven(const FieldSpec& s) {
+    return s.min != 0 || s.max != 0;
+}
+
+std::optional<double> parseNumber(std::string_view t) {
+    double v = 0;
+    if (t.empty())
+        return std::nullopt;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+bool numericChoice(const FieldSpec& s) {
+    if (s.choices.empty())
+        return false;
+    for (const auto& c : s.choices)
+        if (!parseNumber(c))
+            return false;
+    return true;
+}
+
+bool matchesNumericChoice(const FieldSpec& s, double v) {
+    for (const auto& c : s.choices)
+        if (std::fabs(*parseNumber(c) - v) <= 1e-12)
+            return true;
+    return false;
+}
+
+// Whether v has no more than `decimals` digits after the point, allowing for the binary
+// representation of decimal fractions (0.1 is not exactly a tenth).
+bool withinDecimals(double v, int decimals) {
+    const double scaled = v * std::pow(10.0, decimals);
+    const double tol = std::fabs(scaled) * 1e-14 + 1e-9;
+    return std::fabs(scaled - std::nearbyint(scaled)) <= tol;
+}
+
+std::optional<UsageError> checkNumber(const FieldSpec& spec, double v, std::string_view shown) {
+    auto fail = [&] { return UsageError{spec.key, shownValue(shown), describeAllowed(spec)}; };
+    if (!std::isfinite(v))
+        return fail();
+    const int decimals = spec.kind == FieldKind::Integer ? 0 : spec.decimals;
+    if (!withinDecimals(v, decimals))
+        return fail();
+    if (spec.digits > 0 && std::fabs(v) >= std::pow(10.0, spec.digits))
+        return fail();
+    if (rangeGiven(spec) && (v < spec.min || v > spec.max))
+        return fail();
+    return std::nullopt;
+}
+
+std::optional<UsageError> checkDate(const FieldSpec& spec, std::string_view t, double* day) {
+    auto d = parseDate(std::string(t));
+    if (!d || (rangeGiven(spec) && (*d < spec.min || *d > spec.max)))
+        return UsageError{spec.key, shownValue(t), describeAllowed(spec)};
+    if (day)
+        *day = *d;
+    return std::nullopt;
+}
+
+std::size_t utf8Length(std::string_view t) {
+    std::size_t n = 0;
+    for (char c : t)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+std::optional<UsageError> checkText(const FieldSpec& spec, std::string_view t) {
+    if (spec.maxLength > 0 && utf8Length(t) > static_cast<std::size_t>(spec.maxLength))
+        return UsageError{spec.key, shownValue(t), describeAllowed(spec)};
+    return std::nullopt;
+}
+
+std::optional<UsageError> checkTextChoice(const FieldSpec& spec, std::string_view t) {
+    if (std::find(spec.choices.begin(), spec.choices.end(), t) == spec.choices.end())
+        return UsageError{spec.key, shownValue(t), describeAllowed(spec)};
+    return std::nullopt;
+}
+
+bool isIndex(std::string_view seg) {
+    return !seg.empty() && seg.size() < 10 &&
+           std::all_of(seg.begin(), seg.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+const FieldSpec* exactSpec(const std::vector<FieldSpec>& specs, std::string_view key) {
+    for (const auto& s : specs)
+        if (s.key == key)
+            return &s;
+    return nullptr;
+}
+
+bool hasPrefix(const std::vector<FieldSpec>& specs, const std::string& prefix) {
+    for (const auto& s : specs)
+        if (s.key.size() > prefix.size() && s.key.compare(0, prefix.size(), prefix) == 0)
+            return true;
+    return false;
+}
+
+// The keys one level below `prefix` ("" for the top), in declaration order, for the message.
+std::string keysBelow(const std::vector<FieldSpec>& specs, const std::string& prefix,
+                      const std::vector<std::string>& extra) {
+    std::vector<std::string> keys;
+    for (const auto& s : specs) {
+        if (s.key.compare(0, prefix.size(), prefix) != 0 || s.key.size() <= prefix.size())
+            continue;
+        std::string rest = s.key.substr(prefix.size());
+        std::string head = rest.substr(0, rest.find('.'));
+        if (std::find(keys.begin(), keys.end(), head) == keys.end())
+            keys.push_back(head);
+    }
+    if (prefix.empty())
+        for (const auto& e : extra)
+            if (std::find(keys.begin(), keys.end(), e) == keys.end())
+                keys.push_back(e);
+    std::string out = "one of the keys ";
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        out += (i ? ", " : "") + keys[i];
+    return keys.empty() ? "no keys" : out;
+}
+
+std::optional<UsageError> checkLevel(const json& value, const std::string& path,
+                                     const std::vector<FieldSpec>& specs,
+                                     const std::vector<std::string>& extra);
+
+// One member at `path`: a declared leaf, or a container holding declared dotted keys.
+std::optional<UsageError> checkMember(const json& value, const std::string& path,
+                                      const std::vector<FieldSpec>& specs,
+                                      const std::vector<std::string>& extra) {
+    if (const FieldSpec* s = exactSpec(specs, path))
+        return checkValue(*s, value);
+    const std::string prefix = path + ".";
+    if (!hasPrefix(specs, prefix)) {
+        const auto dot = path.rfind('.');
+        const std::string parent = dot == std::string::npos ? "" : path.substr(0, dot + 1);
+        return UsageError{path, shownJson(value), keysBelow(specs, parent, extra)};
+    }
+    if (!value.is_object() && !value.is_array())
+        return UsageError{path, shownJson(value), "an object with " + keysBelow(specs, prefix, {})};
+    return checkLevel(value, path, specs, extra);
+}
+
+std::optional<UsageError> checkLevel(const json& value, const std::string& path,
+                                     const std::vector<FieldSpec>& specs,
+                                     const std::vector<std::string>& extra) {
+    const std::string prefix = path.empty() ? "" : path + ".";
+    if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i)
+            if (auto e = checkMember(value[i], prefix + std::to_string(i), specs, extra))
+                return e;
+        return std::nullopt;
+    }
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (path.empty() && std::find(extra.begin(), extra.end(), it.key()) != extra.end())
+            continue;
+        if (auto e = checkMember(it.value(), prefix + it.key(), specs, extra))
+            return e;
+    }
+    return std::nullopt;
+}
+
+std::string_view segment(std::string_view& rest) {
+    const auto dot = rest.find('.');
+    std::string_view seg = rest.substr(0, dot);
+    rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+    return seg;
+}
+
+} // namespace
+
+std::string UsageError::line() const {
+    return key + ": value '" + value + "' is not allowed; allowed: " + allowed;
+}
+
+std::string describeAllowed(const FieldSpec& spec) {
+    auto range = [&](const std::string& what) {
+        if (rangeGiven(spec))
+            return what + " from " + formatNumber(spec.min) + " to " + formatNumber(spec.max);
+        if (spec.digits > 0)
+            return what + " of at most " + std::to_string(spec.digits) + " digits before the point";
+        return what;
+    };
+    switch (spec.kind) {
+    case FieldKind::Integer:
+        return range("a whole number");
+    case FieldKind::Decimal: {
+        std::string d = spec.decimals == 0   ? ", no decimals"
+                        : spec.decimals == 1 ? ", at most 1 decimal"
+                                             : ", at most " + std::to_string(spec.decimals) + " decimals";
+        return range("a number") + d;
+    }
+    case FieldKind::Date:
+        if (rangeGiven(spec))
+            return "a dd/mm/yyyy date from " + formatDate(spec.min) + " to " + formatDate(spec.max);
+        return "a dd/mm/yyyy date";
+    case FieldKind::Text:
+        return spec.maxLength > 0 ? "a text of at most " + std::to_string(spec.maxLength) + " characters"
+                                  : "a text";
+    case FieldKind::Boolean:
+        return "true or false";
+    case FieldKind::Choice: {
+        const bool numeric = numericChoice(spec);
+        std::string out;
+        for (std::size_t i = 0; i < spec.choices.size(); ++i) {
+            if (i)
+                out += i + 1 == spec.choices.size() ? " or " : ", ";
+            out += numeric ? spec.choices[i] : "\"" + spec.choices[i] + "\"";
+        }
+        return out;
+    }
+    }
+    return "";
+}
+
+std::optional<UsageError> checkValue(const FieldSpec& spec, const json& value) {
+    auto wrong = [&] { return UsageError{spec.key, shownJson(value), describeAllowed(spec)}; };
+    switch (spec.kind) {
+    case FieldKind::Integer:
+    case FieldKind::Decimal:
+        if (!value.is_number())
+            return wrong();
+        return checkNumber(spec, value.get<double>(), shownJson(value));
+    case FieldKind::Date:
+        if (!value.is_string())
+            return wrong();
+        return checkDate(spec, value.get_ref<const std::string&>(), nullptr);
+    case FieldKind::Text:
+        if (!value.is_string())
+            return wrong();
+        return checkText(spec, value.get_ref<const std::string&>());
+    case FieldKind::Boolean:
+        if (!value.is_boolean())
+            return wrong();
+        return std::nullopt;
+    case FieldKind::Choice:
+        if (numericChoice(spec)) {
+            if (!value.is_number() || !matchesNumericChoice(spec, value.get<double>()))
+                return wrong();
+            return std::nullopt;
+        }
+        if (!value.is_string())
+            return wrong();
+        return checkTextChoice(spec, value.get_ref<const std::string&>());
+    }
+    return wrong();
+}
+
+std::optional<UsageError> checkKnownKeys(const json& input, const std::vector<FieldSpec>& specs,
+                                         const std::vector<std::string>& extra) {
+    if (!input.is_object())
+        return UsageError{"input", shownJson(input), "a JSON object of input keys"};
+    for (auto it = input.begin(); it != input.end(); ++it) {
+        const std::string& k = it.key();
+        if (exactSpec(specs, k) || hasPrefix(specs, k + ".") ||
+            std::find(extra.begin(), extra.end(), k) != extra.end())
+            continue;
+        return UsageError{k, shownJson(it.value()), keysBelow(specs, "", extra)};
+    }
+    return std::nullopt;
+}
+
+std::optional<UsageError> checkInput(const json& input, const std::vector<FieldSpec>& specs,
+                                     const std::vector<std::string>& extra) {
+    if (!input.is_object())
+        return UsageError{"input", shownJson(input), "a JSON object of input keys"};
+    return checkLevel(input, "", specs, extra);
+}
+
+const json* find(const json& input, std::string_view dottedKey) {
+    const json* cur = &input;
+    std::string_view rest = dottedKey;
+    while (cur) {
+        std::string_view seg = segment(rest);
+        if (cur->is_object()) {
+            auto it = cur->find(std::string(seg));
+            cur = it == cur->end() ? nullptr : &*it;
+        } else if (cur->is_array() && isIndex(seg)) {
+            std::size_t i = std::stoul(std::string(seg));
+            cur = i < cur->size() ? &(*cur)[i] : nullptr;
+        } else {
+            cur = nullptr;
+        }
+        if (rest.empty())
+            break;
+    }
+    return cur;
+}
+
+void fillRow(const json& input, const std::vector<FieldSpec>& specs, Row& row) {
+    row.resize(specs.size());
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const json* v = find(input, specs[i].key);
+        if (!v || v->is_null())
+            continue;
+        Slot& s = row.slot(i);
+        s.present = true;
+        if (v->is_number())
+            s.number = v->get<double>();
+        else if (v->is_boolean())
+            s.number = v->get<bool>() ? 1 : 0;
+        else if (v->is_string()) {
+            s.text = v->get_ref<const std::string&>();
+            if (specs[i].kind == FieldKind::Date)
+                s.number = parseDate(std::string(s.text)).value_or(0);
+        }
+    }
+}
+
+json toJson(const RowOut& out, const std::vector<std::string>& outputs) {
+    json result = json::object();
+    for (std::size_t i = 0; i < outputs.size() && i < out.size(); ++i) {
+        const auto& v = out.at(i);
+        if (v.kind == RowOut::Kind::None)
+            continue;
+        json* target = &result;
+        std::string_view rest = outputs[i];
+        for (;;) {
+            std::string_view seg = segment(rest);
+            if (rest.empty()) {
+                json& leaf = (*target)[std::string(seg)];
+                if (v.kind == RowOut::Kind::Number)
+                    leaf = v.number;
+                else if (v.kind == RowOut::Kind::Boolean)
+                    leaf = v.number != 0;
+                else
+                    leaf = v.text;
+                break;
+            }
+            target = &(*target)[std::string(seg)];
+        }
+    }
+    return result;
+}
+
+std::optional<UsageError> parseCell(const FieldSpec& spec, std::string_view cell, Slot& slot) {
+    slot = Slot{};
+    if (cell.empty())
+        return std::nullopt;
+    auto wrong = [&] { return UsageError{spec.key, shownValue(cell), describeAllowed(spec)}; };
+    switch (spec.kind) {
+    case FieldKind::Integer:
+    case FieldKind::Decimal: {
+        auto v = parseNumber(cell);
+        if (!v)
+            return wrong();
+        if (auto e = checkNumber(spec, *v, cell))
+            return e;
+        slot.number = *v;
+        break;
+    }
+    case FieldKind::Date:
+        if (auto e = checkDate(spec, cell, &slot.number))
+            return e;
+        slot.text = cell;
+        break;
+    case FieldKind::Text:
+        if (auto e = checkText(spec, cell))
+            return e;
+        slot.text = cell;
+        break;
+    case FieldKind::Boolean:
+        if (cell == "true")
+            slot.number = 1;
+        else if (cell == "false")
+            slot.number = 0;
+        else
+            return wrong();
+        break;
+    case FieldKind::Choice:
+        if (numericChoice(spec)) {
+            auto v = parseNumber(cell);
+            if (!v || !matchesNumericChoice(spec, *v))
+                return wrong();
+            slot.number = *v;
+        } else if (auto e = checkTextChoice(spec, cell)) {
+            return e;
+        }
+        slot.text = cell;
+        break;
+    }
+    slot.present = true;
+    return std::nullopt;
+}
+
+void completeFromRow(Calculator& calc) {
+    if (!calc.validate) {
+        calc.validate = [specs = calc.inputs](const json& input) { return checkInput(input, specs); };
+    }
+    if (calc.calculate || !calc.calculateRow)
+        return;
+    calc.calculate = [specs = calc.inputs, outputs = calc.outputs, fn = calc.calculateRow,
+                      validate = calc.validate](const json& input, CalcContext& ctx) -> CalcOutcome {
+        if (auto e = validate(input))
+            return *e;
+        Row row(specs.size());
+        fillRow(input, specs, row);
+        RowOut out(outputs.size());
+        RowOutcome r = fn(row, ctx, out);
+        if (r.usage)
+            return *r.usage;
+        if (r.refusal)
+            return CalcResult{json::object(), r.refusal};
+        return CalcResult{toJson(out, outputs), std::nullopt};
+    };
+}
+
+const std::vector<FieldSpec>& taxSettingsSpecs() {
+    static const std::vector<FieldSpec> specs = {
+        {"employeeUIF", "numEmpEUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        {"employerUIF", "numEmpRUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        {"uifLimit", "numUIFLimit", FieldKind::Integer, 6, 0, 0, 999999, 0, {}},
+        {"skillsLevy", "numSkillPercent", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        {"travelInclusionRate", "optTAIncRate80", FieldKind::Choice, 0, 0, 0, 0, 0, {"0.8", "0.2"}},
+    };
+    return specs;
+}
+
+void applyTaxSettings(const json& input, Settings& settings) {
+    settings.EmployeeUIF = number(input, "employeeUIF", settings.EmployeeUIF);
+    settings.EmployerUIF = number(input, "employerUIF", settings.EmployerUIF);
+    settings.UIFLimit = number(input, "uifLimit", settings.UIFLimit);
+    settings.SkillLevy = number(input, "skillsLevy", settings.SkillLevy);
+    settings.TAIncRate8020 = number(input, "travelInclusionRate", settings.TAIncRate8020);
+}
+
+void applyTaxSettings(const Row& row, std::size_t first, Settings& settings) {
+    settings.EmployeeUIF = row.number(first, settings.EmployeeUIF);
+    settings.EmployerUIF = row.number(first + 1, settings.EmployerUIF);
+    settings.UIFLimit = row.number(first + 2, settings.UIFLimit);
+    settings.SkillLevy = row.number(first + 3, settings.SkillLevy);
+    settings.TAIncRate8020 = row.number(first + 4, settings.TAIncRate8020);
+}
+
+double number(const json& input, const std::string& key, double fallback) {
+    const json* v = find(input, key);
+    if (!v)
+        return fallback;
+    if (v->is_number())
+        return v->get<double>();
+    if (v->is_boolean())
+        return v->get<bool>() ? 1 : 0;
+    return fallback;
+}
+
+std::string text(const json& input, const std::string& key, const std::string& fallback) {
+    const json* v = find(input, key);
+    if (!v || !v->is_string())
+        return fallback;
+    return v->get<std::string>();
+}
+
+void appendNumber(std::string& out, double v) {
+    if (v == 0)
+        v = 0; // no "-0"
+    char buf[64];
+    std::to_chars_result r{};
+    if (std::fabs(v) < 1e16)
+        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    else
+        r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+std::string formatNumber(double v) {
+    std::string s;
+    appendNumber(s, v);
+    return s;
+}
+
+} // namespace gx::io

@@ -1,0 +1,25 @@
+#include "shell/calculators.h"
+
+namespace gx::io {
+
+const std::vector<Calculator>& calculators() {
+    static const std::vector<Calculator> list = [] {
+        std::vector<Calculator> l;
+        // In the order of the calculators' keys in the command-line guide.
+        l.push_back(taxCalculator());
+        l.push_back(rozuzezeCalculator());
+        for (auto& c : l)
+            completeFromRow(c);
+        return l;
+    }();
+    return list;
+}
+
+const Calculator* findCalculator(std::string_view name) {
+    for (const auto& c : calculators())
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+} // namespace gx::io

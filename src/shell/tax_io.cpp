@@ -1,0 +1,35 @@
+// `tax`: the rate table on its own, TaxOnAnnualIncome on one annual taxable income.
+#include "shell/calculators.h"
+#include "taxengine/tax_table.h"
+
+namespace gx::io {
+
+namespace {
+enum In : std::size_t { kTaxableIncome };
+enum Out : std::size_t { kBandRate, kBandLower, kBandUpper, kBandBase, kTaxAboveLower, kTotalTax };
+} // namespace
+
+Calculator taxCalculator() {
+    Calculator c;
+    c.name = "tax";
+    c.summary = "the rate table: band and tax on one annual taxable income";
+    // No window edits this value, so it is limited only to what a rand amount can sensibly be;
+    // negatives are allowed because the routine is defined for them.
+    c.inputs = {{"taxableIncome", "", FieldKind::Decimal, 10, 2, -9999999999.99, 9999999999.99, 0, {}}};
+    c.outputs = {"bandRate", "bandLower", "bandUpper", "bandBase", "taxAboveLower", "totalTax"};
+    c.calculateRow = [](const Row& in, CalcContext& ctx, RowOut& out) -> RowOutcome {
+        TaxBandResult& t = ctx.shared.tax;
+        t.TaxableIncome = in.number(kTaxableIncome, t.TaxableIncome);
+        TaxOnAnnualIncome(t);
+        out.number(kBandRate, t.BandRate);
+        out.number(kBandLower, t.BandLower);
+        out.number(kBandUpper, t.BandUpper);
+        out.number(kBandBase, t.BandBase);
+        out.number(kTaxAboveLower, t.TaxAboveLower);
+        out.number(kTotalTax, t.TotalTax);
+        return {};
+    };
+    return c;
+}
+
+} // namespace gx::io
