@@ -1,0 +1,256 @@
+#include "payroll/annual.h"
+
+#include <cmath>
+
+#include "taxengine/day_number.h"
+#include "taxengine/rounding.h"
+#include "taxengine/tax_table.h"
+#include "taxengine/tax_year.h"
+
+namespace gx {
+
+namespace {
+
+constexpr const char* kMonthKeys[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+// Grid order on the screen and on the printout: March to December, then January and February.
+constexpr int kTaxYearMonths[12] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2};
+
+constexpr const char* kDateTitle = "Incorrect Date";
+constexpr const char* kDateText = "The date entered is not correct please enter a date between ";
+
+bool isWholeDay(double day) {
+    return std::isfinite(day) && std::floor(day) == day;
+}
+
+} // namespace
+
+const std::vector<FieldSpec>& AnnualModel::fields() {
+    static const std::vector<FieldSpec> f = {
+        {"age", "silgEdit1", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
+        {"salary", "silgEdit2", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
+        {"employerMedical", "numEmpERMedAidCont", FieldKind::Integer, 8, 0, -2147483648.0, 99999999, 0, {}},
+        {"employeeMedical", "numEmpEEMedAidCont", FieldKind::Integer, 8, 0, -2147483648.0, 99999999, 0, {}},
+        {"employerFund", "numEmpRRFundCont", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
+        {"employeeFund", "numEmpERFundCont", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
+        {"commissions", "numDirFees", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
+        {"bonus", "silgEdit4", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
+        {"travelAllowance", "silgEdit8", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
+        {"startDate", "dtStartDate", FieldKind::Date, 0, 0, taxyear::kFirstDay, taxyear::kLastDay, 0, {}},
+        {"endDate", "dtEndDate", FieldKind::Date, 0, 0, taxyear::kFirstDay, taxyear::kLastDay, 0, {}},
+    };
+    return f;
+}
+
+const std::vector<FieldSpec>& AnnualModel::gridFields() {
+    static const std::vector<FieldSpec> f = [] {
+        std::vector<FieldSpec> v;
+        // Counts are whole numbers 0..99: the credit formula assumes no negative count.
+        for (int m : kTaxYearMonths)
+            v.push_back({monthKey(m), gridControl(m), FieldKind::Integer, 2, 0, 0, 99, 0, {}});
+        return v;
+    }();
+    return f;
+}
+
+const std::vector<FieldSpec>& AnnualModel::hiddenFields() {
+    static const std::vector<FieldSpec> f = {
+        {"", "numMedAidBens", FieldKind::Integer, 2, 0, 0, 99, 0, {}},
+        {"", "silgEdit15", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
+    };
+    return f;
+}
+
+std::string AnnualModel::gridControl(int month) {
+    return "numAnnCalcBens(" + std::to_string(month) + ")";
+}
+
+const char* AnnualModel::monthKey(int month) {
+    return kMonthKeys[month - 1];
+}
+
+void AnnualModel::setStartingValues() {
+    start_ = taxyear::kFirstDay;
+    end_ = taxyear::kLastDay;
+    startLatest_ = taxyear::kLastDay;
+    endEarliest_ = taxyear::kFirstDay;
+    n_.fill(0);
+    silgEdit15_ = 0;
+}
+
+std::optional<Message> AnnualModel::calculate() {
+    r_.MTC = MedicalCreditCalc(ERM_, EEM_, start_, end_, n_);
+    const AnnualPayeInput in{age_, S_, ERM_, EEM_, ERF_, EEF_, C_, B_, TA_, rate(), start_, end_};
+    const AnnualTaxResult t = AnnualTaxCalc(in, shared_.tax);
+    r_.W = t.W;
+    r_.DRF = t.DRF;
+    r_.TL = t.TL;
+    r_.AMTC = additionalMedicalCredit(age_, ERM_, EEM_, r_.MTC);
+    r_.NET = netTaxDeduction(r_.TL, r_.MTC, r_.AMTC);
+    return std::nullopt;
+}
+
+AnnualModel::Display AnnualModel::display() const {
+    return Display{roundHalfEven(r_.DRF), r_.TL, r_.MTC, r_.AMTC, r_.NET, r_.NET};
+}
+
+// ---- grid ----
+
+void AnnualModel::setBeneficiaries(int month, int count) {
+    if (month < 1 || month > 12)
+        return;
+    if (count < 0)
+        count = 0;
+    if (count > 99)
+        count = 99;
+    n_[static_cast<std::size_t>(month - 1)] = static_cast<std::int16_t>(count);
+}
+
+std::optional<Message> AnnualModel::leaveBeneficiaryCell(int month) {
+    if (month < 1 || month > 12)
+        return std::nullopt;
+    auto& cell = n_[static_cast<std::size_t>(month - 1)];
+    if (cell <= kMaxBeneficiaries)
+        return std::nullopt;
+    cell = kMaxBeneficiaries;
+    return Message{kProgramTitle, kTooManyBeneficiaries, Message::Icon::None, {}};
+}
+
+std::vector<Message> AnnualModel::duplicate() {
+    std::vector<Message> out;
+    for (int m = 1; m <= 12; ++m) {
+        if (auto msg = leaveBeneficiaryCell(m))
+            out.push_back(*msg);
+    }
+    n_.fill(n_[2]); // March
+    return out;
+}
+
+// ---- dates ----
+
+double AnnualModel::startEarliest() const {
+    return taxyear::kFirstDay;
+}
+double AnnualModel::endLatest() const {
+    return taxyear::kLastDay;
+}
+
+Message AnnualModel::startDateRejected() const {
+    return Message{kDateTitle,
+                   std::string(kDateText) + taxyear::kFirstDayText + " and " + taxyear::kLastDayText,
+                   Message::Icon::Error, "dtStartDate"};
+}
+
+Message AnnualModel::endDateRejected() const {
+    return Message{kDateTitle, std::string(kDateText) + formatDate(start_) + " and " + taxyear::kLastDayText,
+                   Message::Icon::Error, "dtEndDate"};
+}
+
+std::optional<Message> AnnualModel::setStartDate(double day) {
+    // The edit's latest date follows the end date, so the period is never empty.
+    if (!isWholeDay(day) || day < startEarliest() || day > startLatest_ || day > end_)
+        return startDateRejected();
+    start_ = day;
+    return std::nullopt;
+}
+
+std::optional<Message> AnnualModel::setEndDate(double day) {
+    if (!isWholeDay(day) || day < endEarliest_ || day < start_ || day > endLatest())
+        return endDateRejected();
+    end_ = day;
+    return std::nullopt;
+}
+
+std::optional<Message> AnnualModel::enterStartDate(const std::string& text) {
+    auto day = parseDate(text);
+    if (!day)
+        return startDateRejected();
+    return setStartDate(*day);
+}
+
+std::optional<Message> AnnualModel::enterEndDate(const std::string& text) {
+    auto day = parseDate(text);
+    if (!day)
+        return endDateRejected();
+    return setEndDate(*day);
+}
+
+// ---- printout ----
+
+PrintJob AnnualModel::AnnualTaxPrint(int language) const {
+    const bool af = language == kAfrikaansPrint;
+    auto label = [af](const char* english, const char* afrikaans) {
+        return sql::Value{std::string(af ? afrikaans : english)};
+    };
+    auto real = [](double v) { return sql::Value{v}; };
+    auto integer = [](std::int64_t v) { return sql::Value{v}; };
+    // Worked out again from the figures held: a total that is not above 0 prints as the integer 0.
+    const double total = r_.TL - (r_.MTC + r_.AMTC);
+    const sql::Value net = total > 0 ? real(total) : integer(0);
+
+    ReportRow row = {
+        {"TypeAM", label("Annual Check", "Jaarlikse Inkomste")},
+        {"Employee", sql::Value{employeeLabel(language, name())}},
+        {"Age", label("Age : ", "Ouderdom : ")},
+        {"AgeNum", integer(age_)},
+        {"Sal", label("Remuneration/salary", "Besoldiging")},
+        {"SalNum", real(S_)},
+        {"DirFees", label("Commissions", "Kommissie")},
+        {"DirFeesNum", real(C_)},
+        {"Bonus", label("Bonus", "Bonus")},
+        {"BonusNum", real(B_)},
+        {"TravAll", label("Travel allowance received", "Reistoelae ontvang")},
+        {"RecBefNum", real(TA_)},
+        {"MedExp", label("Medical expenses", "Mediese onkoste")},
+        {"MedExpNum", real(0)},
+        {"PenCont", label("Employer's R/Fund contributions ", "Toelaatbare pension bydrae")},
+        {"PenContNum", real(ERF_)},
+        {"RACont", label("Employee's R/Fund contributions", "Toelaatbare U/T bydrae")},
+        {"RAContNum", real(EEF_)},
+        {"SDate", label("Start date", "Begin datum")},
+        {"SDateNum", sql::Value{formatDate(start_)}},
+        {"EDate", label("End date", "Eind datum")},
+        {"EDateNum", sql::Value{formatDate(end_)}},
+        {"SITE", label("SITE", "SIBW")},
+        {"SITENum", real(0)},
+        {"PAYE", label("PAYE", "LBS")},
+        {"PAYENum", net},
+        {"Taxliability", label("Tax liability", "Belasting verpligting")},
+        {"Taxliabilitynum", real(r_.TL)},
+        {"TaxCredit", label("Tax credits for beneficiaries", "Belastingkrediete vir begunstigdes")},
+        {"Taxcreditnum", real(r_.MTC)},
+        {"TaxCreditCons", label("Tax credits for contributions", "Belastingkrediete vir bydraes")},
+        {"TaxcreditnumCons", real(r_.AMTC)},
+        {"NumOFBens", label("Number of Medical Aid Beneficiaries", "Getal mediesefondslede en afhanklikes")},
+        {"EmpERMedAidCont", label("Employer's med aid contrib.", "Werkgewer se bydrae aan mediesefonds")},
+        {"EmpERMedAidContnum", real(ERM_)},
+        {"EmpEEMedAidCont", label("Employee's med aid contrib.", "Werknemer se bydrae aan mediesefonds")},
+        {"EmpEEMedAidContnum", real(EEM_)},
+    };
+    struct MonthLabel {
+        int month;
+        const char* english;
+        const char* afrikaans;
+    };
+    static const MonthLabel kMonthLabels[12] = {
+        {3, "Mar", "Mar"},  {4, "Apr ", "Apr "}, {5, "May", "Mei"}, {6, "Jun", "Jun"},
+        {7, "Jul", "Jul"},  {8, "Aug", "Aug"},   {9, "Sep", "Sep"}, {10, "Oct", "Okt"},
+        {11, "Nov", "Nov"}, {12, "Dec", "Dec"},  {1, "Jan", "Jan"}, {2, "Feb", "Feb"},
+    };
+    for (const auto& m : kMonthLabels) {
+        const std::string column = "AnnCalcBens" + std::to_string(m.month);
+        row.push_back({column, label(m.english, m.afrikaans)});
+        row.push_back({column + "num", integer(beneficiaries(m.month))});
+    }
+    const ReportRow tail = {
+        {"MedAidBens", label("Med Aid contribution deduction", "Mediesfondsbydrae afrekking")},
+        {"MedAidBensnum", integer(silgEdit15_)},
+        {"TOTAL", label("Total tax deduction", "Totaal")},
+        {"TotalNum", net},
+        {"EOE", label("(E.& O.E.)", "(B.& F.W.)")},
+    };
+    row.insert(row.end(), tail.begin(), tail.end());
+    return PrintJob{kTable, {row}, kTemplate, kPreviewTitle};
+}
+
+} // namespace gx

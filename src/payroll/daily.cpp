@@ -1,0 +1,70 @@
+#include "payroll/daily.h"
+
+#include <cstdint>
+
+#include "taxengine/tax_table.h"
+#include "taxengine/tax_year.h"
+
+namespace gx {
+
+const std::vector<FieldSpec>& DailyModel::fields() {
+    // Two-decimal amounts take 0.00 .. 9 999 999.99, whole rand 0 .. 99 999 999; nothing negative.
+    static const std::vector<FieldSpec> f = {
+        {"age", "silgEdit23", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
+        {"salary", "numSalRemun", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
+        {"employerMedical", "numEmpERMedAidCont", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
+        {"employeeMedical", "numEmpEEMedAidCont", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
+        {"employerFund", "numEmpRRFundCont", FieldKind::Integer, 8, 0, 0, 99999999, 0, {}},
+        {"employeeFund", "numEmpERFundCont", FieldKind::Integer, 8, 0, 0, 99999999, 0, {}},
+        {"commissions", "numComm", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
+        {"bonus", "sidbEdit4", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
+        {"travelAllowance", "sidbEdit6", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
+        {"beneficiaries", "numMedAidBens", FieldKind::Integer, 2, 0, 0, 99, 0, {}},
+    };
+    return f;
+}
+
+double DailyModel::dailyMedicalCredit(int members) {
+    // Twelve months of credit reach 295080 at 99 members, beyond 16 bits: work in 32 bits.
+    const std::int32_t yearly = static_cast<std::int32_t>(taxyear::kMonthsPerYear) *
+                                monthlyMedicalCredit(static_cast<std::int16_t>(members));
+    return static_cast<double>(yearly) / taxyear::kPaidDaysPerYear;
+}
+
+void DailyModel::PeriodTaxCalc() {
+    const double days = taxyear::kPaidDaysPerYear;
+    r_.T = TA_ * rate();
+    const double k = ERF_ + EEF_;
+    const double g = S_ + ERM_ + C_ + B_ + r_.T + ERF_;
+    r_.DRF = retirementFundDeduction(k, g, taxyear::kFundAnnualCap / days);
+    const double f = (r_.T + S_ + C_) - r_.DRF + ERM_ + ERF_;
+    const double a = days * f + B_;
+
+    shared_.tax.TaxableIncome = a;
+    TaxOnAnnualIncome(shared_.tax);
+    const double y1 = shared_.tax.TotalTax;
+    shared_.tax.TaxableIncome = a - B_;
+    TaxOnAnnualIncome(shared_.tax);
+    const double y2 = shared_.tax.TotalTax;
+
+    // As in the fortnightly window: bonus tax before rebates, regular part not floored.
+    const double q = (y2 - rebateForAge(age_)) / days;
+    r_.TL = (y1 - y2) + q;
+    if (r_.TL < 0)
+        r_.TL = 0;
+}
+
+std::optional<Message> DailyModel::calculate() {
+    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? dailyMedicalCredit(n_) : 0;
+    PeriodTaxCalc();
+    finishCalculation(uifLimit() * taxyear::kMonthsPerYear / taxyear::kPaidDaysPerYear);
+    return std::nullopt;
+}
+
+PrintJob DailyModel::PeriodTaxPrint(int language) const {
+    static const PrintForm form{kTable,        kTemplate, kPreviewTitle, "Daily Check", "Daaglikse Inkomste",
+                                "Reistoelae ", false};
+    return periodicPrint(form, language, {});
+}
+
+} // namespace gx

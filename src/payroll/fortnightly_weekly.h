@@ -1,0 +1,76 @@
+#pragma once
+// The fortnightly (frmFortNight) and weekly (frmWeekly) PAYE windows: one design, one code
+// path, told apart only by the constants of their PayPeriodForm. Part of a pay period is given
+// by two day counts, "Normal" and "This", instead of dates.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "payroll/tax_window_common.h"
+
+namespace gx {
+
+enum class PayPeriod { Fortnightly, Weekly };
+
+// Everything in which the two windows differ.
+struct PayPeriodForm {
+    const char* caption;         // window caption
+    int periodsPerYear;          // annualising, regular tax, DRF cap, UIF limit
+    int creditDivisor;           // the period's share of the monthly medical credit
+    int dayDigits;               // digits of silgEdit21 / silgEdit22
+    int maxDays;                 // their maximum, also their starting value
+    const char* normalCaption;   // silgEdit21's caption, also the SDate label in English
+    const char* thisCaption;     // silgEdit22's caption, also the EDate label in English
+    const char* normalAfrikaans; // SDate label in Afrikaans
+    const char* thisAfrikaans;   // EDate label in Afrikaans
+    const char* daysMessage;     // "This" days above "Normal" days
+    const char* noDaysMessage;   // "This" days of 0
+    const char* typeEnglish;     // TypeAM
+    const char* typeAfrikaans;
+    const char* templateName;
+    const char* previewTitle;
+};
+
+class FortnightlyWeeklyModel : public PeriodicTaxWindow {
+public:
+    static constexpr const char* kTable = "IRP5Week"; // shared by both printouts
+    static constexpr const char* kDaysTitle = "Incorrect Number of Days";
+
+    static const PayPeriodForm& form(PayPeriod period);
+    // The window's input edits in screen order: silgEdit14 .. numMedAidBens, silgEdit21, silgEdit22.
+    static const std::vector<FieldSpec>& fields(PayPeriod period);
+
+    FortnightlyWeeklyModel(SharedState& shared, PayPeriod period)
+        : PeriodicTaxWindow(shared), period_(period), form_(form(period)) {}
+
+    PayPeriod period() const { return period_; }
+    const PayPeriodForm& periodForm() const { return form_; }
+
+    // Refuses "This" days above "Normal" days, and "This" days of 0 (focus as the message says).
+    std::optional<Message> calculate() override;
+
+    // silgEdit21 "Normal ..." (N) and silgEdit22 "This ..." (H), 0..maxDays.
+    void setNormalDays(int days);
+    void setThisDays(int days);
+    int normalDays() const { return N_; }
+    int thisDays() const { return H_; }
+
+    // PeriodTaxCalc, fortnightly/weekly form: sets DRF and TL of the results. Needs H >= 1 and
+    // N >= H. Leaves the shared TaxableIncome at A - B.
+    void PeriodTaxCalc();
+
+    // PeriodTaxPrint: the IRP5Week row of the inputs and the last calculation's results.
+    PrintJob PeriodTaxPrint(int language) const;
+    PrintJob print(int language) const override { return PeriodTaxPrint(language); }
+
+protected:
+    void setStartingValues() override;
+
+private:
+    PayPeriod period_;
+    const PayPeriodForm& form_;
+    std::int16_t N_ = 0;
+    std::int16_t H_ = 0;
+};
+
+} // namespace gx

@@ -1,0 +1,171 @@
+#include "payroll/monthly.h"
+
+#include <cmath>
+
+#include "taxengine/day_number.h"
+#include "taxengine/rounding.h"
+#include "taxengine/tax_table.h"
+#include "taxengine/tax_year.h"
+
+namespace gx {
+
+namespace {
+constexpr const char* kDateTitle = "Incorrect Date";
+constexpr const char* kDateText = "The date entered is not correct please enter a date between ";
+constexpr const char* kSameMonth = "The Start and End dates entered must be for the same Month";
+constexpr const char* kStartBeforeEnd = "The Start date entered must be before the End date";
+
+bool inTaxYear(double day) {
+    return std::isfinite(day) && std::floor(day) == day && day >= taxyear::kFirstDay &&
+           day <= taxyear::kLastDay;
+}
+} // namespace
+
+int daysOfMonth(int month) {
+    switch (month) {
+    case 2:
+        return 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    default:
+        return 31;
+    }
+}
+
+const std::vector<FieldSpec>& MonthlyModel::fields() {
+    // The amount edits take up to 8 digits and set no lower bound.
+    static const std::vector<FieldSpec> f = {
+        {"age", "silgEdit9", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
+        {"salary", "numSalRemun", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
+        {"employerMedical", "numEmpERMedAidCont", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
+        {"employeeMedical", "numEmpEEMedAidCont", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
+        {"employerFund", "numEmpRRFundCont", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
+        {"employeeFund", "numEmpERFundCont", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
+        {"commissions", "numComm", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
+        {"bonus", "silgEdit12", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
+        {"travelAllowance", "silgEdit13", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
+        {"beneficiaries", "numMedAidBens", FieldKind::Integer, 2, 0, 0, 99, 0, {}},
+        {"startDate", "dtMStartDate", FieldKind::Date, 0, 0, taxyear::kFirstDay, taxyear::kLastDay, 0, {}},
+        {"endDate", "dtMEndDate", FieldKind::Date, 0, 0, taxyear::kFirstDay, taxyear::kLastDay, 0, {}},
+    };
+    return f;
+}
+
+void MonthlyModel::setStartingValues() {
+    start_ = taxyear::kFirstDay;
+    end_ = taxyear::kFirstMonthEnd;
+    n_ = 0;
+}
+
+// ---- dates ----
+
+Message MonthlyModel::startDateRejected() const {
+    return Message{kDateTitle,
+                   std::string(kDateText) + taxyear::kFirstDayText + " and " + taxyear::kLastDayText,
+                   Message::Icon::Error, "dtMStartDate"};
+}
+
+Message MonthlyModel::endDateRejected() const {
+    return Message{kDateTitle, std::string(kDateText) + formatDate(start_) + " and " + taxyear::kLastDayText,
+                   Message::Icon::Error, "dtMEndDate"};
+}
+
+std::optional<Message> MonthlyModel::setStartDate(double day) {
+    if (!inTaxYear(day))
+        return startDateRejected();
+    start_ = day;
+    return std::nullopt;
+}
+
+std::optional<Message> MonthlyModel::setEndDate(double day) {
+    if (!inTaxYear(day))
+        return endDateRejected();
+    end_ = day;
+    return std::nullopt;
+}
+
+std::optional<Message> MonthlyModel::enterStartDate(const std::string& text) {
+    auto day = parseDate(text);
+    return day ? setStartDate(*day) : startDateRejected();
+}
+
+std::optional<Message> MonthlyModel::enterEndDate(const std::string& text) {
+    auto day = parseDate(text);
+    return day ? setEndDate(*day) : endDateRejected();
+}
+
+// ---- calculation ----
+
+MonthlyModel::PeriodTax MonthlyModel::PeriodTaxCalc() {
+    PeriodTax p;
+    const double dm = daysOfMonth(civilDate(start_).month);
+    const double k = ERF_ + EEF_;
+    const double g = S_ + ERM_ + C_ + B_ + rate() * TA_ + ERF_;
+    p.DRF = retirementFundDeduction(k, g, taxyear::kFundAnnualCap / taxyear::kMonthsPerYear);
+    p.W = end_ - start_ + 1;
+    p.T = rate() * TA_;
+    // The bonus and the employee's own contributions are outside the month's income; the
+    // employer's medical aid and fund contributions are fringe benefits inside it.
+    const double m = (p.T + S_ + C_) - p.DRF + ERM_ + ERF_;
+    // Grossed up to a full month and then to a year; the bonus is added once.
+    const double a = taxyear::kMonthsPerYear * (dm / p.W) * m + B_;
+    const double rb = rebateForAge(age_);
+
+    shared_.tax.TaxableIncome = a;
+    TaxOnAnnualIncome(shared_.tax);
+    double t1 = shared_.tax.TotalTax - rb;
+    if (t1 < 0)
+        t1 = 0;
+    shared_.tax.TaxableIncome = a - B_;
+    TaxOnAnnualIncome(shared_.tax);
+    double t2 = shared_.tax.TotalTax - rb;
+    if (t2 < 0)
+        t2 = 0;
+    p.TL = (t1 - t2) + (t2 / taxyear::kMonthsPerYear) * p.W / dm;
+    if (p.TL < 0)
+        p.TL = 0;
+    return p;
+}
+
+std::optional<Message> MonthlyModel::calculate() {
+    const CivilDate s = civilDate(start_);
+    const CivilDate e = civilDate(end_);
+    if (e.month != s.month)
+        return Message{kDateTitle, kSameMonth, Message::Icon::Error, "dtMEndDate"};
+    if (s.day > e.day)
+        return Message{kDateTitle, kStartBeforeEnd, Message::Icon::Error, "dtMStartDate"};
+
+    // A full month's credit, also for a part month.
+    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? monthlyMedicalCredit(n_) : 0;
+    const PeriodTax p = PeriodTaxCalc();
+    r_.DRF = p.DRF;
+    r_.T = p.T;
+    r_.TL = p.TL;
+    W_ = p.W;
+    finishCalculation(uifLimit());
+    return std::nullopt;
+}
+
+double MonthlyModel::taxableTravelAllowanceShown() const {
+    return roundHalfEven(r_.T);
+}
+
+// ---- printout ----
+
+PrintJob MonthlyModel::PeriodTaxPrint(int language) const {
+    static const PrintForm form{
+        kTable, kTemplate, kPreviewTitle, "Monthly Check", "Maandelikse Inkomste", "Reistoelae ", true};
+    const bool af = language == kAfrikaansPrint;
+    const ReportRow dates = {
+        {"SDate", sql::Value{std::string(af ? "Begin datum" : "Start date")}},
+        {"SDateNum", sql::Value{formatDate(start_)}},
+        {"EDate", sql::Value{std::string(af ? "Eind datum" : "End date")}},
+        {"EDateNum", sql::Value{formatDate(end_)}},
+    };
+    return periodicPrint(form, language, dates);
+}
+
+} // namespace gx

@@ -1,0 +1,72 @@
+#pragma once
+// The monthly PAYE window (frmMonthly): one calendar month of the tax year, or part of one,
+// with UIF, the skills levy and the medical credits.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "payroll/tax_window_common.h"
+
+namespace gx {
+
+class MonthlyModel : public PeriodicTaxWindow {
+public:
+    static constexpr const char* kCaption = "Monthly";
+    static constexpr const char* kTable = "IRP5Mon";
+    static constexpr const char* kTemplate = "Monthly.rpt";
+    static constexpr const char* kPreviewTitle =
+        "Monthly - To export printout click on the suitcase button or goto Help";
+
+    explicit MonthlyModel(SharedState& shared) : PeriodicTaxWindow(shared) {}
+
+    // The window's input edits in screen order: silgEdit9 .. numMedAidBens, dtMStartDate, dtMEndDate.
+    static const std::vector<FieldSpec>& fields();
+
+    // Refuses start and end in different months, or a start day after the end day.
+    std::optional<Message> calculate() override;
+
+    // ---- dates (day numbers); the edits accept 01/03/2024 .. 28/02/2025 ----
+    // An entry in the date edit: stored when it is a date in the range, else refused with the
+    // "Incorrect Date" message (value unchanged, focus back to the edit).
+    std::optional<Message> setStartDate(double day);
+    std::optional<Message> setEndDate(double day);
+    std::optional<Message> enterStartDate(const std::string& text); // dd/mm/yyyy typed
+    std::optional<Message> enterEndDate(const std::string& text);
+    Message startDateRejected() const;
+    Message endDateRejected() const; // names the start date's text
+    double startDate() const { return start_; }
+    double endDate() const { return end_; }
+
+    // What the periodic result fields show plus numMTAAns, the taxable travel allowance rounded
+    // to whole rand (halves to even).
+    double taxableTravelAllowanceShown() const;
+    // Days worked W of the last calculation.
+    double daysWorked() const { return W_; }
+
+    // The results of PeriodTaxCalc, monthly form.
+    struct PeriodTax {
+        double DRF = 0; // allowable retirement-fund deduction (capped at 350000 / 12)
+        double T = 0;   // taxable travel allowance
+        double W = 0;   // days worked
+        double TL = 0;  // the month's tax liability
+    };
+    // PeriodTaxCalc: the month's deduction and tax. Leaves the shared TaxableIncome at A - B.
+    PeriodTax PeriodTaxCalc();
+
+    // PeriodTaxPrint: the IRP5Mon row of the inputs and the last calculation's results.
+    PrintJob PeriodTaxPrint(int language) const;
+    PrintJob print(int language) const override { return PeriodTaxPrint(language); }
+
+protected:
+    void setStartingValues() override;
+
+private:
+    double start_ = 0;
+    double end_ = 0;
+    double W_ = 0;
+};
+
+// Days of the month DM: 31, 30, or 28 for February (the tax year's February has no 29th).
+int daysOfMonth(int month);
+
+} // namespace gx

@@ -1,0 +1,279 @@
+#include "payroll/tax_window_common.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+#include "taxengine/rounding.h"
+#include "taxengine/tax_table.h"
+
+namespace gx {
+
+const char* const TaxWindowModel::kInfoText =
+    "The amount entered in the Salary/remuneration field should contain the fringe benefit amounts such as "
+    "the "
+    "code 3802 fringe benefit amount for the use of a company car but must not include any travel allowance "
+    "in "
+    "this Salary/remuneration amount.  Note that both employer\u2019s and employee\u2019s R/Fund "
+    "contributions "
+    "qualify as a tax deduction off taxable income.  Employer\u2019s contributions paid to R/Funds i.r.o. "
+    "the "
+    "employee are taxable in the hands of the employee as a fringe benefit.  Grossup will include the "
+    "employer\u2019s R/Fund contributions, that you enter here, in with Salary/Remuneration to determine "
+    "total "
+    "income so enter Salary/Remuneration as being without the employer\u2019s R/Fund contribution fringe "
+    "benefit.  A portion of contributions paid by both the employer and the employee to Pension, R/A and "
+    "Provident funds may qualify as a deduction from taxable income.  The deduction is limited to the lessor "
+    "of "
+    "contributions paid or 27.5% of remuneration/salary/income.  The deduction is capped at R350,000 per "
+    "year. ";
+
+const std::vector<FieldSpec>& TaxWindowModel::setupFields() {
+    static const std::vector<FieldSpec> f = {
+        {"employeeUIF", "numEmpEUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        {"employerUIF", "numEmpRUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        {"uifLimit", "numUIFLimit", FieldKind::Integer, 6, 0, 0, 999999, 0, {}},
+        {"skillsLevy", "numSkillPercent", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+    };
+    return f;
+}
+
+std::vector<Message> TaxWindowModel::load() {
+    SettingsLoad loaded = loadSettings(shared_.SettingsStorePath);
+    std::vector<Message> out;
+    if (loaded.message)
+        out.push_back(*loaded.message);
+    for (auto& m : loadWith(loaded.settings))
+        out.push_back(std::move(m));
+    return out;
+}
+
+std::vector<Message> TaxWindowModel::loadWith(const Settings& setup) {
+    applySetup(setup);
+    age_ = 0;
+    S_ = ERM_ = EEM_ = ERF_ = EEF_ = C_ = B_ = TA_ = 0;
+    name_.clear();
+    setStartingValues();
+    std::vector<Message> out;
+    if (auto refusal = calculate())
+        out.push_back(*refusal);
+    return out;
+}
+
+void TaxWindowModel::applySetup(const Settings& setup) {
+    UE_ = setup.EmployeeUIF;
+    UR_ = setup.EmployerUIF;
+    SL_ = setup.SkillLevy;
+    L_ = setup.UIFLimit;
+    rate_ = setup.TAIncRate8020;
+    // Any other stored rate is used as it is, with the design selection left showing.
+    rateOpt_ = RateOption::Rate80;
+    if (rate_ == 0.8)
+        rateOpt_ = RateOption::Rate80;
+    else if (rate_ == 0.2)
+        rateOpt_ = RateOption::Rate20;
+}
+
+void TaxWindowModel::setAge(int age) {
+    if (age < std::numeric_limits<std::int16_t>::min())
+        age = std::numeric_limits<std::int16_t>::min();
+    if (age > std::numeric_limits<std::int16_t>::max())
+        age = std::numeric_limits<std::int16_t>::max();
+    age_ = static_cast<std::int16_t>(age);
+}
+
+void TaxWindowModel::showSetupPanel() {
+    setupPanel_ = true;
+}
+
+double TaxWindowModel::uifLimitShown() const {
+    return roundHalfEven(L_);
+}
+
+void TaxWindowModel::chooseRate80() {
+    rate_ = 0.8;
+    rateOpt_ = RateOption::Rate80;
+}
+
+void TaxWindowModel::chooseRate20() {
+    rate_ = 0.2;
+    rateOpt_ = RateOption::Rate20;
+}
+
+std::vector<Message> TaxWindowModel::setupOk() {
+    std::vector<Message> out;
+    Settings values;
+    values.EmployeeUIF = UE_;
+    values.EmployerUIF = UR_;
+    values.SkillLevy = SL_;
+    values.UIFLimit = uifLimitShown();
+    values.TAIncRate8020 = rate_;
+    SettingsSave saved = saveSettings(shared_.SettingsStorePath, values, taxWindowColumns());
+    if (!saved.ok && saved.message)
+        out.push_back(*saved.message);
+    setupPanel_ = false;
+    if (auto refusal = calculate())
+        out.push_back(*refusal);
+    return out;
+}
+
+void TaxWindowModel::setName(const std::string& name) {
+    // Count characters, not bytes: a UTF-8 continuation byte does not start a character.
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if ((byte & 0xC0) != 0x80) {
+            if (chars == kNameMaxChars) {
+                name_ = name.substr(0, i);
+                return;
+            }
+            ++chars;
+        }
+    }
+    name_ = name;
+}
+
+PrintJob TaxWindowModel::printDirect() {
+    shared_.PrintDestination = 1;
+    printPanel_ = false;
+    return print(language_);
+}
+
+PrintJob TaxWindowModel::viewReport() {
+    shared_.PrintDestination = 0;
+    printPanel_ = false;
+    return print(language_);
+}
+
+std::string TaxWindowModel::employeeLabel(int language, const std::string& name) {
+    return (language == kAfrikaansPrint ? "Vir : " : " For : ") + name;
+}
+
+double TaxWindowModel::valueOfText(const std::string& text) {
+    // Digit groups may be shown with spaces; anything but an optional sign, digits and one
+    // decimal point is not a number.
+    std::string digits;
+    bool point = false;
+    for (char ch : text) {
+        if (ch == ' ' || ch == '\t')
+            continue;
+        const bool sign = (ch == '-' || ch == '+') && digits.empty();
+        if (ch == '.' && !point) {
+            point = true;
+        } else if (!sign && (ch < '0' || ch > '9')) {
+            return 0;
+        }
+        digits += ch;
+    }
+    const char* begin = digits.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(begin, &end);
+    if (end == begin || *end != '\0' || errno == ERANGE)
+        return 0;
+    return v;
+}
+
+// ---- the periodic windows ----
+
+void PeriodicTaxWindow::setBeneficiaries(int n) {
+    if (n < 0)
+        n = 0;
+    if (n > 99)
+        n = 99;
+    n_ = static_cast<std::int16_t>(n);
+}
+
+void PeriodicTaxWindow::finishCalculation(double periodUifLimit) {
+    // Commissions are outside the UIF base; the whole bonus is inside it.
+    const double u = S_ + ERM_ + B_ + TA_ * rate() + ERF_;
+    const double uifBase = u > periodUifLimit ? periodUifLimit : u;
+    r_.uifEmployee = uifBase * employeeUIF() / 100;
+    r_.uifEmployer = uifBase * employerUIF() / 100;
+    r_.sdl = (u - r_.DRF + C_) * (skillLevy() / 100);
+    r_.AMTC = additionalMedicalCredit(age_, ERM_, EEM_, r_.MTC);
+    r_.NET = netTaxDeduction(r_.TL, r_.MTC, r_.AMTC);
+}
+
+PeriodicTaxWindow::Display PeriodicTaxWindow::display() const {
+    return Display{
+        roundHalfEven(r_.DRF), r_.uifEmployee, r_.uifEmployer, r_.sdl, r_.TL, r_.MTC, r_.AMTC, r_.NET};
+}
+
+namespace {
+sql::Value real(double v) {
+    return sql::Value{v};
+}
+sql::Value integer(std::int64_t v) {
+    return sql::Value{v};
+}
+sql::Value text(const std::string& v) {
+    return sql::Value{v};
+}
+} // namespace
+
+PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
+                                          const ReportRow& periodColumns) const {
+    const bool af = language == kAfrikaansPrint;
+    auto label = [af](const char* english, const char* afrikaans) { return text(af ? afrikaans : english); };
+    ReportRow row = {
+        {"TypeAM", label(form.typeEnglish, form.typeAfrikaans)},
+        {"Employee", text(employeeLabel(language, name()))},
+        {"Age", label("Age : ", "Ouderdom : ")},
+        {"AgeNum", integer(age_)},
+        {"Sal", label("Remuneration/salary", "Besoldiging")},
+        {"SalNum", real(S_)},
+        {"DirFees", label("Commissions", "Kommissie")},
+        {"DirFeesNum", real(C_)},
+        {"Bonus", label("Bonus", "Bonus")},
+        {"BonusNum", real(B_)},
+        {"TravAll", label("Travel allowance ", form.travelAfrikaans)},
+    };
+    if (form.travelSplit) {
+        row.push_back({"TravOne", real(TA_)});
+        row.push_back({"TravTwo", real(rate() * TA_)});
+    } else {
+        row.push_back({"RecBefNum", real(TA_)});
+    }
+    const ReportRow middle = {
+        {"MedExp", label("Medical expenses", "Mediese onkoste")},
+        {"MedExpNum", real(0)},
+        {"PenCont", label("Employer's R/Fund contributions ", "Toelaatbare pension bydrae")},
+        {"PenContNum", real(ERF_)},
+        {"RACont", label("Employee's R/Fund contributions", "Toelaatbare U/T bydrae")},
+        {"RAContNum", real(EEF_)},
+    };
+    row.insert(row.end(), middle.begin(), middle.end());
+    row.insert(row.end(), periodColumns.begin(), periodColumns.end());
+    // The UIF and levy figures are printed as their result fields show them, to the cent.
+    const ReportRow rest = {
+        {"UIFEMPE", label("U.I.F. contribution employee", "U.I.F. bydrae werknemer")},
+        {"UIFEMPENum", real(roundHalfEven(r_.uifEmployee, 2))},
+        {"UIFEMPR", label("U.I.F. contribution employer", "U.I.F. bydrae werkgewer")},
+        {"UIFEMPRNum", real(roundHalfEven(r_.uifEmployer, 2))},
+        {"SDL", label("S.D.L.", "S.D.L.")},
+        {"SDLNum", real(roundHalfEven(r_.sdl, 2))},
+        {"EOE", label("(E.& O.E.)", "(B.& F.W.)")},
+        {"Taxliability", label("Tax liability", "Belasting verpligting")},
+        {"Taxliabilitynum", real(r_.TL)},
+        {"TaxCredit", label("Tax credits for beneficiaries", "Belastingkrediete vir begunstigdes")},
+        {"Taxcreditnum", real(r_.MTC)},
+        {"TaxCreditCons", label("Tax credits for contributions", "Belastingkrediete vir bydraes")},
+        {"TaxcreditnumCons", real(r_.AMTC)},
+        {"EmpERMedAidCont", label("Employer's med aid contrib.", "Werkgewer se bydrae aan mediesefonds")},
+        {"EmpERMedAidContnum", real(ERM_)},
+        {"EmpEEMedAidCont", label("Employee's med aid contrib.", "Werknemer se bydrae aan mediesefonds")},
+        {"EmpEEMedAidContnum", real(EEM_)},
+        {"AnnCalcBens3", label("Medical aid fund beneficiaries", "Getal mediesefondslede en afhanklikes")},
+        {"AnnCalcBens3num", integer(n_)},
+        {"MedAidBens", label("Med Aid contribution deduction", "Mediesfondsbydrae afrekking")},
+        {"TOTAL", label("Total tax deduction", "Totaal belasting")},
+    };
+    row.insert(row.end(), rest.begin(), rest.end());
+    // Worked out again from the printed figures; a total that is not above 0 prints as the integer 0.
+    const double total = r_.TL - (r_.MTC + r_.AMTC);
+    row.push_back({"TotalNum", total > 0 ? real(total) : integer(0)});
+    return PrintJob{form.table, {row}, form.templateName, form.previewTitle};
+}
+
+} // namespace gx

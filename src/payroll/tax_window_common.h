@@ -1,0 +1,215 @@
+#pragma once
+// What the five payroll tax windows (frmAnnual, frmMonthly, frmFortNight, frmWeekly, frmDaily)
+// share: the amounts they all take, the Setup panel on the five tax columns of Settings.db, the
+// print panel with its language options and name box, and the information panel. Each window's
+// model derives from TaxWindowModel and adds its own inputs, Calculate and printout.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/field_spec.h"
+#include "shell/message.h"
+#include "shell/report_store.h"
+#include "shell/settings_store.h"
+#include "shell/shared_state.h"
+
+namespace gx {
+
+inline constexpr int kEnglishPrint = 0;
+inline constexpr int kAfrikaansPrint = 1;
+
+class TaxWindowModel {
+public:
+    static constexpr const char* kInfoTitle = "General Information";
+    static const char* const kInfoText; // the text of fraInfo_One
+    static constexpr std::size_t kNameMaxChars = 50;
+
+    // The option pair of the travel allowance inclusion rate.
+    enum class RateOption { Rate80, Rate20 };
+
+    explicit TaxWindowModel(SharedState& shared) : shared_(shared) {}
+    virtual ~TaxWindowModel() = default;
+    TaxWindowModel(const TaxWindowModel&) = delete;
+    TaxWindowModel& operator=(const TaxWindowModel&) = delete;
+
+    // The Setup panel's edits (numEmpEUIF, numEmpRUIF, numUIFLimit, numSkillPercent).
+    static const std::vector<FieldSpec>& setupFields();
+
+    // ---- loading ----
+    // Window load: reads the five Setup columns at shared.SettingsStorePath, sets the starting
+    // values and calculates once. Returns the store's notice and any refusal, in showing order.
+    std::vector<Message> load();
+    // The same loading steps with the Setup values already in hand (the command line).
+    std::vector<Message> loadWith(const Settings& setup);
+
+    // ---- Calculate (cmdCalculate, also run by loading and Setup OK) ----
+    // Returns the refusal message when the window refuses; results are then left unchanged.
+    virtual std::optional<Message> calculate() = 0;
+
+    // ---- amounts every tax window takes (value changes: stored, nothing recalculated) ----
+    void setAge(int age);
+    void setSalary(double v) { S_ = v; }
+    void setEmployerMedical(double v) { ERM_ = v; }
+    void setEmployeeMedical(double v) { EEM_ = v; }
+    void setEmployerFund(double v) { ERF_ = v; }
+    void setEmployeeFund(double v) { EEF_ = v; }
+    void setCommissions(double v) { C_ = v; }
+    void setBonus(double v) { B_ = v; }
+    void setTravelAllowance(double v) { TA_ = v; }
+    int age() const { return age_; }
+    double salary() const { return S_; }
+    double employerMedical() const { return ERM_; }
+    double employeeMedical() const { return EEM_; }
+    double employerFund() const { return ERF_; }
+    double employeeFund() const { return EEF_; }
+    double commissions() const { return C_; }
+    double bonus() const { return B_; }
+    double travelAllowance() const { return TA_; }
+
+    // ---- Setup panel (Frame "Setup") ----
+    // cmdSettings: shows the panel in front and disables cmdOk, cmdCalculate, cmdSettings, cmdPrint.
+    void showSetupPanel();
+    bool setupPanelVisible() const { return setupPanel_; }
+    // Enabled state of cmdOk, cmdCalculate, cmdSettings and cmdPrint (they move together).
+    bool mainButtonsEnabled() const { return !setupPanel_; }
+    // Panel edits change the window's values at once.
+    void setEmployeeUIF(double percent) { UE_ = percent; }
+    void setEmployerUIF(double percent) { UR_ = percent; }
+    void setUIFLimit(double rand) { L_ = rand; }
+    void setSkillLevy(double percent) { SL_ = percent; }
+    double employeeUIF() const { return UE_; }
+    double employerUIF() const { return UR_; }
+    double uifLimit() const { return L_; } // the value calculations use
+    // The whole-rand number numUIFLimit shows (and Setup OK stores).
+    double uifLimitShown() const;
+    double skillLevy() const { return SL_; }
+    // optTAIncRate80 / optTAIncRate20 click: rate 0.8 / 0.2, nothing recalculated.
+    void chooseRate80();
+    void chooseRate20();
+    double rate() const { return rate_; }              // inclusion rate used by the calculation
+    RateOption rateOption() const { return rateOpt_; } // the option shown selected
+    // cmdSetupOK: saves only the five tax columns, hides the panel, enables the buttons and
+    // calculates. Returns a failed save's message and then any refusal, in showing order; a
+    // failed save keeps the values for this window and still closes the panel.
+    std::vector<Message> setupOk();
+
+    // ---- print panel (fraPrint) ----
+    void showPrintPanel() { printPanel_ = true; } // cmdPrint
+    void cancelPrint() { printPanel_ = false; }   // cmdCancel
+    bool printPanelVisible() const { return printPanel_; }
+    void selectEnglishPrint() { language_ = kEnglishPrint; }     // Option1
+    void selectAfrikaansPrint() { language_ = kAfrikaansPrint; } // Option2
+    int printLanguage() const { return language_; }
+    // Text1: the employee name, cut to its first 50 characters.
+    void setName(const std::string& name);
+    const std::string& name() const { return name_; }
+    // cmdPD / cmdVR: set PrintDestination (1 printer / 0 preview window), hide the panel and
+    // return the printout in the selected language for the report runner.
+    PrintJob printDirect();
+    PrintJob viewReport();
+    // The window's print routine (AnnualTaxPrint / PeriodTaxPrint) for a language (0 / 1).
+    virtual PrintJob print(int language) const = 0;
+
+    // ---- information panel (fraInfo_One) ----
+    void showInfoPanel() { infoPanel_ = true; }  // cmdInfo(0)
+    void hideInfoPanel() { infoPanel_ = false; } // cmdOK_Info_One
+    bool infoPanelVisible() const { return infoPanel_; }
+
+    // " For : " + name in English, "Vir : " + name in Afrikaans (the Employee column).
+    static std::string employeeLabel(int language, const std::string& name);
+    // A two-decimal edit's text read as its value on losing the focus: no number reads as 0.
+    static double valueOfText(const std::string& text);
+
+protected:
+    // The window's own starting values of the loading steps (the amounts are zeroed before).
+    virtual void setStartingValues() = 0;
+
+    SharedState& shared_;
+    std::int16_t age_ = 0;
+    double S_ = 0;
+    double ERM_ = 0;
+    double EEM_ = 0;
+    double ERF_ = 0;
+    double EEF_ = 0;
+    double C_ = 0;
+    double B_ = 0;
+    double TA_ = 0;
+
+private:
+    void applySetup(const Settings& setup);
+
+    double UE_ = 0;
+    double UR_ = 0;
+    double L_ = 0;
+    double SL_ = 0;
+    double rate_ = 0.8;
+    RateOption rateOpt_ = RateOption::Rate80; // selected at design
+    bool setupPanel_ = false;
+    bool printPanel_ = false;
+    bool infoPanel_ = false;
+    int language_ = kEnglishPrint;
+    std::string name_;
+};
+
+// The four periodic windows (monthly, fortnightly, weekly, daily): one beneficiary count, and
+// the same UIF, skills levy, credit and total steps after their own PeriodTaxCalc.
+class PeriodicTaxWindow : public TaxWindowModel {
+public:
+    using TaxWindowModel::TaxWindowModel;
+
+    // numMedAidBens: beneficiaries (main member and dependants), 0..99.
+    void setBeneficiaries(int n);
+    int beneficiaries() const { return n_; }
+
+    // Results of the last calculation, unrounded.
+    struct Results {
+        double DRF = 0;         // allowable retirement-fund deduction
+        double T = 0;           // taxable part of the travel allowance
+        double uifEmployee = 0; // numMAns1
+        double uifEmployer = 0; // numMAns2
+        double sdl = 0;         // numMAns3
+        double TL = 0;          // tax liability of the period, numMAns
+        double MTC = 0;         // numTaxCredit
+        double AMTC = 0;        // numMTCForContri
+        double NET = 0;         // total tax deduction, numTaxLiability
+    };
+    const Results& results() const { return r_; }
+
+    // What the result fields show: the deduction rounded to whole rand (halves to even), the rest
+    // as held (the fields show two decimals).
+    struct Display {
+        double allowableFundDeduction;  // numAllowableRFundDed
+        double uifEmployee;             // numMAns1
+        double uifEmployer;             // numMAns2
+        double sdl;                     // numMAns3
+        double taxLiability;            // numMAns
+        double medicalCredit;           // numTaxCredit
+        double additionalMedicalCredit; // numMTCForContri
+        double totalTaxDeduction;       // numTaxLiability
+    };
+    Display display() const;
+
+protected:
+    // The steps after PeriodTaxCalc: UIF on the base capped at the period's limit, the skills
+    // levy, the additional credit for 65 and over, and the total. r_.DRF, r_.TL, r_.MTC are set.
+    void finishCalculation(double periodUifLimit);
+
+    // The layout of one periodic printout.
+    struct PrintForm {
+        const char* table;
+        const char* templateName;
+        const char* previewTitle;
+        const char* typeEnglish;
+        const char* typeAfrikaans;
+        const char* travelAfrikaans; // TravAll in Afrikaans
+        bool travelSplit;            // TravOne/TravTwo (monthly) instead of RecBefNum
+    };
+    // PeriodTaxPrint's row; `periodColumns` (SDate .. EDateNum) go after RAContNum.
+    PrintJob periodicPrint(const PrintForm& form, int language, const ReportRow& periodColumns) const;
+
+    std::int16_t n_ = 0;
+    Results r_;
+};
+
+} // namespace gx
