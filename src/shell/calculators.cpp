@@ -7,6 +7,11 @@ const std::vector<Calculator>& calculators() {
         std::vector<Calculator> l;
         // In the order of the calculators' keys in the command-line guide.
         l.push_back(taxCalculator());
+        l.push_back(annualCalculator());
+        l.push_back(monthlyCalculator());
+        l.push_back(fortnightlyCalculator());
+        l.push_back(weeklyCalculator());
+        l.push_back(dailyCalculator());
         l.push_back(rozuzezeCalculator());
         for (auto& c : l)
             completeFromRow(c);
