@@ -14,10 +14,10 @@
 namespace gx::report {
 
 struct Error {
-    std::string message;  // names the missing file, table or column
+    std::string message; // names the missing file, table or column
 };
 
-struct Layout;  // the laid-out pages (private to the engine)
+struct Layout; // the laid-out pages (private to the engine)
 
 class Report {
 public:
@@ -55,4 +55,4 @@ QString findFileNoCase(const QString& folder, const QString& name);
 // from zero; negatives get a leading minus.
 QString formatNumber(double value, const QString& pattern);
 
-}  // namespace gx::report
+} // namespace gx::report
