@@ -1,0 +1,131 @@
+#include "shell/ui/report_runner.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QWidget>
+
+#include "report/report.h"
+#include "shell/message.h"
+#include "shell/program_folder.h"
+#include "shell/ui/preview_window.h"
+#include "widgets/message_box.h"
+
+namespace gx::ui {
+
+namespace {
+
+// The hourglass for as long as the printout works; lifted before anything is shown to the user.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { release(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void release() {
+        if (active_)
+            QApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+
+private:
+    bool active_ = true;
+};
+
+void tell(QWidget* parent, const std::string& text, gx::Message::Icon icon = gx::Message::Icon::Error) {
+    showMessage(parent, gx::Message{gx::kProgramTitle, text, icon, {}});
+}
+
+bool write(QWidget* parent, gx::SharedState& shared, const gx::PrintJob& job, WaitCursor& wait) {
+    const gx::ReportStoreResult result = gx::writePrintJob(reportStorePath(shared), job);
+    if (!result.notice.empty()) {
+        wait.release();
+        tell(parent, result.notice, gx::Message::Icon::Information);
+    }
+    if (!result.ok) {
+        wait.release();
+        tell(parent, "The printout could not be written to the report store.\n\n" + result.error);
+        return false;
+    }
+    return true;
+}
+
+bool run(QWidget* parent, gx::SharedState& shared, const std::string& templateName,
+         const std::string& previewTitle, WaitCursor& wait) {
+    auto loaded = gx::report::Report::load(gx::programFolder(), templateName, reportStorePath(shared));
+    if (auto* error = std::get_if<gx::report::Error>(&loaded)) {
+        wait.release();
+        tell(parent, "The report could not be prepared.\n\n" + error->message);
+        return false;
+    }
+    auto& report = std::get<gx::report::Report>(loaded);
+    const QString title = QString::fromStdString(previewTitle);
+    if (shared.PrintDestination == 1) {
+        const bool printed = printReport(parent, report, QString::fromStdString(templateName), false);
+        wait.release();
+        return printed;
+    }
+    QWidget* owner = parent ? parent->window() : nullptr;
+    auto* preview = new PreviewWindow(std::move(report), title, owner);
+    wait.release();
+    preview->show();
+    preview->raise();
+    preview->activateWindow();
+    return true;
+}
+
+} // namespace
+
+std::string reportStorePath(const gx::SharedState& shared) {
+    return shared.ReportStorePath.empty() ? gx::dataFile("Crysprin.db") : shared.ReportStorePath;
+}
+
+bool printReport(QWidget* parent, const gx::report::Report& report, const QString& documentName,
+                 bool askFirst) {
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (printers.isEmpty()) {
+        tell(parent,
+             "No printer is installed, so the report cannot be printed.\n\n"
+             "Install a printer, or use \"View/Export report\" to see the report and export it as a PDF "
+             "file.",
+             gx::Message::Icon::Warning);
+        return false;
+    }
+    QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
+    if (chosen.isNull())
+        chosen = printers.first();
+    QPrinter printer(chosen, QPrinter::HighResolution);
+    printer.setDocName(documentName);
+    if (askFirst) {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    if (auto error = report.print(printer)) {
+        tell(parent, "The report could not be printed on " + chosen.printerName().toStdString() + ".\n\n" +
+                         error->message);
+        return false;
+    }
+    return true;
+}
+
+bool writeReportTable(QWidget* parent, gx::SharedState& shared, const gx::PrintJob& job) {
+    WaitCursor wait;
+    return write(parent, shared, job, wait);
+}
+
+bool runReport(QWidget* parent, gx::SharedState& shared, const std::string& templateName,
+               const std::string& previewTitle) {
+    WaitCursor wait;
+    return run(parent, shared, templateName, previewTitle, wait);
+}
+
+bool runPrintJob(QWidget* parent, gx::SharedState& shared, const gx::PrintJob& job) {
+    WaitCursor wait;
+    if (!write(parent, shared, job, wait))
+        return false;
+    return run(parent, shared, job.templateName, job.previewTitle, wait);
+}
+
+} // namespace gx::ui

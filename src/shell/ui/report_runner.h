@@ -1,0 +1,48 @@
+#pragma once
+// Runs a printout: writes the window's report table, lays its template over it with the report
+// engine, and sends the pages to the preview window or the printer, as PrintDestination says
+// (1 printer, 0 preview). The pointer shows the hourglass while it works.
+//
+// Every failure is told in a message box (through gx::ui::showMessage) naming the file or table
+// at fault: a store that cannot be written, a missing template, a table the template names that
+// is not there, no printer installed. A store that had to be repaired on the way is mentioned
+// first, and the printout then goes on.
+#include <QString>
+#include <string>
+
+#include "shell/report_store.h"
+#include "shell/shared_state.h"
+
+class QPrinter;
+class QWidget;
+
+namespace gx::report {
+class Report;
+}
+
+namespace gx::ui {
+
+class PreviewWindow;
+
+// First flavour: writes job.rows into job.table of the store at shared.ReportStorePath, then
+// runs job.templateName to shared.PrintDestination, titling the preview job.previewTitle.
+// Returns true when the report was shown or sent to the printer.
+bool runPrintJob(QWidget* parent, gx::SharedState& shared, const gx::PrintJob& job);
+
+// Second flavour, step one: only writes the table (the window's print step).
+bool writeReportTable(QWidget* parent, gx::SharedState& shared, const gx::PrintJob& job);
+
+// Second flavour, step two: runs a template over what the store holds now.
+bool runReport(QWidget* parent, gx::SharedState& shared, const std::string& templateName,
+               const std::string& previewTitle);
+
+// The printer part on its own: the default printer (or the first there is), or, with
+// askFirst, the printer dialog. Says so when there is no printer. Returns true when printed.
+bool printReport(QWidget* parent, const gx::report::Report& report, const QString& documentName,
+                 bool askFirst);
+
+// The store a printout writes: shared.ReportStorePath, or Crysprin.db in the data folder when
+// the path was never set.
+std::string reportStorePath(const gx::SharedState& shared);
+
+} // namespace gx::ui
