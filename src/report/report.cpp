@@ -610,6 +610,8 @@ bool truthy(const sql::Value* v) {
     return std::get<double>(*v) != 0;
 }
 
+// The text of a line or a cell with its fields filled in. Callers trim it: labels written with
+// spaces around them (" For : ", "Apr ") would otherwise sit off their alignment.
 QString fill(const QString& text, const Scope& scope) {
     QString out;
     const int n = static_cast<int>(text.size());
@@ -817,7 +819,7 @@ private:
         switch (e.kind) {
         case Element::Text:
             return lineHeight(styleIndex(e.style)) *
-                   wrap(styleIndex(e.style), fill(e.cells[0], scope)).size();
+                   wrap(styleIndex(e.style), fill(e.cells[0], scope).trimmed()).size();
         case Element::Band:
             return lineHeight(styleIndex(e.style)) + ptToUnits(6);
         case Element::Row:
@@ -858,7 +860,7 @@ private:
         switch (e.kind) {
         case Element::Text: {
             const int st = styleIndex(e.style);
-            for (const QString& line : wrap(st, fill(e.cells[0], scope))) {
+            for (const QString& line : wrap(st, fill(e.cells[0], scope).trimmed())) {
                 page.push_back(
                     textItem(st, line, alignedX(st, line, left, width_, e.align), baselineIn(st, y_)));
                 y_ += lineHeight(st);
@@ -874,7 +876,7 @@ private:
             fillItem.rect = QRectF(left, y_, width_, h);
             fillItem.color = e.color;
             page.push_back(fillItem);
-            const QString text = fill(e.cells[0], scope);
+            const QString text = fill(e.cells[0], scope).trimmed();
             const double inset = ptToUnits(6);
             page.push_back(textItem(st, text, alignedX(st, text, left + inset, width_ - 2 * inset, e.align),
                                     baselineIn(st, y_ + pad)));
@@ -885,7 +887,7 @@ private:
             const int st = styleIndex(e.style);
             const double base = baselineIn(st, y_);
             for (int i = 0; i < e.cells.size(); ++i) {
-                const QString text = fill(e.cells[i], scope);
+                const QString text = fill(e.cells[i], scope).trimmed();
                 if (text.isEmpty())
                     continue;
                 const TabStop& tab = e.tabs[static_cast<std::size_t>(i)];
@@ -951,7 +953,7 @@ private:
             for (auto it = tpl_.footers.rbegin(); it != tpl_.footers.rend(); ++it) {
                 const int st = styleIndex(it->style);
                 y -= lineHeight(st);
-                const QString text = fill(it->content, scope);
+                const QString text = fill(it->content, scope).trimmed();
                 out_.pages[p].push_back(
                     textItem(st, text, alignedX(st, text, tpl_.left, width_, it->align), baselineIn(st, y)));
             }
