@@ -1,0 +1,500 @@
+#include "shell/ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QScreen>
+#include <QUrl>
+
+#include "shell/message.h"
+#include "shell/program_folder.h"
+#include "shell/program_version.h"
+#include "shell/ui/about_box.h"
+#include "shell/ui/disclaimer_dialog.h"
+#include "shell/ui/help_browser.h"
+#include "shell/ui/twips.h"
+#include "shell/ui/update_download.h"
+#include "shell/ui/update_notice.h"
+#include "shell/update_check.h"
+#include "widgets/child_window.h"
+#include "widgets/message_box.h"
+
+namespace gx::ui {
+
+// The document area with the background picture: grey, with the picture scaled to cover it.
+class MuralArea : public QMdiArea {
+public:
+    explicit MuralArea(QWidget* parent) : QMdiArea(parent) {}
+    void setMural(const QPixmap& picture) {
+        mural_ = picture;
+        scaled_ = QPixmap();
+        viewport()->update();
+    }
+    bool hasMural() const { return !mural_.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(viewport());
+        const QRect r = viewport()->rect();
+        painter.fillRect(r, QColor(0xC0, 0xC0, 0xC0));
+        if (mural_.isNull() || r.isEmpty())
+            return;
+        const qreal dpr = devicePixelRatioF();
+        if (scaled_.isNull() || scaledFor_ != r.size()) {
+            scaled_ = mural_.scaled(r.size() * dpr, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            scaled_.setDevicePixelRatio(dpr);
+            scaledFor_ = r.size();
+        }
+        const QSizeF s = scaled_.deviceIndependentSize();
+        painter.drawPixmap(QPointF((r.width() - s.width()) / 2, (r.height() - s.height()) / 2), scaled_);
+    }
+
+private:
+    QPixmap mural_;
+    QPixmap scaled_;
+    QSize scaledFor_;
+};
+
+namespace {
+
+// The hourglass for as long as the guard lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Windows cascaded with all the others when they open.
+bool cascades(const QString& name) {
+    return name == "frmGrossupMon" || name == "frmGrossupAnn" || name == "frmFTaxMon" ||
+           name == "frmFTaxAnn" || name == "frmCarAll1";
+}
+
+// Closed by Initialise All, in this order. frmFortNight, frmDaroRud and frmAbout stay open.
+const char* const kInitialiseAllCloses[] = {
+    "frmAnnual",      "frmMonthly",    "frmWeekly",  "frmDaily",      "frmCompCar",  "frmCarAll1",
+    "frmHelpBrowser", "frmInflation",  "frmLoans",   "frmLoanBuster", "frmLoanComp", "frmDayBal",
+    "frmGrossupMon",  "frmGrossupAnn", "frmFTaxMon", "frmFTaxAnn",
+};
+
+constexpr Qt::WindowFlags kAboutFlags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kNoticeFlags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+} // namespace
+
+MDIForm1::MDIForm1(gx::SharedState& state, WindowFactory factory, QWidget* parent)
+    : QMainWindow(parent), state_(state), factory_(std::move(factory)),
+      updateTimeoutMs_(gx::kUpdateTimeoutMs) {
+    setObjectName("MDIForm1");
+    setWindowTitle(QString::fromUtf8(gx::kProgramTitle));
+    area_ = new MuralArea(this);
+    area_->setObjectName("mdiArea");
+    setCentralWidget(area_);
+    buildMenus();
+    resize(twipsX(this, 12000), twipsY(this, 8400));
+}
+
+MDIForm1::~MDIForm1() {
+    if (waitCursor_)
+        QApplication::restoreOverrideCursor();
+    if (help_)
+        delete help_.data();
+}
+
+QMdiArea* MDIForm1::mdiArea() const {
+    return area_;
+}
+
+void MDIForm1::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto menu = [&](const char* name, const char* caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+    auto command = [&](QMenu* m, const char* name, const char* caption, auto handler) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    auto opens = [&](QMenu* m, const char* name, const char* caption, const char* window) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(name);
+        const QString w = QString::fromLatin1(window);
+        connect(a, &QAction::triggered, this, [this, w] { openWindow(w); });
+        windowActions_[w] = a;
+        return a;
+    };
+    auto separator = [&](QMenu* m, const char* name) { m->addSeparator()->setObjectName(name); };
+
+    QMenu* file = menu("mnuFile", "&File");
+    command(file, "mnuNew", "&Initialise All", &MDIForm1::initialiseAll);
+    separator(file, "Space1");
+    command(file, "mnuPrinterSet", "&Printer Setup", &MDIForm1::printerSetup);
+    separator(file, "Space2");
+    command(file, "mnuExit", "E&xit", &QWidget::close);
+
+    QMenu* grossup = menu("mnuMural", "&Grossup");
+    opens(grossup, "mnuMuralMon", "&Monthly", "frmGrossupMon");
+    opens(grossup, "mnuMuralAnn", "&Annual", "frmGrossupAnn");
+
+    QMenu* forward = menu("mnuFTax", "F&orwardTax");
+    opens(forward, "mnuFTaxMon", "&Monthly", "frmFTaxMon");
+    opens(forward, "mnuFTaxAnn", "&Annual", "frmFTaxAnn");
+
+    QMenu* tax = menu("mnuTaxCalc", "&TaxCalcs");
+    opens(tax, "mnuAnnual", "&Annual", "frmAnnual");
+    opens(tax, "mnuMonthly", "&Monthly", "frmMonthly");
+    opens(tax, "mnuFortNight", "&FortNightly", "frmFortNight");
+    opens(tax, "mnuWeekly", "&Weekly", "frmWeekly");
+    opens(tax, "mnuDaily", "&Daily", "frmDaily");
+
+    // A command on the bar itself, with no entries below it.
+    QAction* rozuzeze = bar->addAction("RozuzEze");
+    rozuzeze->setObjectName("RozuzEze");
+    connect(rozuzeze, &QAction::triggered, this, [this] { openWindow("frmDaroRud"); });
+    windowActions_["frmDaroRud"] = rozuzeze;
+
+    QMenu* car = menu("mnuCarCalcs", "&Car Calculations");
+    opens(car, "mnuCompCar", "&Company car", "frmCompCar");
+    opens(car, "mnuCarAll1", "Car Allowance", "frmCarAll1");
+
+    QMenu* business = menu("mnuBusinessCalcs", "Bu&siness Calculations");
+    opens(business, "mnuInflationProject", "Inflation Projections", "frmInflation");
+    opens(business, "mnuLoans", "Loans", "frmLoans");
+    opens(business, "mnuLoansBuster", "Loan buster", "frmLoanBuster");
+    opens(business, "mnuLoansComparison", "Loan comparison", "frmLoanComp");
+    opens(business, "mnuDailyBalance", "Daily balance", "frmDayBal");
+
+    QAction* calculator = bar->addAction("&MS-Calculator");
+    calculator->setObjectName("mnuMSCalculator");
+    connect(calculator, &QAction::triggered, this, &MDIForm1::startCalculator);
+
+    QMenu* help = menu("mnuHelp", "&Help/Videos");
+    command(help, "mnuContents", "Grossup 2025 Help", &MDIForm1::showHelp);
+    command(help, "VideoLectures1", "Video Lectures", &MDIForm1::openVideoLectures);
+    separator(help, "Space3");
+    command(help, "mnuAbout", "&About Grossup2025...", &MDIForm1::showAbout);
+
+    updateMenuState();
+}
+
+void MDIForm1::updateMenuState() {
+    // A window that is not part of this build keeps its place in the menu, greyed out.
+    for (auto& [window, action] : windowActions_)
+        action->setEnabled(factory_.has(window));
+}
+
+void MDIForm1::setWindowCreator(const QString& name, WindowCreator creator) {
+    factory_.add(name, std::move(creator));
+    updateMenuState();
+}
+
+void MDIForm1::setPhase(Phase phase) {
+    if (phase_ == phase)
+        return;
+    phase_ = phase;
+    emit phaseChanged(phase);
+}
+
+// ---- start-up ----
+
+void MDIForm1::startUp() {
+    if (phase_ != Phase::Created)
+        return;
+    setPhase(Phase::Starting);
+
+    // 1. The background picture; plain grey without it.
+    area_->setMural(QPixmap(QString::fromStdString(programFile("Mural.jpg"))));
+    // 2. The title with the version.
+    setWindowTitle(QString::fromStdString(mainWindowTitle()));
+    // 3. Shown, and drawn before anything else appears.
+    showMaximized();
+    QCoreApplication::processEvents();
+    if (phase_ != Phase::Starting)
+        return;
+    // 4, 5. Fresh shared state; the stores are only named here, each window opens its own.
+    resetSharedState();
+    state_.ReportStorePath = dataFile("Crysprin.db");
+    state_.SettingsStorePath = dataFile("Settings.db");
+    // 6. What earlier runs left.
+    startup_ = readStartupState(startupStorePath());
+    // 7. The about box when asked for; it does not hold up the start.
+    if (startup_.ViewAbout) {
+        WaitCursor hourglass;
+        showAbout();
+    }
+    // 8. The update check, when a server is set. It answers by signal; the window stays usable
+    // meanwhile.
+    const ProgramSettings settings = readProgramSettings(startupStorePath());
+    const QString url = QString::fromStdString(updateFileUrl(settings.UpdateServer));
+    if (url.isEmpty()) {
+        continueStartUp(0);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    waitCursor_ = true;
+    auto* download = new UpdateDownload(this);
+    connect(download, &UpdateDownload::finished, this, [this, download](const QByteArray& body, bool ok) {
+        download->deleteLater();
+        continueStartUp(ok ? parseWebNumber(body.toStdString()) : 0);
+    });
+    download->start(QUrl(url), updateTimeoutMs_, kUpdateMaxBytes);
+}
+
+void MDIForm1::continueStartUp(double webNumber) {
+    // 9. The normal pointer again.
+    if (waitCursor_) {
+        waitCursor_ = false;
+        QApplication::restoreOverrideCursor();
+    }
+    if (phase_ != Phase::Starting)
+        return; // closed while the check was under way
+    state_.WebNumber = webNumber;
+    if (updateIssued(webNumber, ProgramNumber()))
+        showUpdateNotice(webNumber);
+
+    // 10. The disclaimer, once per version.
+    if (VersionNumber() <= startup_.Var1) {
+        setPhase(Phase::Running);
+        return;
+    }
+    auto* dialog = new frmDisclaimerYesNo(state_, startupStorePath(), this);
+    disclaimer_ = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    connect(dialog, &QDialog::finished, this, &MDIForm1::disclaimerClosed);
+    dialog->adjustSize();
+    const QSize main = mainSize();
+    const QPoint origin = geometry().topLeft();
+    dialog->move(origin.x() + qMax(0, (main.width() - dialog->width()) / 2),
+                 origin.y() + qMax(0, (main.height() - dialog->height()) / 4));
+    setPhase(Phase::AwaitingDisclaimer);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void MDIForm1::disclaimerClosed() {
+    if (phase_ != Phase::AwaitingDisclaimer)
+        return;
+    if (state_.DisclaimerAccepted == true) {
+        startup_.Var1 = static_cast<std::int16_t>(VersionNumber());
+        setPhase(Phase::Running);
+    } else {
+        close();
+    }
+}
+
+void MDIForm1::showUpdateNotice(double webNumber) {
+    if (auto* sub = liveSubWindow("frmWebExpiry")) {
+        area_->setActiveSubWindow(sub);
+        return;
+    }
+    auto* notice = new frmWebExpiry(webNumber, ProgramNumber());
+    QMdiSubWindow* sub = adopt("frmWebExpiry", notice, kNoticeFlags);
+    sub->show();
+    notice->applyHeight();
+    placeChild(sub, 3);
+    area_->setActiveSubWindow(sub);
+    sub->raise();
+}
+
+// ---- windows ----
+
+QSize MDIForm1::mainSize() const {
+    // Just after showMaximized() the window system may not have resized us yet.
+    if ((windowState() & Qt::WindowMaximized) && screen())
+        return size().expandedTo(screen()->availableGeometry().size() - (frameGeometry().size() - size()));
+    return size();
+}
+
+void MDIForm1::placeChild(QWidget* child, int divisor) {
+    const QSize main = mainSize();
+    child->move(qMax(0, (main.width() - child->width()) / 2),
+                qMax(0, (main.height() - child->height()) / divisor));
+}
+
+QMdiSubWindow* MDIForm1::liveSubWindow(const QString& name) const {
+    auto it = windows_.find(name);
+    if (it == windows_.end() || !it->second)
+        return nullptr;
+    QMdiSubWindow* sub = it->second;
+    // A window that hid itself without closing counts as closed.
+    if (sub->isHidden() || !sub->widget())
+        return nullptr;
+    return sub;
+}
+
+QMdiSubWindow* MDIForm1::adopt(const QString& name, QWidget* widget, Qt::WindowFlags flags) {
+    if (auto old = windows_.find(name); old != windows_.end() && old->second)
+        old->second->deleteLater();
+    if (widget->objectName().isEmpty())
+        widget->setObjectName(name);
+    widget->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = area_->addSubWindow(widget, flags);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setObjectName(name + "Frame");
+    // A window that closes itself takes its frame with it.
+    QPointer<QMdiSubWindow> guard(sub);
+    connect(widget, &QObject::destroyed, this, [guard] {
+        if (guard)
+            guard->deleteLater();
+    });
+    windows_[name] = sub;
+    return sub;
+}
+
+QWidget* MDIForm1::findWindow(const QString& name) const {
+    if (name == "frmHelpBrowser")
+        return help_ && help_->isVisible() ? help_.data() : nullptr;
+    QMdiSubWindow* sub = liveSubWindow(name);
+    return sub ? sub->widget() : nullptr;
+}
+
+QWidget* MDIForm1::openWindow(const QString& name) {
+    if (!factory_.has(name))
+        return nullptr;
+    WaitCursor hourglass;
+    QMdiSubWindow* sub = liveSubWindow(name);
+    if (sub) {
+        // Already open: only brought forward, with whatever it holds.
+        if (sub->isMinimized())
+            sub->showNormal();
+    } else {
+        QWidget* widget = factory_.create(name, state_, this);
+        if (!widget)
+            return nullptr;
+        const Qt::WindowFlags own = widget->windowFlags();
+        const Qt::WindowFlags flags = (own & Qt::CustomizeWindowHint)
+                                          ? ((own & ~Qt::WindowType_Mask) | Qt::SubWindow)
+                                          : fixedChildWindowFlags();
+        sub = adopt(name, widget, flags);
+        sub->show();
+    }
+    area_->setActiveSubWindow(sub);
+    sub->raise();
+
+    if (cascades(name)) {
+        area_->cascadeSubWindows();
+    } else if (name == "frmCompCar") {
+        // Wide enough for the company-car window, but only a window the user has sized himself.
+        if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            const int frame = frameGeometry().width() - width();
+            resize(qMax(1, twipsX(this, 13405) - frame), height());
+            area_->cascadeSubWindows();
+        }
+    }
+    return sub->widget();
+}
+
+void MDIForm1::closeWindow(const QString& name) {
+    if (name == "frmHelpBrowser") {
+        if (help_)
+            help_->close();
+        return;
+    }
+    auto it = windows_.find(name);
+    if (it == windows_.end())
+        return;
+    QPointer<QMdiSubWindow> sub = it->second;
+    if (!sub || sub->close())
+        windows_.erase(name);
+}
+
+void MDIForm1::resetSharedState() {
+    WaitCursor hourglass;
+    state_.ResetSharedState();
+}
+
+void MDIForm1::initialiseAll() {
+    resetSharedState();
+    for (const char* name : kInitialiseAllCloses)
+        closeWindow(QString::fromLatin1(name));
+}
+
+// ---- help, about and utilities ----
+
+void MDIForm1::showAbout() {
+    if (QMdiSubWindow* sub = liveSubWindow("frmAbout")) {
+        area_->setActiveSubWindow(sub);
+        sub->raise();
+        return;
+    }
+    const std::string path = startupStorePath();
+    auto* about = new frmAbout(readStartupState(path).ViewAbout, path);
+    QMdiSubWindow* sub = adopt("frmAbout", about, kAboutFlags);
+    sub->adjustSize();
+    placeChild(sub, 4);
+    sub->show();
+    area_->setActiveSubWindow(sub);
+}
+
+void MDIForm1::showHelp() {
+    if (!help_)
+        help_ = new frmHelpBrowser(this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void MDIForm1::openVideoLectures() {
+    const std::string url = videoLecturesUrl(readProgramSettings(startupStorePath()).VideoLecturesServer);
+    // Whether a browser opened it is not reported.
+    if (!url.empty())
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+void MDIForm1::startCalculator() {
+    for (const std::string& program : readProgramSettings(startupStorePath()).CalculatorPrograms) {
+        if (QProcess::startDetached(QString::fromStdString(program), {}))
+            return;
+    }
+    showMessage(this, gx::Message{gx::kProgramTitle,
+                                  "The Microsoft Calculator is not installed or in the Windows directory",
+                                  gx::Message::Icon::Warning,
+                                  {}});
+}
+
+void MDIForm1::printerSetup() {
+    // The choice made is not used afterwards; cancelling is fine.
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName("CommonDialog1");
+    dialog.exec();
+}
+
+// ---- closing ----
+
+void MDIForm1::closeEvent(QCloseEvent* event) {
+    setPhase(Phase::Ended);
+    if (disclaimer_)
+        disclaimer_->close();
+    area_->closeAllSubWindows();
+    // The help window is not inside the document area, so it is closed by hand.
+    if (help_)
+        help_->close();
+    if (waitCursor_) {
+        waitCursor_ = false;
+        QApplication::restoreOverrideCursor();
+    }
+    event->accept();
+    emit closed();
+}
+
+} // namespace gx::ui
