@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -434,6 +435,34 @@ TEST(ReportRender, PaintPageScalesThePageIntoTheTarget) {
         for (int x = margin; x < 500 - margin && !ink; ++x)
             ink = image.pixelColor(x, y).lightness() < 128;
     EXPECT_TRUE(ink) << "the heading is drawn near the top of the page";
+}
+
+TEST(ReportRender, PrintingUsesTheTemplatesPageWhateverThePrinterHad) {
+    Folder folder;
+    folder.ensureStore();
+    folder.copyTemplate(QStringLiteral("kwiktep.rpt"));
+    folder.overwrite("darorud", {{"TAXINCOME", sql::Value{370500.0}}, {"TOTTAX", sql::Value{77362.0}}});
+    auto loaded = loadOrFail(folder, "kwiktep.rpt");
+    ASSERT_TRUE(loaded);
+    // A printer that writes a PDF stands in for a real one; it starts out on Letter paper.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = folder.file(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    auto err = loaded->print(printer);
+    ASSERT_FALSE(err) << err->message;
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(lineWith(text, QStringLiteral("Taxable income")).endsWith(QStringLiteral("R 370 500.00")));
+    EXPECT_TRUE(lineWith(text, QStringLiteral("Total tax")).endsWith(QStringLiteral("R 77 362.00")));
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_NE(lineWith(out, QStringLiteral("Pages:")).indexOf(QStringLiteral(" 1")), -1) << out.toStdString();
+    EXPECT_NE(lineWith(out, QStringLiteral("Page size:")).indexOf(QStringLiteral("A4")), -1)
+        << out.toStdString();
 }
 
 TEST(ReportRender, WritingToAnUnwritablePathIsAnError) {
