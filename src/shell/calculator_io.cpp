@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 #include "taxengine/day_number.h"
@@ -42,10 +43,46 @@ bool rangeGiven(const FieldSpec& s) {
     return s.min != 0 || s.max != 0;
 }
 
+double pow10(int n);
+
+// Plain decimals of up to 15 significant digits ("-1234.5"), the usual cell: the digits form an
+// exact integer and one correctly rounded division by an exact power of ten gives the same
+// double as a full conversion.
+std::optional<double> parsePlainDecimal(std::string_view t) {
+    std::size_t i = 0;
+    const bool negative = !t.empty() && t[0] == '-';
+    i += negative;
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15)
+                return std::nullopt;
+            mantissa = mantissa * 10 + (c - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    double v = static_cast<double>(mantissa);
+    if (decimals > 0)
+        v /= pow10(decimals);
+    return negative ? -v : v;
+}
+
 std::optional<double> parseNumber(std::string_view t) {
     double v = 0;
     if (t.empty())
         return std::nullopt;
+    if (auto plain = parsePlainDecimal(t))
+        return plain;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v))
         return std::nullopt;
@@ -68,10 +105,17 @@ bool matchesNumericChoice(const FieldSpec& s, double v) {
     return false;
 }
 
+// Powers of ten for the digit and decimal limits (std::pow is slow enough to matter in batch).
+double pow10(int n) {
+    static constexpr double kPow[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return n >= 0 && n <= 22 ? kPow[n] : std::pow(10.0, n);
+}
+
 // Whether v has no more than `decimals` digits after the point, allowing for the binary
 // representation of decimal fractions (0.1 is not exactly a tenth).
 bool withinDecimals(double v, int decimals) {
-    const double scaled = v * std::pow(10.0, decimals);
+    const double scaled = v * pow10(decimals);
     const double tol = std::fabs(scaled) * 1e-14 + 1e-9;
     return std::fabs(scaled - std::nearbyint(scaled)) <= tol;
 }
@@ -83,7 +127,7 @@ std::optional<UsageError> checkNumber(const FieldSpec& spec, double v, std::stri
     const int decimals = spec.kind == FieldKind::Integer ? 0 : spec.decimals;
     if (!withinDecimals(v, decimals))
         return fail();
-    if (spec.digits > 0 && std::fabs(v) >= std::pow(10.0, spec.digits))
+    if (spec.digits > 0 && std::fabs(v) >= pow10(spec.digits))
         return fail();
     if (rangeGiven(spec) && (v < spec.min || v > spec.max))
         return fail();

@@ -1,0 +1,350 @@
+// batch: one calculation per CSV record, streamed. The header names input keys (dotted names
+// for nested ones); the output repeats the input cells and adds the output keys and the two
+// refusal columns.
+//
+// A seekable input is read twice: the first pass checks every record and every cell without
+// calculating, so that bad input ends the run before any output or store is written. A pipe
+// can be read only once; there a bad record ends the run when it is reached.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "cli/cli.h"
+#include "cli/csv.h"
+
+namespace gx::cli {
+
+namespace {
+
+using io::UsageError;
+
+class Output {
+public:
+    Output() { buf_.reserve(kFlushAt + 4096); }
+    std::string& buf() { return buf_; }
+    void maybeFlush() {
+        if (buf_.size() >= kFlushAt)
+            flush();
+    }
+    void flush() {
+        const char* p = buf_.data();
+        std::size_t left = buf_.size();
+        while (left > 0) {
+            ssize_t n = ::write(STDOUT_FILENO, p, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break; // standard output is gone; nothing more can be said there
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        buf_.clear();
+    }
+
+private:
+    static constexpr std::size_t kFlushAt = 1u << 20;
+    std::string buf_;
+};
+
+// One line on standard error, overwritten, once a second, when a person is watching.
+class Progress {
+public:
+    explicit Progress(const std::string& name) : name_(name), on_(::isatty(STDERR_FILENO) == 1) {}
+    void tick(long rows) {
+        if (!on_ || (rows & 1023) != 0)
+            return;
+        auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::seconds(1))
+            return;
+        last_ = now;
+        shown_ = true;
+        std::fprintf(stderr, "\r%s: %ld rows", name_.c_str(), rows);
+        std::fflush(stderr);
+    }
+    void done(long rows) {
+        if (shown_)
+            std::fprintf(stderr, "\r%s: %ld rows, done\n", name_.c_str(), rows);
+    }
+
+private:
+    std::string name_;
+    bool on_;
+    bool shown_ = false;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+UsageError malformed(long line, const std::string& why) {
+    return {"input", "line " + std::to_string(line), "CSV records like the header (" + why + ")"};
+}
+
+int rowUsage(long line, const UsageError& e) {
+    std::fprintf(stderr, "line %ld: %s\n", line, e.line().c_str());
+    return kExitUsage;
+}
+
+std::string pointerOf(const std::string& dotted) {
+    std::string p = "/";
+    for (char c : dotted) {
+        if (c == '.')
+            p += '/';
+        else if (c == '~')
+            p += "~0";
+        else if (c == '/')
+            p += "~1";
+        else
+            p += c;
+    }
+    return p;
+}
+
+void appendJsonCell(std::string& out, const io::json& v) {
+    if (v.is_null())
+        return;
+    if (v.is_number())
+        io::appendNumber(out, v.get<double>());
+    else if (v.is_boolean())
+        out += v.get<bool>() ? "true" : "false";
+    else if (v.is_string())
+        appendCell(out, v.get_ref<const std::string&>());
+    else
+        appendCell(out, v.dump(-1, ' ', false, io::json::error_handler_t::replace));
+}
+
+class Batch {
+public:
+    Batch(const io::Calculator& calc, int fd) : calc_(calc), reader_(fd), progress_(calc.name), fd_(fd) {}
+
+    int run() {
+        const bool seekable = isRegularFile();
+        if (auto code = readHeader())
+            return *code;
+        if (seekable) {
+            if (auto code = pass(false))
+                return *code;
+            std::vector<std::string_view> skip;
+            if (!reader_.rewind() || !reader_.next(skip))
+                return usage({"input", "", "an input that can be read twice"});
+        }
+        shared_ = freshSharedState();
+        fresh_ = shared_;
+        ctx_.emplace(io::CalcContext{shared_, loadStoreSettings()});
+        writeHeader();
+        auto code = pass(true);
+        if (code)
+            return *code;
+        out_.flush();
+        progress_.done(rows_);
+        return kExitOk;
+    }
+
+private:
+    bool isRegularFile() const {
+        struct stat st {};
+        return ::fstat(fd(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    int fd() const { return fd_; }
+
+    std::optional<int> readHeader() {
+        if (!reader_.next(cells_)) {
+            if (!reader_.error().empty())
+                return usage(malformed(reader_.line(), reader_.error()));
+            return usage({"input", "", "CSV with a header line naming input keys"});
+        }
+        header_.assign(cells_.begin(), cells_.end());
+        specOf_.assign(header_.size(), -1);
+        for (std::size_t j = 0; j < header_.size(); ++j) {
+            for (std::size_t k = 0; k < j; ++k)
+                if (header_[k] == header_[j])
+                    return usage({header_[j], header_[j], "each input key once in the header"});
+            for (std::size_t s = 0; s < calc_.inputs.size(); ++s)
+                if (calc_.inputs[s].key == header_[j])
+                    specOf_[j] = static_cast<int>(s);
+            // The fast path knows only declared keys; a calculator that takes its whole input
+            // as JSON judges the other columns itself.
+            if (specOf_[j] < 0 && calc_.calculateRow) {
+                std::string allowed = "an input key of " + calc_.name + ":";
+                for (const auto& f : calc_.inputs)
+                    allowed += " " + f.key;
+                return usage({header_[j], header_[j], allowed});
+            }
+        }
+        return std::nullopt;
+    }
+
+    void writeHeader() {
+        std::string& b = out_.buf();
+        for (std::size_t j = 0; j < header_.size(); ++j) {
+            appendCell(b, header_[j]);
+            b += ',';
+        }
+        for (const auto& o : calc_.outputs) {
+            appendCell(b, o);
+            b += ',';
+        }
+        b += "errorTitle,errorMessage\n";
+    }
+
+    // One pass over the records. `compute` false: check only. Returns an exit code to stop with.
+    std::optional<int> pass(bool compute) {
+        io::Row row(calc_.inputs.size());
+        io::RowOut out(calc_.outputs.size());
+        long rows = 0;
+        while (reader_.next(cells_)) {
+            const long line = reader_.line();
+            if (cells_.size() != header_.size())
+                return usage(malformed(line, std::to_string(cells_.size()) + " cells where the header has " +
+                                                 std::to_string(header_.size())));
+            std::optional<int> code =
+                calc_.calculateRow ? rowFast(row, out, line, compute) : rowJson(line, compute);
+            if (code)
+                return code;
+            ++rows;
+            if (compute) {
+                rows_ = rows;
+                progress_.tick(rows);
+                out_.maybeFlush();
+            }
+        }
+        if (!reader_.error().empty())
+            return usage(malformed(reader_.line(), reader_.error()));
+        return std::nullopt;
+    }
+
+    std::optional<int> rowFast(io::Row& row, io::RowOut& out, long line, bool compute) {
+        row.clear();
+        for (std::size_t j = 0; j < cells_.size(); ++j) {
+            const auto s = static_cast<std::size_t>(specOf_[j]);
+            if (auto e = io::parseCell(calc_.inputs[s], cells_[j], row.slot(s)))
+                return rowUsage(line, *e);
+        }
+        if (!compute)
+            return std::nullopt;
+        out.clear();
+        shared_ = fresh_;
+        io::RowOutcome r = calc_.calculateRow(row, *ctx_, out);
+        if (r.usage)
+            return rowUsage(line, *r.usage);
+        std::string& b = out_.buf();
+        writeInputs(b);
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            const auto& v = out.at(k);
+            if (!r.refusal) {
+                if (v.kind == io::RowOut::Kind::Number)
+                    io::appendNumber(b, v.number);
+                else if (v.kind == io::RowOut::Kind::Boolean)
+                    b += v.number != 0 ? "true" : "false";
+                else if (v.kind == io::RowOut::Kind::Text)
+                    appendCell(b, v.text);
+            }
+            b += ',';
+        }
+        writeRefusal(b, r.refusal);
+        return std::nullopt;
+    }
+
+    std::optional<int> rowJson(long line, bool compute) {
+        io::json input = io::json::object();
+        for (std::size_t j = 0; j < cells_.size(); ++j) {
+            if (cells_[j].empty())
+                continue;
+            io::json value;
+            if (specOf_[j] >= 0) {
+                const FieldSpec& spec = calc_.inputs[static_cast<std::size_t>(specOf_[j])];
+                io::Slot slot;
+                if (auto e = io::parseCell(spec, cells_[j], slot))
+                    return rowUsage(line, *e);
+                const bool numeric = spec.kind == FieldKind::Integer || spec.kind == FieldKind::Decimal ||
+                                     (spec.kind == FieldKind::Choice && isNumber(cells_[j]));
+                if (spec.kind == FieldKind::Boolean)
+                    value = slot.number != 0;
+                else if (numeric)
+                    value = slot.number;
+                else
+                    value = std::string(cells_[j]);
+            } else {
+                // Undeclared columns carry JSON text (a list, an object, a number); anything
+                // that is not JSON is taken as a text.
+                value = io::json::parse(cells_[j].begin(), cells_[j].end(), nullptr, false);
+                if (value.is_discarded())
+                    value = std::string(cells_[j]);
+            }
+            input[io::json::json_pointer(pointerOf(header_[j]))] = std::move(value);
+        }
+        if (auto e = calc_.validate(input))
+            return rowUsage(line, *e);
+        if (!compute)
+            return std::nullopt;
+        shared_ = fresh_;
+        io::CalcOutcome outcome = calc_.calculate(input, *ctx_);
+        if (auto* e = std::get_if<UsageError>(&outcome))
+            return rowUsage(line, *e);
+        const auto& result = std::get<io::CalcResult>(outcome);
+        std::string& b = out_.buf();
+        writeInputs(b);
+        for (const auto& o : calc_.outputs) {
+            if (!result.refusal)
+                if (const io::json* v = io::find(result.output, o))
+                    appendJsonCell(b, *v);
+            b += ',';
+        }
+        writeRefusal(b, result.refusal);
+        return std::nullopt;
+    }
+
+    static bool isNumber(std::string_view t) {
+        return !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' || t[0] == '.');
+    }
+
+    void writeInputs(std::string& b) {
+        for (auto cell : cells_) {
+            appendCell(b, cell);
+            b += ',';
+        }
+    }
+
+    void writeRefusal(std::string& b, const std::optional<Message>& refusal) {
+        if (refusal) {
+            appendCell(b, refusal->title);
+            b += ',';
+            appendCell(b, refusal->text);
+        } else {
+            b += ',';
+        }
+        b += '\n';
+    }
+
+    const io::Calculator& calc_;
+    CsvReader reader_;
+    Progress progress_;
+    int fd_;
+    Output out_;
+    std::vector<std::string> header_;
+    std::vector<int> specOf_;
+    std::vector<std::string_view> cells_;
+    SharedState shared_;
+    SharedState fresh_;
+    std::optional<io::CalcContext> ctx_;
+    long rows_ = 0;
+};
+
+} // namespace
+
+int runBatch(const io::Calculator& calc, const std::string& inputPath) {
+    UsageError err;
+    int fd = openInput(inputPath, err);
+    if (fd < 0)
+        return usage(err);
+    Batch batch(calc, fd);
+    int code = batch.run();
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    return code;
+}
+
+} // namespace gx::cli

@@ -1,0 +1,40 @@
+#pragma once
+// The pieces of grossup-cli that its commands share.
+#include <string>
+
+#include "shell/calculator_io.h"
+
+namespace gx::cli {
+
+// Exit codes of every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitRefused = 1;
+inline constexpr int kExitUsage = 2;
+
+// Prints the one line of a usage error on standard error and returns kExitUsage.
+int usage(const io::UsageError& e);
+
+// The input: standard input when path is empty. Returns the descriptor, or -1 after filling
+// `error` (a file that cannot be opened is a usage error).
+int openInput(const std::string& path, io::UsageError& error);
+// The whole input as text (calc, print).
+bool readAll(int fd, std::string& text, io::UsageError& error);
+// The input text as a JSON value; malformed JSON is a usage error.
+bool parseJson(const std::string& text, io::json& value, io::UsageError& error);
+
+// The Setup row from the settings store in the data folder; what the store says about itself
+// (created, moved aside) goes to standard error.
+Settings loadStoreSettings();
+
+// A SharedState with the store paths of this run.
+SharedState freshSharedState();
+
+// Prints {"error": {"title", "message"}} on standard output and returns kExitRefused.
+int refused(const Message& m);
+
+int runBatch(const io::Calculator& calc, const std::string& inputPath);
+// language: 0 English, 1 Afrikaans.
+int runPrint(const io::Calculator& calc, const std::string& inputPath, int language,
+             const std::string& pdfPath);
+
+} // namespace gx::cli

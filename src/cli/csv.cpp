@@ -1,0 +1,209 @@
+#include "cli/csv.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace gx::cli {
+
+namespace {
+constexpr std::size_t kChunk = 1u << 20;
+}
+
+CsvReader::CsvReader(int fd) : fd_(fd), buf_(kChunk) {
+    off_t at = ::lseek(fd, 0, SEEK_CUR);
+    startOffset_ = at < 0 ? -1 : static_cast<long>(at);
+}
+
+bool CsvReader::rewind() {
+    if (startOffset_ < 0 || ::lseek(fd_, startOffset_, SEEK_SET) < 0)
+        return false;
+    begin_ = end_ = 0;
+    eof_ = false;
+    first_ = true;
+    nextLine_ = 1;
+    recordLine_ = 0;
+    error_.clear();
+    return true;
+}
+
+// Moves the unread part to the front and reads more behind it, growing the buffer only when a
+// single record fills it.
+bool CsvReader::refill() {
+    if (begin_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buf_.size()) {
+        if (buf_.size() >= kMaxRecord) {
+            error_ = "a record longer than " + std::to_string(kMaxRecord >> 20) + " MiB";
+            return false;
+        }
+        buf_.resize(buf_.size() * 2);
+    }
+    for (;;) {
+        ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error_ = std::string("the input could not be read (") + std::strerror(errno) + ")";
+            return false;
+        }
+        if (n == 0)
+            eof_ = true;
+        end_ += static_cast<std::size_t>(n);
+        return true;
+    }
+}
+
+// Finds the cells of the record at begin_ without changing the buffer, so that a record cut
+// off by the end of the buffer can be scanned again after a refill.
+CsvReader::Scan CsvReader::scan(std::size_t& consumed, long& lines) {
+    spans_.clear();
+    const char* b = buf_.data();
+    std::size_t i = begin_;
+    lines = 0;
+    for (;;) {
+        Cell cell{i, i, false};
+        if (i < end_ && b[i] == '"') {
+            cell.quoted = true;
+            ++i;
+            cell.start = i;
+            for (;;) {
+                if (i >= end_)
+                    return eof_ ? (error_ = "a quoted cell is not closed", Scan::Malformed) : Scan::NeedMore;
+                if (b[i] == '"') {
+                    if (i + 1 >= end_ && !eof_)
+                        return Scan::NeedMore;
+                    if (i + 1 < end_ && b[i + 1] == '"') {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                if (b[i] == '\n')
+                    ++lines;
+                ++i;
+            }
+            cell.end = i;
+            ++i; // the closing quote
+        } else {
+            while (i < end_) {
+                char c = b[i];
+                if (c == ',' || c == '\n' || c == '\r')
+                    break;
+                if (c == '"') {
+                    error_ = "a quote inside a cell that does not begin with one";
+                    return Scan::Malformed;
+                }
+                ++i;
+            }
+            cell.end = i;
+        }
+        spans_.push_back(cell);
+        if (i >= end_) {
+            if (!eof_)
+                return Scan::NeedMore;
+            consumed = i;
+            return Scan::Record;
+        }
+        char c = b[i];
+        if (c == ',') {
+            ++i;
+            continue;
+        }
+        if (c == '\n') {
+            ++lines;
+            consumed = i + 1;
+            return Scan::Record;
+        }
+        if (c == '\r') {
+            if (i + 1 >= end_ && !eof_)
+                return Scan::NeedMore;
+            if (i + 1 < end_ && b[i + 1] == '\n') {
+                ++lines;
+                consumed = i + 2;
+                return Scan::Record;
+            }
+            error_ = "a carriage return that does not end a line";
+            return Scan::Malformed;
+        }
+        error_ = "text after the closing quote of a cell";
+        return Scan::Malformed;
+    }
+}
+
+bool CsvReader::next(std::vector<std::string_view>& cells) {
+    cells.clear();
+    if (!error_.empty())
+        return false;
+    if (first_) {
+        first_ = false;
+        while (end_ - begin_ < 3 && !eof_)
+            if (!refill())
+                return false;
+        if (end_ - begin_ >= 3 && std::memcmp(buf_.data() + begin_, "\xEF\xBB\xBF", 3) == 0)
+            begin_ += 3;
+    }
+    for (;;) {
+        if (begin_ >= end_ && !eof_ && !refill())
+            return false;
+        if (begin_ >= end_ && eof_)
+            return false;
+        std::size_t consumed = 0;
+        long lines = 0;
+        Scan s = scan(consumed, lines);
+        if (s == Scan::Malformed) {
+            recordLine_ = nextLine_;
+            return false;
+        }
+        if (s == Scan::NeedMore) {
+            if (!refill())
+                return false;
+            continue;
+        }
+        recordLine_ = nextLine_;
+        nextLine_ += lines;
+        begin_ = consumed;
+        // A blank line is one empty unquoted cell: skipped.
+        if (spans_.size() == 1 && !spans_[0].quoted && spans_[0].start == spans_[0].end)
+            continue;
+        char* b = buf_.data();
+        for (const Cell& c : spans_) {
+            if (!c.quoted) {
+                cells.emplace_back(b + c.start, c.end - c.start);
+                continue;
+            }
+            // Undo the doubled quotes in place; the cell only gets shorter.
+            std::size_t w = c.start;
+            for (std::size_t r = c.start; r < c.end; ++r) {
+                b[w++] = b[r];
+                if (b[r] == '"')
+                    ++r;
+            }
+            cells.emplace_back(b + c.start, w - c.start);
+        }
+        return true;
+    }
+}
+
+void appendCell(std::string& out, std::string_view cell) {
+    bool plain = true;
+    for (char c : cell)
+        plain = plain && c != ',' && c != '"' && c != '\r' && c != '\n';
+    if (plain) {
+        out.append(cell);
+        return;
+    }
+    out += '"';
+    for (char c : cell) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+} // namespace gx::cli

@@ -1,0 +1,270 @@
+// grossup-cli: the calculators without their windows, for scripts, payroll batches and tests.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "shell/calculators.h"
+#include "shell/program_folder.h"
+
+namespace gx::cli {
+
+int usage(const io::UsageError& e) {
+    std::fprintf(stderr, "%s\n", e.line().c_str());
+    return kExitUsage;
+}
+
+int openInput(const std::string& path, io::UsageError& error) {
+    if (path.empty())
+        return STDIN_FILENO;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        errno = EISDIR;
+    }
+    if (fd < 0)
+        error = {"--input", path, std::string("a readable file (") + std::strerror(errno) + ")"};
+    return fd;
+}
+
+bool readAll(int fd, std::string& text, io::UsageError& error) {
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = {"input", "", std::string("a readable input (") + std::strerror(errno) + ")"};
+            return false;
+        }
+        if (n == 0)
+            return true;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+bool parseJson(const std::string& text, io::json& value, io::UsageError& error) {
+    try {
+        value = io::json::parse(text);
+        return true;
+    } catch (const io::json::parse_error& e) {
+        std::string why = e.what();
+        if (auto p = why.find("] "); p != std::string::npos)
+            why = why.substr(p + 2);
+        std::string shown = text.substr(0, 40);
+        for (char& c : shown)
+            if (c == '\n' || c == '\r' || c == '\t')
+                c = ' ';
+        error = {"input", shown + (text.size() > 40 ? "..." : ""), "a JSON object (" + why + ")"};
+        return false;
+    }
+}
+
+Settings loadStoreSettings() {
+    SettingsLoad load = loadSettings(dataFile("Settings.db"));
+    if (load.message)
+        std::fprintf(stderr, "%s: %s\n", load.message->title.c_str(), load.message->text.c_str());
+    return load.settings;
+}
+
+SharedState freshSharedState() {
+    SharedState s;
+    s.SettingsStorePath = dataFile("Settings.db");
+    s.ReportStorePath = dataFile("Crysprin.db");
+    return s;
+}
+
+int refused(const Message& m) {
+    io::json out = {{"error", {{"title", m.title}, {"message", m.text}}}};
+    std::cout << out.dump(2, ' ', false, io::json::error_handler_t::replace) << '\n';
+    return kExitRefused;
+}
+
+namespace {
+
+const char* kUsage =
+    "usage:\n"
+    "  grossup-cli calc NAME [--input FILE]        one calculation: JSON object in, JSON object out\n"
+    "  grossup-cli batch NAME [--input FILE]       CSV in (header = input keys), CSV out (input keys + "
+    "output "
+    "keys)\n"
+    "  grossup-cli print NAME --language en|af --pdf OUT.pdf [--input FILE]\n"
+    "                                              calculate, write the printout's report-table row(s) into "
+    "the\n"
+    "                                              report-data store, render the printout's template to a "
+    "PDF "
+    "file\n"
+    "  grossup-cli --help | grossup-cli calc --help NAME   lists the calculators / one calculator's keys\n"
+    "\n"
+    "Input comes from standard input when --input is not given. Exit 0: done; 1: the calculation was\n"
+    "refused as the window refuses it ({\"error\": {...}} on standard output); 2: bad usage or input\n"
+    "(one line on standard error, nothing written).\n"
+    "In batch, nested keys are columns with dotted names (beneficiaries.Jan, otherExpenses.0.amount);\n"
+    "an empty cell leaves its key out; refused rows get the columns errorTitle and errorMessage.\n";
+
+std::string calculatorNames() {
+    std::string s;
+    for (const auto& c : io::calculators())
+        s += (s.empty() ? "" : ", ") + c.name;
+    return s;
+}
+
+int help() {
+    std::cout << kUsage << "\ncalculators:\n";
+    for (const auto& c : io::calculators()) {
+        std::string name = c.name;
+        name.resize(std::max<std::size_t>(name.size() + 1, 18), ' ');
+        std::cout << "  " << name << c.summary << '\n';
+    }
+    return kExitOk;
+}
+
+int calculatorHelp(const io::Calculator& c) {
+    std::cout << c.name << ": " << c.summary
+              << "\n\ninput keys (a key left out takes the window's starting value):\n";
+    for (const auto& f : c.inputs) {
+        std::string key = f.key;
+        key.resize(std::max<std::size_t>(key.size() + 1, 24), ' ');
+        std::cout << "  " << key << io::describeAllowed(f) << '\n';
+    }
+    if (c.hasName)
+        std::cout << "  name                    (print only) a text of at most 50 characters\n";
+    std::cout << "\noutput keys:\n";
+    for (const auto& o : c.outputs)
+        std::cout << "  " << o << '\n';
+    std::cout << "\nprint: ";
+    if (!c.print)
+        std::cout << "no printout from the command line\n";
+    else
+        std::cout << (c.hasLanguage ? "English (--language en) or Afrikaans (--language af)\n"
+                                    : "English only (--language is ignored)\n");
+    return kExitOk;
+}
+
+int runCalc(const io::Calculator& calc, const std::string& inputPath) {
+    io::UsageError err;
+    int fd = openInput(inputPath, err);
+    if (fd < 0)
+        return usage(err);
+    std::string text;
+    const bool ok = readAll(fd, text, err);
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    if (!ok)
+        return usage(err);
+    io::json input;
+    if (!parseJson(text, input, err))
+        return usage(err);
+    // Every check before any store is opened: bad input leaves no trace.
+    if (auto e = calc.validate(input))
+        return usage(*e);
+
+    SharedState shared = freshSharedState();
+    io::CalcContext ctx{shared, loadStoreSettings()};
+    io::CalcOutcome outcome = calc.calculate(input, ctx);
+    if (auto* e = std::get_if<io::UsageError>(&outcome))
+        return usage(*e);
+    auto& result = std::get<io::CalcResult>(outcome);
+    if (result.refusal)
+        return refused(*result.refusal);
+    std::cout << result.output.dump(2, ' ', false, io::json::error_handler_t::replace) << '\n';
+    return kExitOk;
+}
+
+struct Args {
+    std::string command;
+    std::string name;
+    std::string input;
+    std::string language;
+    std::string pdf;
+    bool help = false;
+    bool languageGiven = false;
+    bool pdfGiven = false;
+};
+
+int run(int argc, char** argv) {
+    std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.empty())
+        return usage({"command", "", "calc, batch, print or --help (see grossup-cli --help)"});
+    if (a[0] == "--help" || a[0] == "-h" || a[0] == "help")
+        return help();
+    Args args;
+    args.command = a[0];
+    if (args.command != "calc" && args.command != "batch" && args.command != "print")
+        return usage({"command", args.command, "calc, batch, print or --help"});
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        const std::string& arg = a[i];
+        auto value = [&](std::string& into, bool* given) -> bool {
+            if (i + 1 >= a.size())
+                return false;
+            into = a[++i];
+            if (given)
+                *given = true;
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            args.help = true;
+        } else if (arg == "--input") {
+            if (!value(args.input, nullptr))
+                return usage({"--input", "", "a file name after --input"});
+            if (args.input.empty())
+                return usage({"--input", "", "a file name"});
+        } else if (arg == "--language" && args.command == "print") {
+            if (!value(args.language, &args.languageGiven))
+                return usage({"--language", "", "en or af"});
+        } else if (arg == "--pdf" && args.command == "print") {
+            if (!value(args.pdf, &args.pdfGiven))
+                return usage({"--pdf", "", "an output file name after --pdf"});
+        } else if (!arg.empty() && arg[0] != '-' && args.name.empty()) {
+            args.name = arg;
+        } else {
+            std::string allowed = args.command == "print"
+                                      ? "NAME, --language en|af, --pdf OUT.pdf, --input FILE"
+                                      : "NAME, --input FILE, --help";
+            return usage({"argument", arg, allowed});
+        }
+    }
+    if (args.name.empty()) {
+        if (args.help)
+            return help();
+        return usage({"NAME", "", "a calculator name: " + calculatorNames()});
+    }
+    const io::Calculator* calc = io::findCalculator(args.name);
+    if (!calc)
+        return usage({"NAME", args.name, "a calculator name: " + calculatorNames()});
+    if (args.help)
+        return calculatorHelp(*calc);
+
+    if (args.command == "calc")
+        return runCalc(*calc, args.input);
+    if (args.command == "batch")
+        return runBatch(*calc, args.input);
+
+    int language = 0;
+    if (args.languageGiven) {
+        if (args.language == "af")
+            language = 1;
+        else if (args.language != "en")
+            return usage({"--language", args.language, "en or af"});
+    }
+    if (!args.pdfGiven || args.pdf.empty())
+        return usage({"--pdf", args.pdf, "the name of the PDF file to write (--pdf OUT.pdf)"});
+    return runPrint(*calc, args.input, calc->hasLanguage ? language : 0, args.pdf);
+}
+
+} // namespace
+} // namespace gx::cli
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    return gx::cli::run(argc, argv);
+}

@@ -1,0 +1,120 @@
+// print: the window's print routine writes its report table, then the report engine renders the
+// template to a PDF file. Only this path needs Qt, and it starts Qt only when it gets here.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli/cli.h"
+#include "shell/program_folder.h"
+
+#ifndef GROSSUP_NO_PRINT
+#include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
+
+#include "report/report.h"
+#endif
+
+namespace gx::cli {
+
+namespace {
+
+#ifndef GROSSUP_NO_PRINT
+Message failure(const std::string& text) {
+    return Message{kProgramTitle, text, Message::Icon::Error, {}};
+}
+
+int render(const PrintJob& job, const std::string& storePath, const std::string& pdfPath) {
+    // The report engine lays text out with Qt's fonts, which needs a Gui application; no
+    // window is ever shown, so no display is needed either.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Qt's own chatter (a missing runtime folder, font notes) is not this program's to report:
+    // standard error carries only what the user must hear.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+    });
+    static int argc = 1;
+    static char name[] = "grossup-cli";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+
+    auto loaded = report::Report::load(programFolder(), job.templateName, storePath);
+    if (auto* e = std::get_if<report::Error>(&loaded))
+        return refused(failure(e->message));
+    if (auto e = std::get<report::Report>(loaded).writePdf(QString::fromStdString(pdfPath)))
+        return refused(failure(e->message));
+    return kExitOk;
+}
+#endif
+
+} // namespace
+
+int runPrint(const io::Calculator& calc, const std::string& inputPath, int language,
+             const std::string& pdfPath) {
+#ifdef GROSSUP_NO_PRINT
+    (void)calc;
+    (void)inputPath;
+    (void)language;
+    (void)pdfPath;
+    return usage({"print", calc.name, "calc or batch: printing is not available in this build"});
+#else
+    if (!calc.print)
+        return usage({"NAME", calc.name, "a calculator with a printout"});
+    // The folder must be there before anything is written, so that a bad path leaves no trace.
+    std::error_code ec;
+    const auto folder = std::filesystem::absolute(pdfPath, ec).parent_path();
+    if (ec || !std::filesystem::is_directory(folder, ec) || std::filesystem::is_directory(pdfPath, ec))
+        return usage({"--pdf", pdfPath, "a file name in an existing folder"});
+
+    io::UsageError err;
+    int fd = openInput(inputPath, err);
+    if (fd < 0)
+        return usage(err);
+    std::string text;
+    const bool ok = readAll(fd, text, err);
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    if (!ok)
+        return usage(err);
+    io::json input;
+    if (!parseJson(text, input, err))
+        return usage(err);
+
+    // The name box is the print panel's, not the calculation's: check it here and hand the
+    // calculation's own check the rest.
+    io::json calcInput = input;
+    if (calc.hasName && input.is_object() && input.contains("name")) {
+        const FieldSpec nameSpec{"name", "Text1", FieldKind::Text, 0, 0, 0, 0, 50, {}};
+        if (auto e = io::checkValue(nameSpec, input["name"]))
+            return usage(*e);
+        calcInput.erase("name");
+    }
+    if (auto e = calc.validate(calcInput))
+        return usage(*e);
+
+    SharedState shared = freshSharedState();
+    io::CalcContext ctx{shared, loadStoreSettings()};
+    io::PrintOutcome outcome = calc.print(input, ctx, language);
+    if (auto* e = std::get_if<io::UsageError>(&outcome))
+        return usage(*e);
+    auto& result = std::get<io::PrintResult>(outcome);
+    if (result.refusal)
+        return refused(*result.refusal);
+    if (!result.job)
+        return refused(Message{}); // the window printed nothing, silently
+
+    const std::string storePath = shared.ReportStorePath;
+    ReportStoreResult written = writePrintJob(storePath, *result.job);
+    if (!written.notice.empty())
+        std::fprintf(stderr, "%s: %s\n", kProgramTitle, written.notice.c_str());
+    if (!written.ok)
+        return refused(failure(written.error));
+    return render(*result.job, storePath, pdfPath);
+#endif
+}
+
+} // namespace gx::cli
