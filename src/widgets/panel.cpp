@@ -1,5 +1,7 @@
 #include "widgets/panel.h"
 
+#include <QPainter>
+
 namespace gx::ui {
 
 Panel::Panel(QWidget* parent) : QGroupBox(parent) {
@@ -10,6 +12,15 @@ Panel::Panel(QWidget* parent) : QGroupBox(parent) {
 Panel::Panel(const QString& objectName, const QString& title, QWidget* parent) : Panel(parent) {
     setObjectName(objectName);
     setTitle(title);
+}
+
+void Panel::paintEvent(QPaintEvent* event) {
+    QGroupBox::paintEvent(event);
+    // A firm edge, so the panel reads as lying on top of the window rather than inside it.
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Dark), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void Panel::centreInParent() {

@@ -24,6 +24,9 @@ public:
     // Centres the panel in its parent at its size hint.
     void centreInParent();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     bool autoCentre_ = true;
 };

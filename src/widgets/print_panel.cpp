@@ -80,11 +80,15 @@ PrintPanel::PrintPanel(const QString& objectName, const PrintPanelOptions& optio
     view_->setObjectName(QStringLiteral("cmdVR"));
     cancel_ = new QPushButton(options.cancelCaption, this);
     cancel_->setObjectName(options.cancelName);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addWidget(printDirect_);
-    buttons->addWidget(view_);
-    buttons->addWidget(cancel_);
+    // Beside the name box the buttons make a row; alone they stand in a column, which keeps the
+    // panel narrow enough for the small windows.
+    QBoxLayout* buttons = options.nameLabel.isEmpty() ? static_cast<QBoxLayout*>(new QVBoxLayout)
+                                                      : static_cast<QBoxLayout*>(new QHBoxLayout);
+    buttons->setSpacing(options.nameLabel.isEmpty() ? 6 : 8);
+    for (QPushButton* b : {printDirect_, view_, cancel_}) {
+        b->setMinimumWidth(b->sizeHint().width() + 16);
+        buttons->addWidget(b);
+    }
     outer->addLayout(buttons);
 
     connect(printDirect_, &QPushButton::clicked, this, [this] { press(true); });

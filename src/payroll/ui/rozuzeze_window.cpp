@@ -65,12 +65,11 @@ RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
     results_[8]->setFixedWidth(shortWidth);
     results_[9]->setFixedWidth(shortWidth);
 
-    // Columns: caption | "R" | figure | "%".
+    // Columns: caption | "R" | figure | "%". The averages have no "R", so their long captions
+    // span the first two columns and the caption column stays as narrow as the amount rows need.
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
-    grid->setColumnMinimumWidth(
-        0, fontMetrics().horizontalAdvance(QStringLiteral("Average rate after rebates       ")));
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     int row = 0;
     auto amountRow = [&](const QString& caption, QWidget* figure, bool rand) {
@@ -87,7 +86,7 @@ RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
     amountRow(QStringLiteral("Tax on taxable income"), results_[2], true);
 
     auto* portion = new QHBoxLayout;
-    portion->setSpacing(4);
+    portion->setSpacing(3);
     portion->addWidget(label(QStringLiteral("+ Portion @ M/Rate ("), this));
     portion->addWidget(results_[3]);
     portion->addStretch(1);
@@ -96,24 +95,25 @@ RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
     grid->addWidget(results_[4], row, 2, Qt::AlignRight);
     ++row;
 
-    grid->addWidget(rule(1, this), row++, 1, 1, 2);
+    grid->addWidget(rule(1, this), row++, 2);
     amountRow(QStringLiteral("Total tax"), results_[5], true);
     amountRow(QStringLiteral("Less rebates"), results_[6], true);
-    grid->addWidget(rule(3, this), row++, 1, 1, 2);
+    grid->addWidget(rule(3, this), row++, 2);
     amountRow(QStringLiteral("Tax commitment"), results_[7], true);
-    grid->setRowMinimumHeight(row++, 6);
+    grid->setRowMinimumHeight(row++, 8);
 
     for (int i : {8, 9}) {
         grid->addWidget(label(i == 8 ? QStringLiteral("Average rate before rebates    ")
                                      : QStringLiteral("Average rate after rebates       "),
                               this),
-                        row, 0);
+                        row, 0, 1, 2);
         grid->addWidget(results_[i], row, 2, Qt::AlignRight);
         grid->addWidget(label(QStringLiteral("%"), this), row, 3);
         ++row;
     }
     // The "%" column keeps its room so the figures above stay in line with the rates.
     grid->setColumnMinimumWidth(3, fontMetrics().horizontalAdvance(QLatin1Char('%')) + 2);
+    grid->setColumnStretch(0, 1);
 
     ok_ = new QPushButton(QStringLiteral("&OK"), this);
     ok_->setObjectName(QStringLiteral("cmdOk"));

@@ -1,0 +1,297 @@
+// The RozuzEze window end to end: typing, Calculate, recalculation on activation, the print
+// panel, the preview with its export, and the printer path.
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "payroll/ui/rozuzeze_window.h"
+#include "shell/program_folder.h"
+#include "shell/report_store.h"
+#include "shell/ui/preview_window.h"
+#include "widgets/child_window.h"
+#include "widgets/message_box.h"
+#include "widgets/number_edit.h"
+#include "widgets/print_panel.h"
+
+using namespace gx::ui;
+
+namespace {
+
+QString edit(int i) {
+    return QStringLiteral("sidbEdit1(%1)").arg(i);
+}
+
+void closePreviews() {
+    for (auto* p : PreviewWindow::openWindows())
+        p->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class RozuzEzeWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void layoutAndCaptions();
+    void breakdown_data();
+    void breakdown();
+    void activationRecalculates();
+    void printPanelShowsAndCancels();
+    void viewExportsThePrintout();
+    void printDirectWithoutPrinter();
+    void okCloses();
+
+private:
+    void type(RozuzEzeWindow& w, int index, const QString& digits);
+
+    QTemporaryDir dataDir_;
+    std::unique_ptr<gx::SharedState> shared_;
+};
+
+void RozuzEzeWindowTest::initTestCase() {
+    QVERIFY(dataDir_.isValid());
+    qputenv("GROSSUP_DATA_DIR", dataDir_.path().toUtf8());
+}
+
+void RozuzEzeWindowTest::init() {
+    shared_ = std::make_unique<gx::SharedState>();
+    shared_->ResetSharedState();
+    shared_->ReportStorePath = gx::dataFile("Crysprin.db");
+}
+
+void RozuzEzeWindowTest::cleanup() {
+    closePreviews();
+}
+
+void RozuzEzeWindowTest::type(RozuzEzeWindow& w, int index, const QString& digits) {
+    auto* e = w.findChild<IntegerEdit*>(edit(index));
+    QTest::mouseClick(e, Qt::LeftButton);
+    e->selectAll();
+    QTest::keyClicks(e, digits);
+}
+
+void RozuzEzeWindowTest::layoutAndCaptions() {
+    RozuzEzeWindow w(*shared_);
+    QCOMPARE(w.objectName(), QString("frmDaroRud"));
+    QCOMPARE(w.windowTitle(), QString("RozuzEze"));
+    QCOMPARE(w.minimumSize(), w.maximumSize()); // fixed size
+
+    QVERIFY(w.findChild<IntegerEdit*>(edit(0)));
+    QVERIFY(w.findChild<IntegerEdit*>(edit(1)));
+    for (int i = 2; i < 10; ++i)
+        QVERIFY2(w.findChild<ResultField*>(edit(i)), qPrintable(edit(i)));
+    QCOMPARE(w.findChild<IntegerEdit*>(edit(0))->digits(), 8);
+    QCOMPARE(w.findChild<IntegerEdit*>(edit(1))->digits(), 2);
+
+    QStringList labels;
+    for (auto* l : w.findChildren<QLabel*>())
+        labels << l->text();
+    for (const char* caption :
+         {"Taxable Income", "Age", "Tax on taxable income", "+ Portion @ M/Rate (", "%) R", "Total tax",
+          "Less rebates", "Tax commitment", "Average rate before rebates    ",
+          "Average rate after rebates       ", "R", "%"})
+        QVERIFY2(labels.contains(caption), caption);
+
+    const std::pair<const char*, const char*> buttons[] = {
+        {"cmdOk", "&OK"}, {"cmdCalculate", "&Calculate"}, {"cmPrint", "&Print"}};
+    for (auto [name, caption] : buttons) {
+        auto* b = w.findChild<QPushButton*>(name);
+        QVERIFY2(b, name);
+        QCOMPARE(b->text(), QString(caption));
+    }
+    auto* panel = w.findChild<PrintPanel*>("Frame1");
+    QVERIFY(panel);
+    QVERIFY(!panel->isVisibleTo(&w));
+    QVERIFY(!panel->findChild<QRadioButton*>("Option1"));
+    QVERIFY(!panel->findChild<QWidget*>("Text1"));
+    QVERIFY(panel->findChild<QPushButton*>("cmdCancel"));
+}
+
+void RozuzEzeWindowTest::breakdown_data() {
+    QTest::addColumn<QString>("income");
+    QTest::addColumn<QString>("age");
+    QTest::addColumn<QStringList>("shown"); // sidbEdit1(2) .. sidbEdit1(9)
+    QTest::newRow("top of band 2, age 40")
+        << "370500"
+        << "40" << QStringList{"42678", "26", "34684", "77362", "17235", "60127", "20.9", "16.2"};
+    QTest::newRow("income 0") << "0"
+                              << "40" << QStringList{"0", "18", "0", "0", "17235", "0", "18.0", "0.0"};
+    QTest::newRow("tax below the rebate")
+        << "90000"
+        << "40" << QStringList{"0", "18", "16200", "16200", "17235", "0", "18.0", "0.0"};
+    QTest::newRow("age 65") << "500000"
+                            << "65" << QStringList{"77362", "31",    "40145", "117507",
+                                                   "26679", "90828", "23.5",  "18.2"};
+    QTest::newRow("age 75") << "500000"
+                            << "75" << QStringList{"77362", "31",    "40145", "117507",
+                                                   "29824", "87683", "23.5",  "17.5"};
+    QTest::newRow("band 7") << "2000000"
+                            << "30" << QStringList{"644489", "45",     "82350", "726839",
+                                                   "17235",  "709604", "36.3",  "35.5"};
+}
+
+void RozuzEzeWindowTest::breakdown() {
+    QFETCH(QString, income);
+    QFETCH(QString, age);
+    QFETCH(QStringList, shown);
+    RozuzEzeWindow w(*shared_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    type(w, 0, income);
+    type(w, 1, age);
+    // Typing alone calculates nothing.
+    QCOMPARE(shared_->tax.TaxableIncome, income.toDouble());
+    QCOMPARE(shared_->rozuzeze.age, static_cast<std::int16_t>(age.toInt()));
+    QTest::mouseClick(w.findChild<QPushButton*>("cmdCalculate"), Qt::LeftButton);
+    for (int i = 2; i < 10; ++i)
+        QCOMPARE(w.findChild<ResultField*>(edit(i))->text(), shown.at(i - 2));
+    QCOMPARE(w.findChild<IntegerEdit*>(edit(0))->text(), income);
+}
+
+void RozuzEzeWindowTest::activationRecalculates() {
+    QMdiArea area;
+    area.resize(1000, 800);
+    auto* rozuzeze = new RozuzEzeWindow(*shared_);
+    QMdiSubWindow* sub = area.addSubWindow(rozuzeze, fixedChildWindowFlags());
+    auto* other = area.addSubWindow(new QLabel("another calculator"));
+    area.show();
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    sub->show();
+    other->show();
+    area.setActiveSubWindow(sub);
+    type(*rozuzeze, 1, "40");
+    area.setActiveSubWindow(other);
+
+    // Another calculator leaves its taxable income in the tax table.
+    shared_->tax.TaxableIncome = 237100;
+    area.setActiveSubWindow(sub);
+    QCOMPARE(rozuzeze->findChild<IntegerEdit*>(edit(0))->text(), QString("237100"));
+    QCOMPARE(rozuzeze->findChild<ResultField*>(edit(5))->text(), QString("42678"));
+    QCOMPARE(rozuzeze->findChild<ResultField*>(edit(7))->text(), QString("25443"));
+
+    // Not on its own activation: nothing changes while another window is active.
+    area.setActiveSubWindow(other);
+    shared_->tax.TaxableIncome = 370500;
+    QCOMPARE(rozuzeze->findChild<ResultField*>(edit(5))->text(), QString("42678"));
+    area.setActiveSubWindow(sub);
+    QCOMPARE(rozuzeze->findChild<ResultField*>(edit(5))->text(), QString("77362"));
+
+    // The same window shown on its own recalculates when it becomes the active window.
+    RozuzEzeWindow alone(*shared_);
+    shared_->tax.TaxableIncome = 90000;
+    alone.show();
+    alone.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&alone));
+    QCOMPARE(alone.findChild<ResultField*>(edit(5))->text(), QString("16200"));
+}
+
+void RozuzEzeWindowTest::printPanelShowsAndCancels() {
+    RozuzEzeWindow w(*shared_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* panel = w.findChild<PrintPanel*>("Frame1");
+    QTest::mouseClick(w.findChild<QPushButton*>("cmPrint"), Qt::LeftButton);
+    QVERIFY(panel->isVisible());
+    QWidget* atCentre = w.childAt(panel->geometry().center());
+    QVERIFY(atCentre == panel || panel->isAncestorOf(atCentre));
+    QTest::mouseClick(panel->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(PreviewWindow::openWindows().isEmpty());
+}
+
+void RozuzEzeWindowTest::viewExportsThePrintout() {
+    MessageRecorder messages;
+    RozuzEzeWindow w(*shared_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    type(w, 0, "370500");
+    type(w, 1, "40");
+    QTest::mouseClick(w.findChild<QPushButton*>("cmdCalculate"), Qt::LeftButton);
+    shared_->PrintDestination = 1;
+    QTest::mouseClick(w.findChild<QPushButton*>("cmPrint"), Qt::LeftButton);
+    QTest::mouseClick(w.findChild<QPushButton*>("cmdVR"), Qt::LeftButton);
+
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(shared_->PrintDestination, std::int16_t{0});
+    QVERIFY(!w.findChild<PrintPanel*>("Frame1")->isVisible());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    const auto previews = PreviewWindow::openWindows();
+    QCOMPARE(previews.size(), 1);
+    PreviewWindow* preview = previews.first();
+    QCOMPARE(preview->objectName(), QString("frmPreview"));
+    QCOMPARE(preview->windowTitle(),
+             QString("RozuzEze - To export printout click on the suitcase button or goto Help"));
+    QVERIFY(!preview->isModal());
+    QCOMPARE(preview->pageCount(), 1);
+
+    // The row the printout wrote.
+    auto table = gx::readReportTable(shared_->ReportStorePath, "darorud");
+    QVERIFY(table && table->rows.size() == 1);
+    auto column = [&](const std::string& name) {
+        for (std::size_t i = 0; i < table->columns.size(); ++i)
+            if (table->columns[i] == name)
+                return table->rows[0][i];
+        return gx::sql::Value{};
+    };
+    QCOMPARE(std::get<double>(column("TAXCOM4/2")), (77362.0 - 17235.0) / 12);
+    QCOMPARE(std::get<double>(column("TAXINCOME")), 370500.0);
+
+    const QString pdf = dataDir_.filePath("rozuzeze.pdf");
+    const auto error = preview->exportPdf(pdf);
+    QVERIFY2(!error, error ? error->c_str() : "");
+    const QString text = pdfText(pdf);
+    QVERIFY2(!text.isEmpty(), "pdftotext gave nothing");
+    for (const char* figure : {"370 500.00", "42 678.00", "26%", "34 684.00", "77 362.00", "17 235.00",
+                               "60 127.00", "5 010.58", "20.9 %", "16.2 %"})
+        QVERIFY2(text.contains(figure), qPrintable(QString("%1 not in:\n%2").arg(figure, text)));
+}
+
+void RozuzEzeWindowTest::printDirectWithoutPrinter() {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("a printer is installed here; the no-printer message cannot be seen");
+    MessageRecorder messages;
+    RozuzEzeWindow w(*shared_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.findChild<QPushButton*>("cmPrint"), Qt::LeftButton);
+    QTest::mouseClick(w.findChild<QPushButton*>("cmdPD"), Qt::LeftButton);
+    QCOMPARE(shared_->PrintDestination, std::int16_t{1});
+    QCOMPARE(messages.count(), 1);
+    QVERIFY2(QString::fromStdString(messages.last().text).contains("No printer"),
+             messages.last().text.c_str());
+    QCOMPARE(messages.last().title, std::string(gx::kProgramTitle));
+    QVERIFY(PreviewWindow::openWindows().isEmpty()); // no preview on the printer path
+    QVERIFY(!w.findChild<PrintPanel*>("Frame1")->isVisible());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    // The table was written all the same.
+    QVERIFY(gx::readReportTable(shared_->ReportStorePath, "darorud"));
+}
+
+void RozuzEzeWindowTest::okCloses() {
+    RozuzEzeWindow w(*shared_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.findChild<QPushButton*>("cmdOk"), Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+}
+
+QTEST_MAIN(RozuzEzeWindowTest)
+#include "rozuzeze_window_test.moc"
