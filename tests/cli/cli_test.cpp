@@ -1,0 +1,531 @@
+// grossup-cli run as a user runs it: a process with its own data folder, its exit code, its
+// standard output and standard error, and what it leaves in the data folder.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../support/case_table.h"
+#include "shell/calculator_io.h"
+#include "shell/report_store.h"
+#include "shell/settings_store.h"
+
+namespace fs = std::filesystem;
+using gx::cases::Case;
+using json = nlohmann::json;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "grossup-cli-XXXXXX").string();
+        char* p = ::mkdtemp(t.data());
+        if (p)
+            path_ = p;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    bool empty() const { return fs::is_empty(path_); }
+    std::string listing() const {
+        std::string s;
+        for (const auto& e : fs::directory_iterator(path_))
+            s += e.path().filename().string() + " ";
+        return s;
+    }
+
+private:
+    fs::path path_;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with standard input from `input`, GROSSUP_DATA_DIR set to dataDir.
+Outcome runProgram(const std::vector<std::string>& args, const std::string& input,
+                   const std::string& dataDir) {
+    TempDir io;
+    const std::string in = io.file("stdin"), out = io.file("stdout"), err = io.file("stderr");
+    writeFile(in, input);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int fi = ::open(in.c_str(), O_RDONLY);
+        int fo = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fi, 0);
+        ::dup2(fo, 1);
+        ::dup2(fe, 2);
+        if (dataDir.empty())
+            ::unsetenv("GROSSUP_DATA_DIR");
+        else
+            ::setenv("GROSSUP_DATA_DIR", dataDir.c_str(), 1);
+        std::vector<char*> argv;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    Outcome r;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+}
+
+Outcome cli(std::vector<std::string> args, const std::string& input, const TempDir& data) {
+    args.insert(args.begin(), GROSSUP_CLI);
+    return runProgram(args, input, data.path().string());
+}
+
+// Exactly one line, ending in a newline.
+bool oneLine(const std::string& s) {
+    return !s.empty() && s.back() == '\n' && s.find('\n') == s.size() - 1;
+}
+
+// The expectations every usage error shares: code 2, one line naming `key` on standard error,
+// nothing on standard output, nothing in the data folder.
+void expectUsage(const Outcome& r, const TempDir& data, const std::string& key) {
+    EXPECT_EQ(r.code, 2) << r.out << r.err;
+    EXPECT_TRUE(oneLine(r.err)) << "stderr: [" << r.err << "]";
+    EXPECT_EQ(r.err.rfind(key + ":", 0), 0u) << "stderr does not begin with the key " << key << ": " << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(data.empty()) << "written: " << data.listing();
+}
+
+// A CSV parser for the tests' own outputs (quotes, doubled quotes, LF or CRLF).
+std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string cell;
+    bool quoted = false, any = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                cell += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+            any = true;
+        } else if (c == ',') {
+            row.push_back(cell);
+            cell.clear();
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            row.push_back(cell);
+            rows.push_back(row);
+            row.clear();
+            cell.clear();
+            any = false;
+        } else {
+            cell += c;
+            any = true;
+        }
+    }
+    if (any || !row.empty()) {
+        row.push_back(cell);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// ---- every case of every table, through the binary ----
+
+const std::vector<Case>& allCases() {
+    static const std::vector<Case> cases = gx::cases::loadCases(GROSSUP_CASES_DIR);
+    return cases;
+}
+
+class CliCaseTable : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(CliCaseTable, CalcGivesTheListedResult) {
+    const Case& c = allCases()[GetParam()];
+    SCOPED_TRACE(gx::cases::describe(c));
+    ASSERT_TRUE(c.problem.empty()) << c.problem;
+    TempDir data, work;
+    const std::string input = work.file("input.json");
+    writeFile(input, c.input.dump());
+    Outcome r = cli({"calc", c.calculator, "--input", input}, "", data);
+
+    if (c.usage) {
+        EXPECT_EQ(r.code, 2) << r.out;
+        EXPECT_TRUE(oneLine(r.err)) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(data.empty()) << "written: " << data.listing();
+        // The line names a key of the input (or a key inside one of its objects).
+        const std::string named = r.err.substr(0, r.err.find(':'));
+        const std::string top = named.substr(0, named.find('.'));
+        EXPECT_TRUE(c.input.contains(top)) << "names no key of the input: " << r.err;
+        return;
+    }
+    json out = json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(out.is_discarded()) << "stdout is not JSON: " << r.out << r.err;
+    if (c.error) {
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(out, json({{"error", *c.error}}));
+        return;
+    }
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const std::string diff = gx::cases::compare(*c.output, out, c.tolerance);
+    EXPECT_TRUE(diff.empty()) << diff;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliCaseTable, testing::Range<std::size_t>(0, allCases().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return gx::cases::testName(allCases()[info.param], info.param);
+                         });
+
+// ---- bad input: exit 2, one line naming the key, nothing written ----
+
+struct BadInput {
+    const char* what;
+    const char* calculator;
+    const char* input;
+    const char* key;   // the line begins with this key
+    const char* shows; // and shows this value
+};
+
+class CliBadInput : public testing::TestWithParam<BadInput> {};
+
+TEST_P(CliBadInput, RefusedBeforeAnythingIsWritten) {
+    const BadInput& b = GetParam();
+    TempDir data;
+    Outcome r = cli({"calc", b.calculator}, b.input, data);
+    expectUsage(r, data, b.key);
+    EXPECT_NE(r.err.find(std::string("'") + b.shows + "'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("allowed: "), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, CliBadInput,
+    testing::Values(
+        BadInput{"malformed JSON", "rozuzeze", "{\"taxableIncome\": 1", "input", "{\"taxableIncome\": 1"},
+        BadInput{"not an object", "tax", "[1, 2]", "input", "[1,2]"},
+        BadInput{"empty input", "tax", "", "input", ""},
+        BadInput{"unknown key", "rozuzeze", "{\"income\": 5}", "income", "5"},
+        BadInput{"wrong type", "rozuzeze", "{\"age\": \"forty\"}", "age", "forty"},
+        BadInput{"above the edit's range", "rozuzeze", "{\"age\": 120}", "age", "120"},
+        BadInput{"below the edit's range", "rozuzeze", "{\"taxableIncome\": -5}", "taxableIncome", "-5"},
+        BadInput{"decimals in a whole-number edit", "rozuzeze", "{\"age\": 40.5}", "age", "40.5"},
+        BadInput{"settings key out of range", "monthly", "{\"employeeUIF\": 100.5}", "employeeUIF", "100.5"},
+        BadInput{"inclusion rate other than 0.8 or 0.2", "monthly", "{\"travelInclusionRate\": 0.5}",
+                 "travelInclusionRate", "0.5"},
+        BadInput{"not a calendar date", "monthly", "{\"startDate\": \"31/02/2024\"}", "startDate",
+                 "31/02/2024"},
+        BadInput{"date after the tax year", "monthly", "{\"endDate\": \"01/03/2025\"}", "endDate",
+                 "01/03/2025"},
+        BadInput{"date in another form", "monthly", "{\"startDate\": \"2024-03-01\"}", "startDate",
+                 "2024-03-01"},
+        BadInput{"date as a number", "monthly", "{\"startDate\": 45352}", "startDate", "45352"}),
+    [](const testing::TestParamInfo<BadInput>& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+struct BadCall {
+    const char* what;
+    std::vector<std::string> args;
+    const char* key;
+};
+
+TEST(CliUsage, BadCommandLinesAreRefusedWithOneLine) {
+    const std::vector<BadCall> calls = {
+        {"no command", {}, "command"},
+        {"unknown command", {"compute", "tax"}, "command"},
+        {"unknown calculator", {"calc", "hourly"}, "NAME"},
+        {"no calculator", {"calc"}, "NAME"},
+        {"missing input file", {"calc", "tax", "--input", "/nonexistent/in.json"}, "--input"},
+        {"--input without a file", {"calc", "tax", "--input"}, "--input"},
+        {"unknown option", {"calc", "tax", "--fast"}, "argument"},
+        {"second calculator", {"batch", "tax", "rozuzeze"}, "argument"},
+        {"unknown language", {"print", "rozuzeze", "--language", "fr", "--pdf", "x.pdf"}, "--language"},
+        {"print without --pdf", {"print", "rozuzeze", "--language", "en"}, "--pdf"},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.what);
+        TempDir data;
+        Outcome r = cli(c.args, "{}", data);
+        expectUsage(r, data, c.key);
+    }
+}
+
+// ---- the stores ----
+
+TEST(CliSettings, KeysLeftOutComeFromTheSetupRow) {
+    TempDir data, work;
+    gx::Settings s;
+    s.UIFLimit = 5000;
+    s.EmployeeUIF = 2;
+    ASSERT_TRUE(gx::saveSettings(data.file("Settings.db"), s, gx::taxWindowColumns()).ok);
+
+    // The store's limit and rate apply when the keys are left out, and the keys override them.
+    Outcome fromStore = cli({"calc", "monthly"}, R"({"age": 40, "salary": 30000})", data);
+    ASSERT_EQ(fromStore.code, 0) << fromStore.err;
+    Outcome given =
+        cli({"calc", "monthly"}, R"({"age": 40, "salary": 30000, "uifLimit": 5000, "employeeUIF": 2})", data);
+    ASSERT_EQ(given.code, 0) << given.err;
+    Outcome delivered = cli({"calc", "monthly"},
+                            R"({"age": 40, "salary": 30000, "uifLimit": 17712, "employeeUIF": 1})", data);
+    ASSERT_EQ(delivered.code, 0) << delivered.err;
+    EXPECT_EQ(json::parse(fromStore.out), json::parse(given.out));
+    EXPECT_NE(json::parse(fromStore.out)["uifEmployee"], json::parse(delivered.out)["uifEmployee"]);
+    EXPECT_DOUBLE_EQ(json::parse(fromStore.out)["uifEmployee"].get<double>(), 5000 * 2 / 100.0);
+}
+
+TEST(CliSettings, StoreNoticeGoesToStandardErrorOnly) {
+    TempDir data;
+    Outcome r = cli({"calc", "tax"}, R"({"taxableIncome": 370500})", data);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_FALSE(json::parse(r.out, nullptr, false).is_discarded()) << r.out;
+    EXPECT_NE(r.err.find("Settings.db"), std::string::npos) << "a new store is announced: " << r.err;
+    EXPECT_TRUE(fs::exists(data.file("Settings.db")));
+}
+
+// ---- print ----
+
+#ifndef GROSSUP_NO_PRINT
+TEST(CliPrint, RozuzezeWritesItsRowAndAOnePagePdf) {
+    TempDir data, work;
+    const std::string pdf = work.file("rozuzeze.pdf");
+    Outcome r = cli({"print", "rozuzeze", "--language", "af", "--pdf", pdf},
+                    R"({"taxableIncome": 370500, "age": 40})", data);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+
+    std::string error;
+    auto table = gx::readReportTable(data.file("Crysprin.db"), "darorud", &error);
+    ASSERT_TRUE(table.has_value()) << error;
+    ASSERT_EQ(table->rows.size(), 1u);
+    auto column = [&](const std::string& name) -> double {
+        for (std::size_t i = 0; i < table->columns.size(); ++i)
+            if (table->columns[i] == name) {
+                const auto& v = table->rows[0][i];
+                if (auto* d = std::get_if<double>(&v))
+                    return *d;
+                if (auto* n = std::get_if<std::int64_t>(&v))
+                    return static_cast<double>(*n);
+            }
+        ADD_FAILURE() << "no number in column " << name;
+        return -1;
+    };
+    EXPECT_EQ(column("AGE"), 40);
+    EXPECT_EQ(column("TAXINCOME"), 370500);
+    EXPECT_EQ(column("TAXTOPAY"), 42678);
+    EXPECT_EQ(column("MARGRATE"), 26);
+    EXPECT_EQ(column("PORTION"), 34684);
+    EXPECT_EQ(column("TOTTAX"), 77362);
+    EXPECT_EQ(column("REBATE"), 17235);
+    EXPECT_EQ(column("TAXCOM4"), 60127);
+    EXPECT_DOUBLE_EQ(column("TAXCOM4/2"), 60127.0 / 12);
+
+    Outcome info = runProgram({"/usr/bin/pdfinfo", pdf}, "", "");
+    ASSERT_EQ(info.code, 0) << info.err;
+    EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << info.out;
+    Outcome text = runProgram({"/usr/bin/pdftotext", "-layout", pdf, "-"}, "", "");
+    ASSERT_EQ(text.code, 0) << text.err;
+    for (const char* figure : {"370 500.00", "42 678.00", "34 684.00", "77 362.00", "17 235.00", "60 127.00",
+                               "5 010.58", "20.9", "16.2"})
+        EXPECT_NE(text.out.find(figure), std::string::npos) << figure << " not in:\n" << text.out;
+}
+
+TEST(CliPrint, BadInputWritesNeitherStoreNorPdf) {
+    TempDir data, work;
+    const std::string pdf = work.file("out.pdf");
+    Outcome r =
+        cli({"print", "rozuzeze", "--language", "en", "--pdf", pdf}, R"({"taxableIncome": 1.5})", data);
+    expectUsage(r, data, "taxableIncome");
+    EXPECT_FALSE(fs::exists(pdf));
+
+    Outcome folder = cli({"print", "rozuzeze", "--pdf", work.file("no/such/folder/out.pdf")}, "{}", data);
+    expectUsage(folder, data, "--pdf");
+}
+
+TEST(CliPrint, CalculatorWithoutNameBoxRefusesAName) {
+    TempDir data, work;
+    Outcome r = cli({"print", "rozuzeze", "--pdf", work.file("x.pdf")}, R"({"name": "A. Person"})", data);
+    expectUsage(r, data, "name");
+}
+#else
+TEST(CliPrint, NotAvailableInThisBuild) {
+    TempDir data, work;
+    Outcome r = cli({"print", "rozuzeze", "--language", "en", "--pdf", work.file("x.pdf")}, "{}", data);
+    expectUsage(r, data, "print");
+    EXPECT_NE(r.err.find("not available"), std::string::npos) << r.err;
+}
+#endif
+
+// ---- batch ----
+
+TEST(CliBatch, EachRowMatchesCalcAndEmptyCellsAreLeftOut) {
+    TempDir data, work;
+    const std::string csv = "taxableIncome,age\n370500,40\n0,64\n500000,75\n2000000,\n,65\n";
+    writeFile(work.file("in.csv"), csv);
+    Outcome r = cli({"batch", "rozuzeze", "--input", work.file("in.csv")}, "", data);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto rows = parseCsv(r.out);
+    ASSERT_EQ(rows.size(), 6u) << r.out;
+
+    const gx::io::Calculator* calc = gx::io::findCalculator("rozuzeze");
+    ASSERT_NE(calc, nullptr);
+    std::vector<std::string> header = {"taxableIncome", "age"};
+    header.insert(header.end(), calc->outputs.begin(), calc->outputs.end());
+    header.push_back("errorTitle");
+    header.push_back("errorMessage");
+    EXPECT_EQ(rows[0], header);
+
+    auto inputs = parseCsv(csv);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        ASSERT_EQ(rows[i].size(), header.size());
+        EXPECT_EQ(rows[i][0], inputs[i][0]);
+        EXPECT_EQ(rows[i][1], inputs[i][1]);
+        json in = json::object();
+        if (!inputs[i][0].empty())
+            in["taxableIncome"] = std::stod(inputs[i][0]);
+        if (!inputs[i][1].empty())
+            in["age"] = std::stoi(inputs[i][1]);
+        Outcome one = cli({"calc", "rozuzeze"}, in.dump(), data);
+        ASSERT_EQ(one.code, 0) << one.err;
+        json expected = json::parse(one.out);
+        for (std::size_t k = 0; k < calc->outputs.size(); ++k) {
+            // Shortest round-trip text on both sides: the same double reads back exactly.
+            EXPECT_EQ(std::stod(rows[i][2 + k]), expected[calc->outputs[k]].get<double>())
+                << calc->outputs[k];
+        }
+        EXPECT_EQ(rows[i][header.size() - 2], "");
+        EXPECT_EQ(rows[i][header.size() - 1], "");
+    }
+    // Known figures: 370500 at 40 commits 60127; age 65 with no income still has its rebate.
+    EXPECT_EQ(rows[1][2 + 5], "60127");
+    EXPECT_EQ(rows[5][2 + 4], "26679");
+}
+
+TEST(CliBatch, RefusedRowsCarryTheWindowsMessageAndTheRunGoesOn) {
+    TempDir data, work;
+    writeFile(work.file("in.csv"),
+              "salary,startDate,endDate\n20000,01/03/2024,30/04/2024\n20000,01/04/2024,30/04/2024\n");
+    Outcome r = cli({"batch", "monthly", "--input", work.file("in.csv")}, "", data);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto rows = parseCsv(r.out);
+    ASSERT_EQ(rows.size(), 3u) << r.out;
+    const std::size_t n = rows[0].size();
+    ASSERT_EQ(rows[0][n - 2], "errorTitle");
+    ASSERT_EQ(rows[0][n - 1], "errorMessage");
+
+    Outcome refused = cli({"calc", "monthly"},
+                          R"({"salary": 20000, "startDate": "01/03/2024", "endDate": "30/04/2024"})", data);
+    ASSERT_EQ(refused.code, 1);
+    json error = json::parse(refused.out)["error"];
+    EXPECT_EQ(rows[1][n - 2], error["title"].get<std::string>());
+    EXPECT_EQ(rows[1][n - 1], error["message"].get<std::string>());
+    EXPECT_FALSE(error["title"].get<std::string>().empty());
+    for (std::size_t k = 3; k < n - 2; ++k)
+        EXPECT_EQ(rows[1][k], "") << "no results on a refused row: " << rows[0][k];
+    EXPECT_EQ(rows[2][n - 2], "");
+    EXPECT_EQ(rows[2][3], "30") << "the next row is calculated (days of April)";
+}
+
+TEST(CliBatch, ReadsQuotesCrlfAndAByteOrderMark) {
+    TempDir data;
+    Outcome r =
+        cli({"batch", "tax"}, "\xEF\xBB\xBF\"taxableIncome\"\r\n\"370500\"\r\n\r\n237100.01\r\n", data);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto rows = parseCsv(r.out);
+    ASSERT_EQ(rows.size(), 3u) << r.out;
+    EXPECT_EQ(rows[0][0], "taxableIncome");
+    EXPECT_EQ(rows[1][0], "370500");
+    EXPECT_EQ(rows[1][6], "77362"); // totalTax
+    EXPECT_EQ(rows[2][1], "26");    // bandRate just above the first boundary
+}
+
+TEST(CliBatch, BadCsvIsRefusedBeforeAnyOutput) {
+    struct Bad {
+        const char* what;
+        const char* csv;
+        const char* key;
+        const char* mentions;
+    };
+    const std::vector<Bad> bad = {
+        {"unclosed quote", "taxableIncome,age\n1,2\n\"3,4\n", "input", "line 3"},
+        {"too many cells", "taxableIncome,age\n1,2\n3,4,5\n", "input", "line 3"},
+        {"quote inside a cell", "taxableIncome,age\n1,2\n3\"x,4\n", "input", "line 3"},
+        {"unknown column", "taxableIncome,income\n1,2\n", "income", "income"},
+        {"column twice", "age,age\n1,2\n", "age", "age"},
+        {"no header", "", "input", "header"},
+        {"bad value on a later line", "taxableIncome,age\n1,2\n3,4\n5,4.5\n", "line 4: age", "'4.5'"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.what);
+        TempDir data, work;
+        writeFile(work.file("in.csv"), b.csv);
+        Outcome r = cli({"batch", "rozuzeze", "--input", work.file("in.csv")}, "", data);
+        expectUsage(r, data, b.key);
+        EXPECT_NE(r.err.find(b.mentions), std::string::npos) << r.err;
+    }
+}
+
+// ---- help ----
+
+TEST(CliHelp, ListsEveryCalculatorAndEachKey) {
+    TempDir data;
+    Outcome r = cli({"--help"}, "", data);
+    ASSERT_EQ(r.code, 0);
+    for (const auto& c : gx::io::calculators())
+        EXPECT_NE(r.out.find("  " + c.name + " "), std::string::npos) << c.name;
+    EXPECT_TRUE(data.empty());
+
+    for (const auto& c : gx::io::calculators()) {
+        Outcome one = cli({"calc", "--help", c.name}, "", data);
+        ASSERT_EQ(one.code, 0) << c.name;
+        for (const auto& f : c.inputs)
+            EXPECT_NE(one.out.find("  " + f.key + " "), std::string::npos) << c.name << " " << f.key;
+        for (const auto& o : c.outputs)
+            EXPECT_NE(one.out.find("  " + o + "\n"), std::string::npos) << c.name << " " << o;
+    }
+}
+
+} // namespace
