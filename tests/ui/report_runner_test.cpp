@@ -2,6 +2,7 @@
 // each way a printout can fail.
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,6 +32,7 @@ private slots:
     void failuresNameTheirCause_data();
     void failuresNameTheirCause();
     void previewShowsAndExports();
+    void suitcaseAsksForTheFile();
     void secondFlavourRunsWhatWasWritten();
     void unreadableStoreIsReplacedAndSaid();
 
@@ -147,6 +149,31 @@ void ReportRunnerTest::previewShowsAndExports() {
     const auto error = preview->exportPdf(dir_->filePath("no/such/folder/out.pdf"));
     QVERIFY(error);
     QVERIFY(!error->empty());
+}
+
+void ReportRunnerTest::suitcaseAsksForTheFile() {
+    MessageRecorder messages;
+    QVERIFY(runPrintJob(nullptr, shared_, rozuzezeJob()));
+    PreviewWindow* preview = PreviewWindow::openWindows().value(0);
+    QVERIFY(preview);
+    // The user names the file without ".pdf"; the export adds it and says where it went.
+    const QString chosen = dir_->filePath("my report");
+    bool dialogSeen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialogSeen = true;
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    preview->findChild<QAction*>("actExport")->trigger();
+    QVERIFY(dialogSeen);
+    QVERIFY(QFile::exists(chosen + ".pdf"));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().icon, gx::Message::Icon::Information);
+    QVERIFY2(QString::fromStdString(messages.last().text).contains("my report.pdf"),
+             messages.last().text.c_str());
 }
 
 void ReportRunnerTest::secondFlavourRunsWhatWasWritten() {
