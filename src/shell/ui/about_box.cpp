@@ -37,7 +37,7 @@ frmAbout::frmAbout(bool viewAbout, std::string startupStorePath, QWidget* parent
     const QString publisher = QString::fromUtf8(kPublisherName);
     auto* product = label(this, "Label1(4)", QString::fromUtf8(kProgramTitle) + " from " + publisher);
     QFont big = product->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
+    big.setPointSizeF(big.pointSizeF() * 1.35);
     big.setBold(true);
     product->setFont(big);
     auto* version = label(this, "Label1(3)", "Version: " + QString::fromStdString(versionText()));
@@ -78,8 +78,11 @@ frmAbout::frmAbout(bool viewAbout, std::string startupStorePath, QWidget* parent
     bottom->addStretch();
     bottom->addWidget(command1);
     layout->addLayout(bottom);
-    for (QLabel* l : {product, version, address, phone, web, mail, legal})
-        l->setFixedWidth(twipsX(this, 5400));
+    // Wrapped labels in a fixed-size window get their height from their width, or they clip.
+    for (QLabel* l : {product, version, address, phone, web, mail, legal}) {
+        l->setFixedWidth(twipsX(this, 6000));
+        l->setFixedHeight(l->heightForWidth(l->width()));
+    }
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(check1_, &QCheckBox::toggled, this, [this](bool ticked) { viewAbout_ = !ticked; });

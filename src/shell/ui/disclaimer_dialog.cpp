@@ -85,8 +85,12 @@ frmDisclaimerYesNo::frmDisclaimerYesNo(gx::SharedState& state, std::string start
     layout->addWidget(label2);
     layout->addWidget(chkDisclaimerYesNo_);
     layout->addLayout(buttons);
-    label1->setFixedWidth(twipsX(this, 7200));
-    label2->setFixedWidth(twipsX(this, 7200));
+    // Wrapped labels in a fixed-size dialog get their height from their width, or they clip.
+    const int textWidth = qMax(twipsX(this, 7200), chkDisclaimerYesNo_->sizeHint().width());
+    for (QLabel* l : {label1, label2}) {
+        l->setFixedWidth(textWidth);
+        l->setFixedHeight(l->heightForWidth(l->width()));
+    }
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(chkDisclaimerYesNo_, &QCheckBox::toggled, cmdOk_, &QPushButton::setEnabled);

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QIcon>
+#include <QLayout>
+#include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -76,6 +79,32 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// The program's icon, drawn rather than shipped: a blue tile with a white "G".
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fill(0, 0, size, size);
+        fill.setColorAt(0, QColor(0x3a, 0x6e, 0xa5));
+        fill.setColorAt(1, QColor(0x1f, 0x3f, 0x66));
+        p.setBrush(fill);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+        QFont f("DejaVu Sans");
+        f.setBold(true);
+        f.setPixelSize(size * 3 / 4);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, "G");
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 // Windows cascaded with all the others when they open.
 bool cascades(const QString& name) {
     return name == "frmGrossupMon" || name == "frmGrossupAnn" || name == "frmFTaxMon" ||
@@ -99,6 +128,7 @@ MDIForm1::MDIForm1(gx::SharedState& state, WindowFactory factory, QWidget* paren
     : QMainWindow(parent), state_(state), factory_(std::move(factory)),
       updateTimeoutMs_(gx::kUpdateTimeoutMs) {
     setObjectName("MDIForm1");
+    QApplication::setWindowIcon(programIcon());
     setWindowTitle(QString::fromUtf8(gx::kProgramTitle));
     area_ = new MuralArea(this);
     area_->setObjectName("mdiArea");
@@ -116,6 +146,10 @@ MDIForm1::~MDIForm1() {
 
 QMdiArea* MDIForm1::mdiArea() const {
     return area_;
+}
+
+frmDisclaimerYesNo* MDIForm1::disclaimer() const {
+    return disclaimer_;
 }
 
 void MDIForm1::buildMenus() {
@@ -205,6 +239,10 @@ void MDIForm1::setWindowCreator(const QString& name, WindowCreator creator) {
     updateMenuState();
 }
 
+void MDIForm1::loadBackground(const QString& path) {
+    area_->setMural(QPixmap(path));
+}
+
 void MDIForm1::setPhase(Phase phase) {
     if (phase_ == phase)
         return;
@@ -220,7 +258,7 @@ void MDIForm1::startUp() {
     setPhase(Phase::Starting);
 
     // 1. The background picture; plain grey without it.
-    area_->setMural(QPixmap(QString::fromStdString(programFile("Mural.jpg"))));
+    loadBackground(QString::fromStdString(programFile("Mural.jpg")));
     // 2. The title with the version.
     setWindowTitle(QString::fromStdString(mainWindowTitle()));
     // 3. Shown, and drawn before anything else appears.
@@ -349,6 +387,9 @@ QMdiSubWindow* MDIForm1::adopt(const QString& name, QWidget* widget, Qt::WindowF
     widget->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = area_->addSubWindow(widget, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window of fixed size gets a frame that cannot be dragged either.
+    if (widget->minimumSize() == widget->maximumSize() && sub->layout())
+        sub->layout()->setSizeConstraint(QLayout::SetFixedSize);
     sub->setObjectName(name + "Frame");
     // A window that closes itself takes its frame with it.
     QPointer<QMdiSubWindow> guard(sub);

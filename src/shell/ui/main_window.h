@@ -68,6 +68,9 @@ public:
     void setWindowCreator(const QString& name, WindowCreator creator);
     const WindowFactory& windowFactory() const { return factory_; }
 
+    // The background picture; an empty or unreadable file leaves the area plain grey.
+    void loadBackground(const QString& path);
+
     // How long the update check may take, in milliseconds.
     void setUpdateTimeout(int ms) { updateTimeoutMs_ = ms; }
 
