@@ -1,13 +1,18 @@
 #pragma once
 // The calculator windows are child windows of the main window's MDI area with a fixed border:
-// a title bar with the system menu, minimise and close, and no maximise.
+// a title bar with the system menu, minimise and close, no maximise, and no resizing.
 #include <Qt>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
 
 namespace gx::ui {
 
-inline Qt::WindowFlags fixedChildWindowFlags() {
-    return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-}
+Qt::WindowFlags fixedChildWindowFlags();
+
+// Puts `window` (a calculator window of fixed size) into `area` as a fixed child window: the
+// flags above, and a frame that cannot be resized. Returns the sub-window (not yet shown).
+QMdiSubWindow* addFixedChildWindow(QMdiArea* area, QWidget* window);
 
 } // namespace gx::ui

@@ -169,13 +169,16 @@ void RozuzEzeWindowTest::activationRecalculates() {
     QMdiArea area;
     area.resize(1000, 800);
     auto* rozuzeze = new RozuzEzeWindow(*shared_);
-    QMdiSubWindow* sub = area.addSubWindow(rozuzeze, fixedChildWindowFlags());
+    QMdiSubWindow* sub = addFixedChildWindow(&area, rozuzeze);
     auto* other = area.addSubWindow(new QLabel("another calculator"));
     area.show();
     area.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&area));
     sub->show();
     other->show();
+    // A fixed border without maximise.
+    QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(sub->minimumSize(), sub->maximumSize());
     area.setActiveSubWindow(sub);
     type(*rozuzeze, 1, "40");
     area.setActiveSubWindow(other);
