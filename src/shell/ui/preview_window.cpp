@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -196,7 +198,10 @@ PreviewWindow::PreviewWindow(gx::report::Report report, const QString& title, QW
     layout->addWidget(scroll_, 1);
 
     // A portrait page at a readable size, within the screen.
-    resize(860, 960);
+    QSize size(860, 960);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    resize(size);
     applyFit();
     refresh();
 }
