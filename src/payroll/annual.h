@@ -52,10 +52,11 @@ public:
     // the end's earliest date becomes the current start.
     void focusStartDate() { startLatest_ = end_; }
     void focusEndDate() { endEarliest_ = start_; }
-    double startEarliest() const;
-    double startLatest() const { return startLatest_; }
-    double endEarliest() const { return endEarliest_; }
-    double endLatest() const;
+    // The allowed range of each date edit as last set (the window applies it to its edits).
+    double startEarliest() const;                       // 01/03/2024
+    double startLatest() const { return startLatest_; } // the end date at the start's last focus
+    double endEarliest() const { return endEarliest_; } // the start date at the end's last focus
+    double endLatest() const;                           // 28/02/2025
     // An entry in the date edit: stored when it is a date inside the edit's allowed range and
     // keeps start <= end; otherwise refused with the "Incorrect Date" message (value unchanged).
     std::optional<Message> setStartDate(double day);
@@ -65,7 +66,7 @@ public:
     // The rejection messages of the two date edits (focus back to the edit).
     Message startDateRejected() const;
     Message endDateRejected() const;
-    double startDate() const { return start_; }
+    double startDate() const { return start_; } // day numbers
     double endDate() const { return end_; }
 
     // silgEdit15 (hidden, not used in the calculation; printed in MedAidBensnum).

@@ -36,15 +36,17 @@ public:
     static constexpr const char* kTable = "IRP5Week"; // shared by both printouts
     static constexpr const char* kDaysTitle = "Incorrect Number of Days";
 
+    // The constants of a period's window.
     static const PayPeriodForm& form(PayPeriod period);
     // The window's input edits in screen order: silgEdit14 .. numMedAidBens, silgEdit21, silgEdit22.
     static const std::vector<FieldSpec>& fields(PayPeriod period);
 
+    // frmFortNight or frmWeekly, working in the given shared state.
     FortnightlyWeeklyModel(SharedState& shared, PayPeriod period)
         : PeriodicTaxWindow(shared), period_(period), form_(form(period)) {}
 
-    PayPeriod period() const { return period_; }
-    const PayPeriodForm& periodForm() const { return form_; }
+    PayPeriod period() const { return period_; }              // which window this is
+    const PayPeriodForm& periodForm() const { return form_; } // its constants and captions
 
     // Refuses "This" days above "Normal" days, and "This" days of 0 (focus as the message says).
     std::optional<Message> calculate() override;
