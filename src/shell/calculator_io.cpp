@@ -538,7 +538,10 @@ void appendNumber(std::string& out, double v) {
         v = 0; // no "-0"
     char buf[64];
     std::to_chars_result r{};
-    if (std::fabs(v) < 1e16)
+    // Whole rand are the usual figure; their integer form is the same text and much quicker.
+    if (std::fabs(v) < 1e15 && v == std::trunc(v))
+        r = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(v));
+    else if (std::fabs(v) < 1e16)
         r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     else
         r = std::to_chars(buf, buf + sizeof buf, v);

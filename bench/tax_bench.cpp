@@ -1,0 +1,94 @@
+// The rate table and the whole annual computation, over a spread of incomes that reaches every
+// band, so that branch prediction does not flatter the figures.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "taxengine/annual_paye.h"
+#include "taxengine/tax_table.h"
+#include "taxengine/tax_year.h"
+
+namespace {
+
+std::vector<double> incomeSpread(std::size_t n) {
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> d(-10000, 2500000);
+    std::vector<double> v(n);
+    for (auto& x : v)
+        x = d(rng);
+    return v;
+}
+
+void TaxOnAnnualIncome(benchmark::State& state) {
+    const auto incomes = incomeSpread(4096);
+    gx::TaxBandResult work;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        work.TaxableIncome = incomes[i++ & 4095];
+        gx::TaxOnAnnualIncome(work);
+        benchmark::DoNotOptimize(work.TotalTax);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(TaxOnAnnualIncome);
+
+struct AnnualCase {
+    gx::AnnualPayeInput in;
+    gx::MonthCounts members;
+};
+
+std::vector<AnnualCase> annualSpread(std::size_t n) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> salary(0, 2000000);
+    std::uniform_real_distribution<double> small(0, 60000);
+    std::uniform_int_distribution<int> age(18, 90);
+    std::uniform_int_distribution<int> members(0, 6);
+    std::uniform_int_distribution<int> day(0, 364);
+    std::vector<AnnualCase> v(n);
+    for (auto& c : v) {
+        c.in.age = static_cast<std::int16_t>(age(rng));
+        c.in.S = salary(rng);
+        c.in.ERM = small(rng);
+        c.in.EEM = small(rng);
+        c.in.ERF = small(rng);
+        c.in.EEF = small(rng);
+        c.in.C = rng() % 3 == 0 ? small(rng) : 0;
+        c.in.B = rng() % 2 == 0 ? small(rng) : 0;
+        c.in.TA = rng() % 3 == 0 ? small(rng) : 0;
+        c.in.rate = rng() % 2 ? 0.8 : 0.2;
+        int a = day(rng), b = day(rng);
+        if (rng() % 2 == 0) {
+            a = 0;
+            b = 364; // most payrolls cover the whole year
+        }
+        c.in.start = gx::taxyear::kFirstDay + std::min(a, b);
+        c.in.end = gx::taxyear::kFirstDay + std::max(a, b);
+        for (auto& m : c.members)
+            m = static_cast<std::int16_t>(members(rng));
+    }
+    return v;
+}
+
+// What the annual window's Calculate does: credits, the tax routine, the additional credit and
+// the net deduction.
+void AnnualTaxCalc(benchmark::State& state) {
+    const auto cases = annualSpread(4096);
+    gx::TaxBandResult work;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const AnnualCase& c = cases[i++ & 4095];
+        gx::MonthCounts members = c.members;
+        const std::int32_t mtc = gx::MedicalCreditCalc(c.in.ERM, c.in.EEM, c.in.start, c.in.end, members);
+        const gx::AnnualTaxResult r = gx::AnnualTaxCalc(c.in, work);
+        const double amtc = gx::additionalMedicalCredit(c.in.age, c.in.ERM, c.in.EEM, mtc);
+        const double net = gx::netTaxDeduction(r.TL, mtc, amtc);
+        benchmark::DoNotOptimize(net);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(AnnualTaxCalc);
+
+} // namespace
+
+BENCHMARK_MAIN();
