@@ -373,8 +373,10 @@ QMdiSubWindow* MDIForm1::liveSubWindow(const QString& name) const {
     if (it == windows_.end() || !it->second)
         return nullptr;
     QMdiSubWindow* sub = it->second;
-    // A window that hid itself without closing counts as closed.
-    if (sub->isHidden() || !sub->widget())
+    // A window that closed or hid itself counts as closed, even before its frame is gone. (A
+    // minimised or rolled-up frame hides its window too, but that window is still open.)
+    if (sub->isHidden() || !sub->widget() ||
+        (sub->widget()->isHidden() && !sub->isMinimized() && !sub->isShaded()))
         return nullptr;
     return sub;
 }
