@@ -2,9 +2,12 @@
 // for nested ones); the output repeats the input cells and adds the output keys and the two
 // refusal columns.
 //
-// A seekable input is read twice: the first pass checks every record and every cell without
+// The input is read twice: the first pass checks every record and every cell without
 // calculating, so that bad input ends the run before any output or store is written. A pipe
-// can be read only once; there a bad record ends the run when it is reached.
+// can be read only once, so it is first copied to an unnamed temporary file (gone when the run
+// ends); only when that cannot be made does a pipe stream in one pass, and then a bad record
+// ends the run where it is reached.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -56,7 +60,8 @@ private:
 class Progress {
 public:
     explicit Progress(const std::string& name) : name_(name), on_(::isatty(STDERR_FILENO) == 1) {}
-    void tick(long rows) {
+    // checking: the first pass, which reads without calculating.
+    void tick(long rows, bool checking) {
         if (!on_ || (rows & 1023) != 0)
             return;
         auto now = std::chrono::steady_clock::now();
@@ -64,12 +69,12 @@ public:
             return;
         last_ = now;
         shown_ = true;
-        std::fprintf(stderr, "\r%s: %ld rows", name_.c_str(), rows);
+        std::fprintf(stderr, "\r%s: %s%ld rows   ", name_.c_str(), checking ? "checked " : "", rows);
         std::fflush(stderr);
     }
     void done(long rows) {
         if (shown_)
-            std::fprintf(stderr, "\r%s: %ld rows, done\n", name_.c_str(), rows);
+            std::fprintf(stderr, "\r%s: %ld rows, done   \n", name_.c_str(), rows);
     }
 
 private:
@@ -205,9 +210,9 @@ private:
             if (code)
                 return code;
             ++rows;
+            progress_.tick(rows, !compute);
             if (compute) {
                 rows_ = rows;
-                progress_.tick(rows);
                 out_.maybeFlush();
             }
         }
@@ -333,6 +338,47 @@ private:
     long rows_ = 0;
 };
 
+// An unnamed file in the temporary folder holding everything `from` delivers, positioned at its
+// start; -1 when no such file can be made (nothing has been read then). `error` is set when
+// reading or copying failed part way, after which the input is lost.
+int spool(int from, std::string& error) {
+    const char* dir = std::getenv("TMPDIR");
+    int fd = ::open(dir && *dir ? dir : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    std::vector<char> buf(1u << 20);
+    for (;;) {
+        ssize_t n = ::read(from, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::string("the input could not be read (") + std::strerror(errno) + ")";
+            break;
+        }
+        if (n == 0) {
+            if (::lseek(fd, 0, SEEK_SET) == 0)
+                return fd;
+            error = std::string("the input could not be held for checking (") + std::strerror(errno) + ")";
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(fd, buf.data() + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                error =
+                    std::string("the input could not be held for checking (") + std::strerror(errno) + ")";
+                break;
+            }
+            done += w;
+        }
+        if (!error.empty())
+            break;
+    }
+    ::close(fd);
+    return -1;
+}
+
 } // namespace
 
 int runBatch(const io::Calculator& calc, const std::string& inputPath) {
@@ -340,6 +386,18 @@ int runBatch(const io::Calculator& calc, const std::string& inputPath) {
     int fd = openInput(inputPath, err);
     if (fd < 0)
         return usage(err);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::string error;
+        int copy = spool(fd, error);
+        if (!error.empty())
+            return usage({"input", "", "an input that can be read (" + error + ")"});
+        if (copy >= 0) {
+            if (fd != STDIN_FILENO)
+                ::close(fd);
+            fd = copy;
+        }
+    }
     Batch batch(calc, fd);
     int code = batch.run();
     if (fd != STDIN_FILENO)

@@ -508,6 +508,27 @@ TEST(CliBatch, BadCsvIsRefusedBeforeAnyOutput) {
     }
 }
 
+// A pipe is read once; batch holds it aside so that bad input still leaves nothing behind.
+TEST(CliBatch, PipedInputIsCheckedWholeBeforeAnythingIsWritten) {
+    TempDir work;
+    writeFile(work.file("good.csv"), "taxableIncome,age\n370500,40\n90000,70\n");
+    writeFile(work.file("bad.csv"), "taxableIncome,age\n370500,40\n90000,70\n1,x\n");
+    auto piped = [&](const std::string& file, const TempDir& data) {
+        return runProgram(
+            {"/bin/sh", "-c", "cat '" + work.file(file) + "' | '" GROSSUP_CLI "' batch rozuzeze"}, "",
+            data.path().string());
+    };
+    TempDir badData;
+    expectUsage(piped("bad.csv", badData), badData, "line 4: age");
+
+    TempDir goodData, fileData;
+    Outcome fromPipe = piped("good.csv", goodData);
+    Outcome fromFile = cli({"batch", "rozuzeze", "--input", work.file("good.csv")}, "", fileData);
+    ASSERT_EQ(fromPipe.code, 0) << fromPipe.err;
+    EXPECT_EQ(fromPipe.out, fromFile.out);
+    EXPECT_EQ(parseCsv(fromPipe.out).size(), 3u);
+}
+
 // ---- help ----
 
 TEST(CliHelp, ListsEveryCalculatorAndEachKey) {
