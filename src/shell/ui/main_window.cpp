@@ -489,8 +489,10 @@ void MDIForm1::showAbout() {
 }
 
 void MDIForm1::showHelp() {
-    if (!help_)
+    if (!help_) {
         help_ = new frmHelpBrowser(this);
+        help_->move(geometry().center() - help_->rect().center());
+    }
     help_->show();
     help_->raise();
     help_->activateWindow();

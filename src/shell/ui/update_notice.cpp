@@ -161,6 +161,8 @@ void frmWebExpiry::applyHeight() {
     setFixedHeight(tall_ ? tallHeight_ : visibleHeight_);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->adjustSize();
+    // Inside a document-area frame the newly uncovered strip is not always repainted by itself.
+    update();
 }
 
 bool frmWebExpiry::handleKey(QKeyEvent* event) {
