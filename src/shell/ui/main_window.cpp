@@ -140,8 +140,6 @@ MDIForm1::MDIForm1(gx::SharedState& state, WindowFactory factory, QWidget* paren
 MDIForm1::~MDIForm1() {
     if (waitCursor_)
         QApplication::restoreOverrideCursor();
-    if (help_)
-        delete help_.data();
 }
 
 QMdiArea* MDIForm1::mdiArea() const {
