@@ -164,6 +164,10 @@ private:
         header_.assign(cells_.begin(), cells_.end());
         specOf_.assign(header_.size(), -1);
         for (std::size_t j = 0; j < header_.size(); ++j) {
+            if (header_[j].empty())
+                return usage(
+                    {"header", "",
+                     "an input key in every header cell (cell " + std::to_string(j + 1) + " is empty)"});
             for (std::size_t k = 0; k < j; ++k)
                 if (header_[k] == header_[j])
                     return usage({header_[j], header_[j], "each input key once in the header"});

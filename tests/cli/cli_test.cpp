@@ -495,6 +495,7 @@ TEST(CliBatch, BadCsvIsRefusedBeforeAnyOutput) {
         {"quote inside a cell", "taxableIncome,age\n1,2\n3\"x,4\n", "input", "line 3"},
         {"unknown column", "taxableIncome,income\n1,2\n", "income", "income"},
         {"column twice", "age,age\n1,2\n", "age", "age"},
+        {"empty column name", "age,\n1,2\n", "header", "cell 2"},
         {"no header", "", "input", "header"},
         {"bad value on a later line", "taxableIncome,age\n1,2\n3,4\n5,4.5\n", "line 4: age", "'4.5'"},
     };
