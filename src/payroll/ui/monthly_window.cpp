@@ -1,0 +1,89 @@
+#include "payroll/ui/monthly_window.h"
+
+#include <QGroupBox>
+
+#include "widgets/date_edit.h"
+#include "widgets/number_edit.h"
+
+namespace gx::ui {
+
+MonthlyWindow::MonthlyWindow(gx::SharedState& shared, QWidget* parent)
+    : TaxWindowBase(shared, parent), model_(shared) {
+    setObjectName(QLatin1String(kObjectName));
+    setWindowTitle(QLatin1String(gx::MonthlyModel::kCaption));
+    const auto& fields = gx::MonthlyModel::fields();
+
+    Form inputs = newForm();
+    addRow(inputs, QStringLiteral("Age"), false, inputEdit(fieldNamed(fields, "silgEdit9")), infoButton());
+    struct Amount {
+        const char* control;
+        const char* caption;
+    };
+    const Amount amounts[] = {
+        {"numSalRemun", "Salary/remuneration"},
+        {"numEmpERMedAidCont", "Employer's med aid contrib."},
+        {"numEmpEEMedAidCont", "Employee's med aid contrib."},
+        {"numEmpRRFundCont", "Employer's R/Fund contributions "},
+        {"numEmpERFundCont", "Employee's R/Fund contributions"},
+        {"numComm", "Commissions"},
+        {"silgEdit12", "Bonus"},
+    };
+    for (const auto& a : amounts)
+        addRow(inputs, QString::fromLatin1(a.caption), true, inputEdit(fieldNamed(fields, a.control)));
+    // The travel allowance's caption carries its own "R"; its taxable part is shown beside it.
+    taxableTravel_ = resultField("numMTAAns", 0);
+    addRow(inputs, QStringLiteral("Travel Allowance R"), false, inputEdit(fieldNamed(fields, "silgEdit13")),
+           taxableTravel_);
+    beneficiaries_ = inputEdit(fieldNamed(fields, "numMedAidBens"));
+    connect(beneficiaries_, &NumberEdit::valueChanged, this,
+            [this](double v) { model_.setBeneficiaries(static_cast<int>(v)); });
+    addRow(inputs, QStringLiteral("Medical aid fund beneficiaries"), false, beneficiaries_);
+
+    start_ = new DateEdit(fieldNamed(fields, "dtMStartDate"), this);
+    end_ = new DateEdit(fieldNamed(fields, "dtMEndDate"), this);
+    // An entry the edit lets through goes to the model; what either refuses is told by the model.
+    const auto enter = [this](DateEdit* edit, bool start, double day) {
+        const auto refusal = start ? model_.setStartDate(day) : model_.setEndDate(day);
+        if (refusal) {
+            edit->setDayNumber(start ? model_.startDate() : model_.endDate());
+            entryRefused(refusal);
+        }
+    };
+    connect(start_, &DateEdit::dateChanged, this, [this, enter](const QDate& d) {
+        if (d.isValid())
+            enter(start_, true, dayNumberFromDate(d));
+    });
+    connect(end_, &DateEdit::dateChanged, this, [this, enter](const QDate& d) {
+        if (d.isValid())
+            enter(end_, false, dayNumberFromDate(d));
+    });
+    connect(start_, &DateEdit::outOfRange, this,
+            [this, enter](const QDate& d) { enter(start_, true, dayNumberFromDate(d)); });
+    connect(end_, &DateEdit::outOfRange, this,
+            [this, enter](const QDate& d) { enter(end_, false, dayNumberFromDate(d)); });
+    connect(start_, &DateEdit::notADate, this, [this] { entryRefused(model_.startDateRejected()); });
+    connect(end_, &DateEdit::notADate, this, [this] { entryRefused(model_.endDateRejected()); });
+    Form period = newForm();
+    addRow(period, QStringLiteral("Start date"), false, start_);
+    addRow(period, QStringLiteral("End date"), false, end_);
+
+    Form results = newForm();
+    results_ = addPeriodicResults(results);
+
+    PrintPanelOptions printOptions = PrintPanel::taxWindowOptions();
+    printOptions.nameLabel = QStringLiteral("Employee name : ");
+    assemble(group(inputs), {group(period), group(results)}, nullptr, printOptions);
+}
+
+void MonthlyWindow::showInputs() {
+    beneficiaries_->setValue(model_.beneficiaries());
+    start_->setDayNumber(model_.startDate());
+    end_->setDayNumber(model_.endDate());
+}
+
+void MonthlyWindow::showResults() {
+    results_.show(model_.display());
+    taxableTravel_->setValue(model_.taxableTravelAllowanceShown());
+}
+
+} // namespace gx::ui
