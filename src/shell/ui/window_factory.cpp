@@ -2,6 +2,10 @@
 
 #include <QWidget>
 
+#include "payroll/ui/annual_window.h"
+#include "payroll/ui/daily_window.h"
+#include "payroll/ui/fortnightly_weekly_window.h"
+#include "payroll/ui/monthly_window.h"
 #include "payroll/ui/rozuzeze_window.h"
 
 namespace gx::ui {
@@ -26,6 +30,11 @@ WindowFactory standardWindows() {
     WindowFactory f;
     // One line per window: f.add<WindowClass>("frmName");
     f.add<RozuzEzeWindow>("frmDaroRud");
+    f.add<AnnualWindow>("frmAnnual");
+    f.add<MonthlyWindow>("frmMonthly");
+    f.add("frmFortNight", FortnightlyWeeklyWindow::creator(gx::PayPeriod::Fortnightly));
+    f.add("frmWeekly", FortnightlyWeeklyWindow::creator(gx::PayPeriod::Weekly));
+    f.add<DailyWindow>("frmDaily");
     return f;
 }
 
