@@ -203,3 +203,11 @@ TEST_F(SettingsStoreTest, FailedSaveInsideTheTransactionLeavesTheRowUnchanged) {
     other.close();
     EXPECT_EQ(loadSettings(path_).settings.UIFLimit, 5000);
 }
+
+TEST_F(SettingsStoreTest, DeliveredStoreLoadsQuietlyWithTheDeliveredValues) {
+    fs::copy_file(std::string(GROSSUP_CASES_DIR) + "/../../data/Settings.db", path_);
+    SettingsLoad load = loadSettings(path_);
+    EXPECT_FALSE(load.message);
+    EXPECT_EQ(load.settings, Settings{});
+    EXPECT_EQ(rowCount(), 1);
+}
