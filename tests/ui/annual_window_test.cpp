@@ -184,10 +184,6 @@ void AnnualWindowTest::typedValuesAndCalculate() {
     }
     QCOMPARE(seen.count(), 0);
     checkShown(&w, expected);
-    if (QTest::currentDataTag() == QLatin1String("deduction, bonus, two members all year")) {
-        child<QWidget>(&w, "cmdCalculate")->setFocus();
-        screenshot(&w, "annual.png");
-    }
 }
 
 void AnnualWindowTest::gridCellAbove24OnLeaving() {

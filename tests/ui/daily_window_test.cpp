@@ -84,10 +84,6 @@ void DailyWindowTest::typedValuesAndEnterCalculate() {
     QTest::keyClick(salary, Qt::Key_Enter);
     QCOMPARE(seen.count(), 0);
     checkShown(&w, expected);
-    if (QTest::currentDataTag() == QLatin1String("a day's pay, one member")) {
-        child<QWidget>(&w, "cmdCalculate")->setFocus();
-        screenshot(&w, "daily.png");
-    }
 }
 
 void DailyWindowTest::aMissingSettingsStoreIsToldOnceTheWindowIsUp() {

@@ -144,11 +144,6 @@ void FortnightlyWeeklyWindowTest::typedValuesAndEnterCalculate() {
     QTest::keyClick(age, Qt::Key_Return);
     QCOMPARE(seen.count(), 0);
     checkShown(&w, expected);
-    child<QWidget>(&w, "cmdCalculate")->setFocus();
-    if (QTest::currentDataTag() == QLatin1String("fortnight, cents and one member"))
-        screenshot(&w, "fortnightly.png");
-    if (QTest::currentDataTag() == QLatin1String("week, three members"))
-        screenshot(&w, "weekly.png");
 }
 
 void FortnightlyWeeklyWindowTest::dayCountsAreChecked_data() {

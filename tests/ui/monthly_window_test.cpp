@@ -1,5 +1,7 @@
 // The monthly window (frmMonthly) driven as a user drives it: typing into its edits, Enter and
 // the buttons, its messages, the Setup panel and the printout.
+#include <QPrinterInfo>
+
 #include "payroll/ui/monthly_window.h"
 #include "tax_window_support.h"
 #include "widgets/message_box.h"
@@ -46,6 +48,8 @@ private slots:
     void dateEditsRejectEntries_data();
     void dateEditsRejectEntries();
     void enterAfterARefusedDateDoesNotCalculate();
+    void enterOnAFocusedButtonPressesThatButton();
+    void printDirectlyGoesToThePrinter();
     void setupPanelSavesAndRecalculates();
     void viewReportPrintsInTheChosenLanguage_data();
     void viewReportPrintsInTheChosenLanguage();
@@ -158,7 +162,6 @@ void MonthlyWindowTest::typedValuesAndEnterCalculate() {
     QTest::keyClick(age, Qt::Key_Return);
     QCOMPARE(seen.count(), 0);
     checkShown(&w, expected);
-    screenshot(&w, "monthly.png");
 }
 
 void MonthlyWindowTest::calculateRefusesBadPeriods_data() {
@@ -262,6 +265,43 @@ void MonthlyWindowTest::enterAfterARefusedDateDoesNotCalculate() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(seen.count(), 1);
     QCOMPARE(shown(&w, "numMAns"), QString("4783.08"));
+}
+
+void MonthlyWindowTest::enterOnAFocusedButtonPressesThatButton() {
+    StoreFolder stores;
+    MonthlyWindow w(stores.shared);
+    QVERIFY(showActive(&w));
+    typeInto(&w, "numSalRemun", "30000");
+    auto* print = child<QPushButton>(&w, "cmdPrint");
+    print->setFocus();
+    QTest::keyClick(print, Qt::Key_Return);
+    QVERIFY(panelShowing(&w, "fraPrint"));
+    QCOMPARE(shown(&w, "numMAns"), QString("0.00")); // not a Calculate
+    auto* calculate = child<QPushButton>(&w, "cmdCalculate");
+    calculate->setFocus();
+    QTest::keyClick(calculate, Qt::Key_Return);
+    QCOMPARE(shown(&w, "numMAns"), QString("4783.08"));
+}
+
+void MonthlyWindowTest::printDirectlyGoesToThePrinter() {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("a printer is installed here; this test does not print on it");
+    StoreFolder stores;
+    MonthlyWindow w(stores.shared);
+    QVERIFY(showActive(&w));
+    MessageRecorder seen;
+    typeInto(&w, "numSalRemun", "30000");
+    click(&w, "cmdCalculate");
+    click(&w, "cmdPrint");
+    click(&w, "cmdPD");
+    QCOMPARE(stores.shared.PrintDestination, std::int16_t(1));
+    QVERIFY(!panelShowing(&w, "fraPrint"));
+    QCOMPARE(newestPreview(), nullptr); // no preview for the printer
+    // The row is written before the printer is looked for; with none installed the user is told.
+    QCOMPARE(std::get<double>(*reportValue(stores.shared.ReportStorePath, "IRP5Mon", "SalNum")), 30000.0);
+    QCOMPARE(seen.count(), 1);
+    QVERIFY(QString::fromStdString(seen.last().text).contains("No printer is installed"));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void MonthlyWindowTest::setupPanelSavesAndRecalculates() {

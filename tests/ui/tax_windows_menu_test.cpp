@@ -49,6 +49,8 @@ class TaxWindowsMenuTest : public QObject {
 private slots:
     void eachEntryOpensItsWindowOnce();
     void initialiseAllLeavesOnlyTheFortnightlyWindow();
+    void calculationsInsideTheMainWindow_data();
+    void calculationsInsideTheMainWindow();
 };
 
 void TaxWindowsMenuTest::eachEntryOpensItsWindowOnce() {
@@ -121,6 +123,90 @@ void TaxWindowsMenuTest::initialiseAllLeavesOnlyTheFortnightlyWindow() {
     QCOMPARE(shown(fortnight, "numSalRemun"), QString("1000.00"));
     QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 1);
     QCOMPARE(seen.count(), 0);
+}
+
+void TaxWindowsMenuTest::calculationsInsideTheMainWindow_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("typed");    // "control=text"
+    QTest::addColumn<QStringList>("expected"); // "control=text"
+    QTest::addColumn<QString>("picture");
+    // The figures are worked out in the windows' own tests.
+    QTest::newRow("annual") << "mnuAnnual"
+                            << "frmAnnual"
+                            << QStringList{"silgEdit1=40",
+                                           "silgEdit2=400000",
+                                           "numEmpERMedAidCont=24000",
+                                           "numEmpERFundCont=30000",
+                                           "silgEdit4=20000",
+                                           "numAnnCalcBens(3)=2",
+                                           "cmdDuplicate"}
+                            << QStringList{"numAllowableRFundDed=30000", "numMAns=73612.00",
+                                           "numTaxCredit=8736.00", "numAns(1)=64876.00"}
+                            << "annual.png";
+    QTest::newRow("monthly") << "mnuMonthly"
+                             << "frmMonthly"
+                             << QStringList{"dtMStartDate=16032024",   "silgEdit9=66",
+                                            "numSalRemun=20000",       "numEmpERMedAidCont=2000",
+                                            "numEmpEEMedAidCont=1500", "numEmpRRFundCont=1000",
+                                            "numEmpERFundCont=1500",   "silgEdit12=10000",
+                                            "silgEdit13=5000",         "numMedAidBens=3"}
+                             << QStringList{"numMAns=8557.12", "numMTCForContri=192.47",
+                                            "numTaxLiability=7390.64"}
+                             << "monthly.png";
+    QTest::newRow("fortnightly") << "mnuFortNight"
+                                 << "frmFortNight"
+                                 << QStringList{"silgEdit14=40", "numSalRemun=10000.50",
+                                                "numEmpERMedAidCont=500.25", "numMedAidBens=1"}
+                                 << QStringList{"numMAns=1337.77", "numTaxLiability=1155.77"}
+                                 << "fortnightly.png";
+    QTest::newRow("weekly") << "mnuWeekly"
+                            << "frmWeekly"
+                            << QStringList{"silgEdit14=40", "numSalRemun=5000", "numEmpEEMedAidCont=100",
+                                           "numMedAidBens=3"}
+                            << QStringList{"numMAns=603.79", "numTaxCredit=243.50", "numTaxLiability=360.29"}
+                            << "weekly.png";
+    QTest::newRow("daily") << "mnuDaily"
+                           << "frmDaily"
+                           << QStringList{"silgEdit23=40", "numSalRemun=1000", "numEmpEEMedAidCont=50",
+                                          "numMedAidBens=1"}
+                           << QStringList{"numMAns=120.76", "numTaxCredit=16.80", "numTaxLiability=103.96"}
+                           << "daily.png";
+}
+
+void TaxWindowsMenuTest::calculationsInsideTheMainWindow() {
+    QFETCH(QString, entry);
+    QFETCH(QString, window);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, picture);
+    StoreFolder stores;
+    MessageRecorder seen;
+    MDIForm1 w(stores.shared);
+    QVERIFY(showActive(&w));
+    action(&w, entry.toLatin1().constData())->trigger();
+    QWidget* calculator = w.findWindow(window);
+    QVERIFY(calculator);
+    QWidget* lastEdit = nullptr;
+    for (const QString& t : typed) {
+        const QByteArray control = t.section('=', 0, 0).toLatin1();
+        if (!t.contains('=')) {
+            click(calculator, control.constData());
+        } else {
+            typeInto(calculator, control.constData(), t.section('=', 1));
+            lastEdit = child<QWidget>(calculator, control.constData());
+        }
+    }
+    // Enter in an edit runs Calculate (on a focused button it would press that button).
+    QVERIFY(lastEdit);
+    lastEdit->setFocus();
+    QTest::keyClick(lastEdit, Qt::Key_Return);
+    QCOMPARE(seen.count(), 0);
+    for (const QString& e : expected)
+        QCOMPARE(shown(calculator, e.section('=', 0, 0).toLatin1().constData()), e.section('=', 1));
+    // The picture is of the window in its frame, as the user sees it.
+    child<QWidget>(calculator, "cmdCalculate")->setFocus();
+    screenshot(frameOf(calculator), picture.toLatin1().constData());
 }
 
 QTEST_MAIN(TaxWindowsMenuTest)
