@@ -51,6 +51,7 @@ private slots:
     void enterOnAFocusedButtonPressesThatButton();
     void printDirectlyGoesToThePrinter();
     void setupPanelSavesAndRecalculates();
+    void anOddStoredRateIsUsedWithEightyPercentShowing();
     void viewReportPrintsInTheChosenLanguage_data();
     void viewReportPrintsInTheChosenLanguage();
     void infoPanelAndOk();
@@ -355,6 +356,25 @@ void MonthlyWindowTest::setupPanelSavesAndRecalculates() {
     QCOMPARE(shown(&again, "numUIFLimit"), QString("40000"));
     QCOMPARE(shown(&again, "numEmpEUIF"), QString("2.000"));
     QVERIFY(child<QRadioButton>(&again, "optTAIncRate20")->isChecked());
+}
+
+void MonthlyWindowTest::anOddStoredRateIsUsedWithEightyPercentShowing() {
+    StoreFolder stores;
+    gx::Settings odd;
+    odd.TAIncRate8020 = 0.5;
+    QVERIFY(gx::saveSettings(stores.shared.SettingsStorePath, odd, gx::taxWindowColumns()).ok);
+    MonthlyWindow w(stores.shared);
+    QVERIFY(showActive(&w));
+    typeInto(&w, "silgEdit13", "1000");
+    click(&w, "cmdCalculate");
+    QCOMPARE(shown(&w, "numMTAAns"), QString("500"));
+    QVERIFY(child<QRadioButton>(&w, "optTAIncRate80")->isChecked());
+    // Pressing an option replaces the stored rate; nothing is recalculated until Setup OK.
+    click(&w, "cmdSettings");
+    click(&w, "optTAIncRate20");
+    QCOMPARE(shown(&w, "numMTAAns"), QString("500"));
+    click(&w, "cmdSetupOK");
+    QCOMPARE(shown(&w, "numMTAAns"), QString("200"));
 }
 
 void MonthlyWindowTest::viewReportPrintsInTheChosenLanguage_data() {

@@ -368,9 +368,9 @@ void TaxWindowBase::buildSetupPanel() {
     auto* setupOk = button("cmdSetupOK", QStringLiteral("O&K"), setupPanel_);
     setupOk->setMinimumWidth(setupOk->sizeHint().width() + 24);
     connect(setupOk, &QPushButton::clicked, this, [this] {
+        // Saves, closes the panel and recalculates.
         const std::vector<gx::Message> messages = model().setupOk();
         syncPanels();
-        QCoreApplication::processEvents();
         showResults();
         showMessages(messages);
     });
