@@ -12,10 +12,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 #include "shell/ui/report_runner.h"
@@ -72,16 +70,9 @@ QPushButton* button(const char* objectName, const QString& caption, QWidget* par
 // The widest item in a grid's first column (the captions).
 int captionColumnWidth(QGridLayout* grid) {
     int width = 0;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        QLayoutItem* item = grid->itemAtPosition(r, 0);
-        // A caption spanning into the "R" column (it carries its own "R") is not measured.
-        if (!item || !item->widget())
-            continue;
-        int row = 0, col = 0, rowSpan = 0, colSpan = 0;
-        grid->getItemPosition(grid->indexOf(item->widget()), &row, &col, &rowSpan, &colSpan);
-        if (colSpan == 1)
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (QLayoutItem* item = grid->itemAtPosition(r, 0))
             width = std::max(width, item->sizeHint().width());
-    }
     return width;
 }
 
