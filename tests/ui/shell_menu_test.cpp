@@ -412,7 +412,7 @@ void ShellMenuTest::initialiseAllClosesTheListedWindowsOnly() {
     state.tax.BandRate = 31;
     state.rozuzeze.age = 66;
     state.rozuzeze.totalTax = 60000;
-    state.ReportStorePath = "r";
+    state.ReportStorePath = std::string("reports.db");
     state.PrintDestination = 1;
 
     action(&w, "mnuNew")->trigger();
@@ -433,7 +433,7 @@ void ShellMenuTest::initialiseAllClosesTheListedWindowsOnly() {
     QCOMPARE(state.rozuzeze.totalTax, 0.0);
     QCOMPARE(state.tax.TaxableIncome, 300000.0);
     QCOMPARE(state.rozuzeze.age, std::int16_t(66));
-    QCOMPARE(state.ReportStorePath, std::string("r"));
+    QCOMPARE(state.ReportStorePath, std::string("reports.db"));
     QCOMPARE(state.PrintDestination, std::int16_t(1));
     QVERIFY(!QApplication::overrideCursor());
     // Closed windows open afresh.
