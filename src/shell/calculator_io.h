@@ -178,7 +178,7 @@ void completeFromRow(Calculator& calc);
 // A Choice whose choices are all numbers takes a JSON number equal to one of them.
 std::optional<UsageError> checkValue(const FieldSpec& spec, const json& value);
 
-// Keys present in `input` that no spec declares -> UsageError naming the first one. `extra` lists
+// Keys present in `input` that no field declaration names -> UsageError naming the first one. `extra` lists
 // further keys the adapter accepts itself (e.g. "name" for print, nested objects).
 std::optional<UsageError> checkKnownKeys(const json& input, const std::vector<FieldSpec>& specs,
                                          const std::vector<std::string>& extra = {});
