@@ -61,29 +61,7 @@ AnnualWindow::AnnualWindow(gx::SharedState& shared, QWidget* parent)
         model_.focusEndDate();
         end_->setMinimumDate(dateFromDayNumber(model_.endEarliest()));
     });
-    // An entry the edit lets through goes to the model; what either refuses is told by the model.
-    const auto enter = [this](DateEdit* edit, bool start, double day) {
-        const auto refusal = start ? model_.setStartDate(day) : model_.setEndDate(day);
-        if (refusal) {
-            edit->setDayNumber(start ? model_.startDate() : model_.endDate());
-            entryRefused(refusal);
-        }
-    };
-    connect(start_, &DateEdit::dateChanged, this, [this, enter](const QDate& d) {
-        if (d.isValid())
-            enter(start_, true, dayNumberFromDate(d));
-    });
-    connect(end_, &DateEdit::dateChanged, this, [this, enter](const QDate& d) {
-        if (d.isValid())
-            enter(end_, false, dayNumberFromDate(d));
-    });
-    // The edit's limits are the model's, so the model refuses such a date too.
-    connect(start_, &DateEdit::outOfRange, this,
-            [this, enter](const QDate& d) { enter(start_, true, dayNumberFromDate(d)); });
-    connect(end_, &DateEdit::outOfRange, this,
-            [this, enter](const QDate& d) { enter(end_, false, dayNumberFromDate(d)); });
-    connect(start_, &DateEdit::notADate, this, [this] { entryRefused(model_.startDateRejected()); });
-    connect(end_, &DateEdit::notADate, this, [this] { entryRefused(model_.endDateRejected()); });
+    bindDateEdits(model_, start_, end_);
     Form period = newForm();
     addRow(period, QStringLiteral("Start date"), false, start_);
     addRow(period, QStringLiteral("End date"), false, end_);

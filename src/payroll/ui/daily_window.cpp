@@ -13,27 +13,7 @@ DailyWindow::DailyWindow(gx::SharedState& shared, QWidget* parent)
     const auto& fields = gx::DailyModel::fields();
 
     Form inputs = newForm();
-    addRow(inputs, QStringLiteral("Age"), false, inputEdit(fieldNamed(fields, "silgEdit23")), infoButton());
-    struct Amount {
-        const char* control;
-        const char* caption;
-    };
-    const Amount amounts[] = {
-        {"numSalRemun", "Salary/remuneration"},
-        {"numEmpERMedAidCont", "Employer's med aid contrib."},
-        {"numEmpEEMedAidCont", "Employee's med aid contrib."},
-        {"numEmpRRFundCont", "Employer's R/Fund contributions "},
-        {"numEmpERFundCont", "Employee's R/Fund contributions"},
-        {"numComm", "Commissions"},
-        {"sidbEdit4", "Bonus"},
-        {"sidbEdit6", "Travel allowance received"},
-    };
-    for (const auto& a : amounts)
-        addRow(inputs, QString::fromLatin1(a.caption), true, inputEdit(fieldNamed(fields, a.control)));
-    beneficiaries_ = inputEdit(fieldNamed(fields, "numMedAidBens"));
-    connect(beneficiaries_, &NumberEdit::valueChanged, this,
-            [this](double v) { model_.setBeneficiaries(static_cast<int>(v)); });
-    addRow(inputs, QStringLiteral("Medical aid fund beneficiaries"), false, beneficiaries_);
+    beneficiaries_ = addPeriodicInputs(inputs, fields, "silgEdit23", model_);
 
     Form results = newForm();
     results_ = addPeriodicResults(results);

@@ -25,27 +25,7 @@ FortnightlyWeeklyWindow::FortnightlyWeeklyWindow(gx::SharedState& shared, gx::Pa
     const auto& fields = gx::FortnightlyWeeklyModel::fields(period);
 
     Form inputs = newForm();
-    addRow(inputs, QStringLiteral("Age"), false, inputEdit(fieldNamed(fields, "silgEdit14")), infoButton());
-    struct Amount {
-        const char* control;
-        const char* caption;
-    };
-    const Amount amounts[] = {
-        {"numSalRemun", "Salary/remuneration"},
-        {"numEmpERMedAidCont", "Employer's med aid contrib."},
-        {"numEmpEEMedAidCont", "Employee's med aid contrib."},
-        {"numEmpRRFundCont", "Employer's R/Fund contributions "},
-        {"numEmpERFundCont", "Employee's R/Fund contributions"},
-        {"numComm", "Commissions"},
-        {"sidbEdit4", "Bonus"},
-        {"sidbEdit6", "Travel allowance received"},
-    };
-    for (const auto& a : amounts)
-        addRow(inputs, QString::fromLatin1(a.caption), true, inputEdit(fieldNamed(fields, a.control)));
-    beneficiaries_ = inputEdit(fieldNamed(fields, "numMedAidBens"));
-    connect(beneficiaries_, &NumberEdit::valueChanged, this,
-            [this](double v) { model_.setBeneficiaries(static_cast<int>(v)); });
-    addRow(inputs, QStringLiteral("Medical aid fund beneficiaries"), false, beneficiaries_);
+    beneficiaries_ = addPeriodicInputs(inputs, fields, "silgEdit14", model_);
 
     normalDays_ = inputEdit(fieldNamed(fields, "silgEdit21"));
     thisDays_ = inputEdit(fieldNamed(fields, "silgEdit22"));

@@ -177,6 +177,32 @@ ResultField* TaxWindowBase::resultField(const char* objectName, int decimals) {
     return r;
 }
 
+NumberEdit* TaxWindowBase::addPeriodicInputs(Form& form, const std::vector<gx::FieldSpec>& fields,
+                                             const char* ageControl, gx::PeriodicTaxWindow& model) {
+    addRow(form, QStringLiteral("Age"), false, inputEdit(fieldNamed(fields, ageControl)), infoButton());
+    struct Amount {
+        const char* control;
+        const char* caption;
+    };
+    const Amount amounts[] = {
+        {"numSalRemun", "Salary/remuneration"},
+        {"numEmpERMedAidCont", "Employer's med aid contrib."},
+        {"numEmpEEMedAidCont", "Employee's med aid contrib."},
+        {"numEmpRRFundCont", "Employer's R/Fund contributions "},
+        {"numEmpERFundCont", "Employee's R/Fund contributions"},
+        {"numComm", "Commissions"},
+        {"sidbEdit4", "Bonus"},
+        {"sidbEdit6", "Travel allowance received"},
+    };
+    for (const auto& a : amounts)
+        addRow(form, QString::fromLatin1(a.caption), true, inputEdit(fieldNamed(fields, a.control)));
+    NumberEdit* beneficiaries = inputEdit(fieldNamed(fields, "numMedAidBens"));
+    connect(beneficiaries, &NumberEdit::valueChanged, this,
+            [&model](double v) { model.setBeneficiaries(static_cast<int>(v)); });
+    addRow(form, QStringLiteral("Medical aid fund beneficiaries"), false, beneficiaries);
+    return beneficiaries;
+}
+
 TaxWindowBase::PeriodicResults TaxWindowBase::addPeriodicResults(Form& form) {
     PeriodicResults r;
     r.deduction = resultField("numAllowableRFundDed", 0);

@@ -10,6 +10,7 @@
 
 #include "payroll/tax_window_common.h"
 #include "shell/shared_state.h"
+#include "widgets/date_edit.h"
 #include "widgets/print_panel.h"
 
 class QGridLayout;
@@ -73,6 +74,35 @@ protected:
         void show(const gx::PeriodicTaxWindow::Display& d) const;
     };
     PeriodicResults addPeriodicResults(Form& form);
+    // The inputs the daily, fortnightly and weekly windows share, age to beneficiaries, bound
+    // to the model; returns the beneficiaries edit.
+    NumberEdit* addPeriodicInputs(Form& form, const std::vector<gx::FieldSpec>& fields,
+                                  const char* ageControl, gx::PeriodicTaxWindow& model);
+    // Binds a start and an end date edit to a model that takes and refuses dates (annual,
+    // monthly): an entry the edit lets through goes to the model; what either refuses is told
+    // by the model, and a refused date goes back to the model's.
+    template <class Model> void bindDateEdits(Model& model, DateEdit* start, DateEdit* end) {
+        const auto enter = [this, &model](DateEdit* edit, bool isStart, double day) {
+            const auto refusal = isStart ? model.setStartDate(day) : model.setEndDate(day);
+            if (refusal) {
+                edit->setDayNumber(isStart ? model.startDate() : model.endDate());
+                entryRefused(refusal);
+            }
+        };
+        for (const bool isStart : {true, false}) {
+            DateEdit* edit = isStart ? start : end;
+            connect(edit, &DateEdit::dateChanged, this, [enter, edit, isStart](const QDate& d) {
+                if (d.isValid())
+                    enter(edit, isStart, dayNumberFromDate(d));
+            });
+            // The edit's limits are the model's, so the model refuses such a date too.
+            connect(edit, &DateEdit::outOfRange, this,
+                    [enter, edit, isStart](const QDate& d) { enter(edit, isStart, dayNumberFromDate(d)); });
+            connect(edit, &DateEdit::notADate, this, [this, &model, isStart] {
+                entryRefused(isStart ? model.startDateRejected() : model.endDateRejected());
+            });
+        }
+    }
     // An untitled group box around a form.
     QGroupBox* group(const Form& form, const QString& title = QString());
 
