@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/calculator_io.h"
+#include "calc/calculator_io.h"
 
 namespace {
 

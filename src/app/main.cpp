@@ -1,9 +1,9 @@
 // Grossup 2025: the main window and its start-up.
 #include <QApplication>
 
-#include "shell/message.h"
-#include "shell/publisher.h"
-#include "shell/shared_state.h"
+#include "core/message.h"
+#include "core/publisher.h"
+#include "core/shared_state.h"
 #include "shell/ui/main_window.h"
 
 int main(int argc, char* argv[]) {
@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QString::fromUtf8(gx::kPublisherName));
 
     gx::SharedState state;
-    gx::ui::MDIForm1 mainWindow(state);
+    gx::ui::MDIForm1 mainWindow(state, gx::ui::standardWindows());
     // Closing the main window ends the program, whatever other windows are still up.
     QObject::connect(&mainWindow, &gx::ui::MDIForm1::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -2,7 +2,7 @@
 // The pieces of grossup-cli that its commands share.
 #include <string>
 
-#include "shell/calculator_io.h"
+#include "calc/calculator_io.h"
 
 namespace gx::cli {
 

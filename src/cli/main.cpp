@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "shell/calculators.h"
-#include "shell/program_folder.h"
+#include "calc/calculator_list.h"
+#include "core/program_folder.h"
 
 namespace gx::cli {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "cli/cli.h"
-#include "shell/program_folder.h"
+#include "core/program_folder.h"
 
 #ifndef GROSSUP_NO_PRINT
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // the object `beneficiaries` with the keys "Jan" .. "Dec".
 #include "payroll/annual.h"
 #include "payroll/tax_window_io.h"
-#include "shell/calculators.h"
+#include "payroll/calculators.h"
 
 namespace gx::io {
 

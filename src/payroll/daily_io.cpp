@@ -2,7 +2,7 @@
 // after loading; the settings keys override the Setup row for this calculation.
 #include "payroll/daily.h"
 #include "payroll/tax_window_io.h"
-#include "shell/calculators.h"
+#include "payroll/calculators.h"
 
 namespace gx::io {
 

@@ -3,7 +3,7 @@
 // keys override the Setup row for this calculation.
 #include "payroll/fortnightly_weekly.h"
 #include "payroll/tax_window_io.h"
-#include "shell/calculators.h"
+#include "payroll/calculators.h"
 
 namespace gx::io {
 

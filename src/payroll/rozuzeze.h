@@ -4,9 +4,9 @@
 // tax table's own TaxableIncome, which every tax calculator also sets.
 #include <vector>
 
-#include "shell/field_spec.h"
-#include "shell/report_store.h"
-#include "shell/shared_state.h"
+#include "core/field_spec.h"
+#include "store/report_store.h"
+#include "core/shared_state.h"
 
 namespace gx {
 

@@ -1,7 +1,7 @@
 // `rozuzeze`: the RozuzEze window from the command line. Its inputs are the window's two
 // edits; a key left out keeps the value the shared state holds (0 in a fresh run).
 #include "payroll/rozuzeze.h"
-#include "shell/calculators.h"
+#include "payroll/calculators.h"
 
 namespace gx::io {
 

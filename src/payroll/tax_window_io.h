@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "payroll/tax_window_common.h"
-#include "shell/calculator_io.h"
+#include "calc/calculator_io.h"
 
 namespace gx::io::taxwindow {
 

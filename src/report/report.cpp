@@ -17,7 +17,7 @@
 #include <cmath>
 #include <map>
 
-#include "shell/report_store.h"
+#include "store/report_store.h"
 #include "taxengine/day_number.h"
 
 namespace gx::report {

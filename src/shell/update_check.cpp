@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "shell/publisher.h"
+#include "core/publisher.h"
 
 namespace gx {
 

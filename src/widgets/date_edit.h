@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <optional>
 
-#include "shell/field_spec.h"
+#include "core/field_spec.h"
 
 namespace gx::ui {
 

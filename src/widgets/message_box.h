@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/message.h"
+#include "core/message.h"
 
 class QWidget;
 

@@ -23,7 +23,7 @@
 // with halves going to the even neighbour.
 #include <QLineEdit>
 
-#include "shell/field_spec.h"
+#include "core/field_spec.h"
 
 namespace gx::ui {
 

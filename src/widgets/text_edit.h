@@ -3,7 +3,7 @@
 // pasting beyond the cap is cut off by the box itself.
 #include <QLineEdit>
 
-#include "shell/field_spec.h"
+#include "core/field_spec.h"
 
 namespace gx::ui {
 

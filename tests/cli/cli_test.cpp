@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "../support/case_table.h"
-#include "shell/calculator_io.h"
-#include "shell/report_store.h"
-#include "shell/settings_store.h"
+#include "calc/calculator_io.h"
+#include "store/report_store.h"
+#include "store/settings_store.h"
 
 namespace fs = std::filesystem;
 using gx::cases::Case;

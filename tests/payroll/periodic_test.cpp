@@ -11,7 +11,7 @@
 #include "payroll/fortnightly_weekly.h"
 #include "payroll/monthly.h"
 #include "payroll/rozuzeze.h"
-#include "shell/report_store.h"
+#include "store/report_store.h"
 #include "taxengine/day_number.h"
 #include "taxengine/rounding.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "payroll/tax_window_common.h"
-#include "shell/calculator_io.h"
+#include "calc/calculator_io.h"
 
 using namespace gx;
 

@@ -12,8 +12,8 @@
 #include "payroll/daily.h"
 #include "payroll/fortnightly_weekly.h"
 #include "payroll/monthly.h"
-#include "shell/calculator_io.h"
-#include "shell/settings_store.h"
+#include "calc/calculator_io.h"
+#include "store/settings_store.h"
 
 namespace fs = std::filesystem;
 using namespace gx;

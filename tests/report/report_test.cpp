@@ -13,7 +13,7 @@
 #include <limits>
 
 #include "report/report.h"
-#include "shell/report_store.h"
+#include "store/report_store.h"
 
 using namespace gx;
 using gx::report::Report;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/program_version.h"
+#include "core/program_version.h"
 
 namespace gx {
 namespace {

@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "payroll/rozuzeze.h"
-#include "shell/ui/preview_window.h"
-#include "shell/ui/report_runner.h"
+#include "printing/preview_window.h"
+#include "printing/report_runner.h"
 #include "widgets/message_box.h"
 
 using namespace gx::ui;

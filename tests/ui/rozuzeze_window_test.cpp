@@ -11,9 +11,9 @@
 #include <QtTest>
 
 #include "payroll/ui/rozuzeze_window.h"
-#include "shell/program_folder.h"
-#include "shell/report_store.h"
-#include "shell/ui/preview_window.h"
+#include "core/program_folder.h"
+#include "store/report_store.h"
+#include "printing/preview_window.h"
 #include "widgets/child_window.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"

@@ -9,8 +9,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "shell/program_folder.h"
-#include "shell/shared_state.h"
+#include "core/program_folder.h"
+#include "core/shared_state.h"
 #include "shell/ui/disclaimer_dialog.h"
 #include "shell/ui/main_window.h"
 #include "shell_test_support.h"

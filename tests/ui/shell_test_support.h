@@ -6,8 +6,8 @@
 #include <QtTest>
 #include <string>
 
-#include "shell/program_folder.h"
-#include "shell/startup_state.h"
+#include "core/program_folder.h"
+#include "store/startup_state.h"
 
 namespace gx::test {
 

@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/twips.h"
 #include "shell/ui/update_notice.h"

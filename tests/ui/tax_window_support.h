@@ -15,10 +15,10 @@
 #include <optional>
 #include <string>
 
-#include "shell/report_store.h"
-#include "shell/settings_store.h"
-#include "shell/shared_state.h"
-#include "shell/ui/preview_window.h"
+#include "store/report_store.h"
+#include "store/settings_store.h"
+#include "core/shared_state.h"
+#include "printing/preview_window.h"
 #include "widgets/date_edit.h"
 #include "widgets/number_edit.h"
 #include "widgets/panel.h"

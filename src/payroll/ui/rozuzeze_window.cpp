@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/ui/report_runner.h"
+#include "printing/report_runner.h"
 #include "widgets/activation.h"
 #include "widgets/number_edit.h"
 #include "widgets/print_panel.h"

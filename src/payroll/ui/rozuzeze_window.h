@@ -5,7 +5,7 @@
 #include <array>
 
 #include "payroll/rozuzeze.h"
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 class QPushButton;
 

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "shell/ui/report_runner.h"
+#include "printing/report_runner.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"
 #include "widgets/panel.h"

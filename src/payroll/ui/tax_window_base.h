@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "payroll/tax_window_common.h"
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 #include "widgets/date_edit.h"
 #include "widgets/print_panel.h"
 

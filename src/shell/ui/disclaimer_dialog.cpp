@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/program_version.h"
-#include "shell/publisher.h"
-#include "shell/startup_state.h"
+#include "core/program_version.h"
+#include "core/publisher.h"
+#include "store/startup_state.h"
 #include "shell/ui/twips.h"
 
 namespace gx::ui {

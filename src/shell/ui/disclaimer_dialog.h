@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <string>
 
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 class QCheckBox;
 class QLabel;

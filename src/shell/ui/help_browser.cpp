@@ -5,7 +5,7 @@
 #include <QPdfView>
 #include <QScreen>
 
-#include "shell/program_folder.h"
+#include "core/program_folder.h"
 #include "shell/ui/twips.h"
 
 namespace gx::ui {

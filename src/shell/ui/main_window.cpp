@@ -19,9 +19,9 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "shell/message.h"
-#include "shell/program_folder.h"
-#include "shell/program_version.h"
+#include "core/message.h"
+#include "core/program_folder.h"
+#include "core/program_version.h"
 #include "shell/ui/about_box.h"
 #include "shell/ui/disclaimer_dialog.h"
 #include "shell/ui/help_browser.h"

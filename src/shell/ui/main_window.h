@@ -11,8 +11,8 @@
 #include <QString>
 #include <map>
 
-#include "shell/shared_state.h"
-#include "shell/startup_state.h"
+#include "core/shared_state.h"
+#include "store/startup_state.h"
 #include "shell/ui/window_factory.h"
 
 class QAction;

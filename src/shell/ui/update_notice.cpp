@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "shell/publisher.h"
+#include "core/publisher.h"
 #include "shell/ui/emphasis_label.h"
 #include "shell/ui/twips.h"
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <type_traits>
 
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 class QWidget;
 
@@ -32,7 +32,9 @@ private:
     std::map<QString, WindowCreator> creators_;
 };
 
-// The factory with every calculator window of the program.
+// The factory with every calculator window of the program. Declared here so the main window can
+// default to it; defined by the program's composition (src/app/window_list.cpp), the one place that
+// names every subsystem, so the shell itself includes none.
 WindowFactory standardWindows();
 
 template <class Window> void WindowFactory::add(const QString& name) {

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <set>
 
-#include "shell/report_store.h"
-#include "shell/sqlite_db.h"
+#include "store/report_store.h"
+#include "store/sqlite_db.h"
 
 using namespace gx;
 namespace fs = std::filesystem;

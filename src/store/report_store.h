@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/sqlite_db.h"
+#include "store/sqlite_db.h"
 
 namespace gx {
 

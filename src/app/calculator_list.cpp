@@ -1,4 +1,8 @@
-#include "shell/calculators.h"
+// The list of command-line calculators: the one place (with the window factory) that names
+// every subsystem. A new calculator adds its factory to its subsystem's calculators.h and one
+// line here.
+#include "calc/calculator_list.h"
+#include "payroll/calculators.h"
 
 namespace gx::io {
 
@@ -13,6 +17,14 @@ const std::vector<Calculator>& calculators() {
         l.push_back(weeklyCalculator());
         l.push_back(dailyCalculator());
         l.push_back(rozuzezeCalculator());
+        // salary package
+
+        // vehicle
+
+        // loans and loan buster
+
+        // loan comparison, inflation, daily balance
+
         for (auto& c : l)
             completeFromRow(c);
         return l;

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/settings_store.h"
-#include "shell/sqlite_db.h"
+#include "store/settings_store.h"
+#include "store/sqlite_db.h"
 
 namespace fs = std::filesystem;
 using namespace gx;

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "core/finance_state.h"
+#include "core/loan_state.h"
+#include "core/vehicle_state.h"
 #include "taxengine/tax_table.h"
 
 namespace gx {
@@ -31,6 +34,9 @@ public:
     double WebNumber = 0;
     TaxBandResult tax;  // work area of TaxOnAnnualIncome
     RozuzEzeState rozuzeze;
+    VehicleState vehicle;
+    LoanState loan;
+    FinanceState finance;
 
     // Back to the initial values, except TaxableIncome, the RozuzEze age and printed income and
     // rebate parts, the store paths, PrintDestination and DisclaimerAccepted.

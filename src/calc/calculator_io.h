@@ -28,11 +28,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/field_spec.h"
-#include "shell/message.h"
-#include "shell/report_store.h"
-#include "shell/settings_store.h"
-#include "shell/shared_state.h"
+#include "core/field_spec.h"
+#include "core/message.h"
+#include "store/report_store.h"
+#include "store/settings_store.h"
+#include "core/shared_state.h"
 
 namespace gx::io {
 

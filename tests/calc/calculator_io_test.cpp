@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "shell/calculator_io.h"
+#include "calc/calculator_io.h"
 #include "taxengine/tax_year.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 namespace gx {
 
@@ -11,6 +11,9 @@ void SharedState::ResetSharedState() {
     rozuzeze.taxCommitment = 0;
     rozuzeze.averageRateBefore = 0;
     rozuzeze.averageRateAfter = 0;
+    vehicle.reset();
+    loan.reset();
+    finance.reset();
 }
 
 }  // namespace gx

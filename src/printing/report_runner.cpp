@@ -1,4 +1,4 @@
-#include "shell/ui/report_runner.h"
+#include "printing/report_runner.h"
 
 #include <QApplication>
 #include <QPrintDialog>
@@ -7,9 +7,9 @@
 #include <QWidget>
 
 #include "report/report.h"
-#include "shell/message.h"
-#include "shell/program_folder.h"
-#include "shell/ui/preview_window.h"
+#include "core/message.h"
+#include "core/program_folder.h"
+#include "printing/preview_window.h"
 #include "widgets/message_box.h"
 
 namespace gx::ui {

@@ -1,5 +1,5 @@
 // `tax`: the rate table on its own, TaxOnAnnualIncome on one annual taxable income.
-#include "shell/calculators.h"
+#include "calc/calculator_list.h"
 #include "taxengine/tax_table.h"
 
 namespace gx::io {

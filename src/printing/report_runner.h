@@ -10,8 +10,8 @@
 #include <QString>
 #include <string>
 
-#include "shell/report_store.h"
-#include "shell/shared_state.h"
+#include "store/report_store.h"
+#include "core/shared_state.h"
 
 class QPrinter;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "shell/startup_state.h"
+#include "store/startup_state.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/publisher.h"
-#include "shell/sqlite_db.h"
+#include "core/publisher.h"
+#include "store/sqlite_db.h"
 
 namespace fs = std::filesystem;
 

@@ -1,12 +1,12 @@
-#include "shell/startup_state.h"
+#include "store/startup_state.h"
 
 #include <filesystem>
 #include <optional>
 
-#include "shell/program_folder.h"
-#include "shell/publisher.h"
-#include "shell/settings_store.h"
-#include "shell/sqlite_db.h"
+#include "core/program_folder.h"
+#include "core/publisher.h"
+#include "store/settings_store.h"
+#include "store/sqlite_db.h"
 
 namespace gx {
 

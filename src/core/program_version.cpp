@@ -1,10 +1,10 @@
-#include "shell/program_version.h"
+#include "core/program_version.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/message.h"
+#include "core/message.h"
 
 namespace gx {
 

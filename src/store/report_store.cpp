@@ -1,10 +1,10 @@
-#include "shell/report_store.h"
+#include "store/report_store.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
-#include "shell/settings_store.h"
+#include "store/settings_store.h"
 
 namespace gx {
 

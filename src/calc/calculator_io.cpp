@@ -1,4 +1,4 @@
-#include "shell/calculator_io.h"
+#include "calc/calculator_io.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "shell/settings_store.h"
+#include "store/settings_store.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "shell/sqlite_db.h"
+#include "store/sqlite_db.h"
 
 namespace gx {
 

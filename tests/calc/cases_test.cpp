@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/case_table.h"
-#include "shell/calculator_io.h"
+#include "calc/calculator_io.h"
 
 namespace {
 

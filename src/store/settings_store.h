@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/message.h"
+#include "core/message.h"
 
 namespace gx {
 

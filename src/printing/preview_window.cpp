@@ -1,4 +1,4 @@
-#include "shell/ui/preview_window.h"
+#include "printing/preview_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/message.h"
-#include "shell/ui/report_runner.h"
+#include "core/message.h"
+#include "printing/report_runner.h"
 #include "widgets/message_box.h"
 
 namespace gx::ui {

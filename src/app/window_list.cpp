@@ -1,0 +1,34 @@
+#include "shell/ui/window_factory.h"
+
+#include <QWidget>
+
+#include "payroll/ui/annual_window.h"
+#include "payroll/ui/daily_window.h"
+#include "payroll/ui/fortnightly_weekly_window.h"
+#include "payroll/ui/monthly_window.h"
+#include "payroll/ui/rozuzeze_window.h"
+
+namespace gx::ui {
+
+WindowFactory standardWindows() {
+    WindowFactory f;
+    // One line per window: f.add<WindowClass>("frmName"); a name registered here enables its
+    // menu entry.
+    f.add<RozuzEzeWindow>("frmDaroRud");
+    f.add<AnnualWindow>("frmAnnual");
+    f.add<MonthlyWindow>("frmMonthly");
+    f.add("frmFortNight", FortnightlyWeeklyWindow::creator(gx::PayPeriod::Fortnightly));
+    f.add("frmWeekly", FortnightlyWeeklyWindow::creator(gx::PayPeriod::Weekly));
+    f.add<DailyWindow>("frmDaily");
+    // salary package
+
+    // vehicle
+
+    // loans and loan buster
+
+    // loan comparison, inflation, daily balance
+
+    return f;
+}
+
+} // namespace gx::ui
