@@ -1,0 +1,200 @@
+// The data step: the report tables read from the store, and the values of fields formatted
+// into text.
+#include "report/report_internal.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "store/report_store.h"
+#include "taxengine/day_number.h"
+
+namespace gx::report {
+
+using namespace detail;
+
+namespace detail {
+
+std::variant<TableData, Error> readTable(const std::string& storePath, const QString& table) {
+    std::string error;
+    auto data = readReportTable(storePath, table.toStdString(), &error);
+    if (!data)
+        return Error{error};
+    TableData t;
+    const ReportTable* def = findReportTable(table.toStdString());
+    t.name = def ? QString::fromUtf8(def->name) : table;
+    for (std::size_t i = 0; i < data->columns.size(); ++i)
+        t.index[QString::fromStdString(data->columns[i]).toLower()] = static_cast<int>(i);
+    t.rows = std::move(data->rows);
+    return t;
+}
+
+QString plainNumber(double v) {
+    if (!std::isfinite(v))
+        return QStringLiteral("*");
+    if (std::floor(v) == v && std::fabs(v) < 1e15)
+        return QString::number(static_cast<long long>(v));
+    return QString::number(v, 'g', 15);
+}
+
+QString formatValue(const sql::Value& v, const QString& format) {
+    const QString fmt = format.trimmed();
+    if (std::holds_alternative<std::monostate>(v))
+        return QString();
+    if (auto* s = std::get_if<std::string>(&v)) {
+        const QString text = QString::fromStdString(*s);
+        if (fmt.isEmpty() || fmt == QLatin1String("text"))
+            return text;
+        // A number held as text (a day count written by one language) formats like a number.
+        bool ok = false;
+        const double d = text.trimmed().toDouble(&ok);
+        if (!ok)
+            return text;
+        return formatValue(sql::Value{d}, format);
+    }
+    const double d = std::holds_alternative<std::int64_t>(v) ? static_cast<double>(std::get<std::int64_t>(v))
+                                                             : std::get<double>(v);
+    if (fmt.isEmpty() || fmt == QLatin1String("text"))
+        return std::holds_alternative<std::int64_t>(v) ? QString::number(std::get<std::int64_t>(v))
+                                                       : plainNumber(d);
+    if (fmt == QLatin1String("date")) {
+        if (!std::isfinite(d) || d < -657434 || d > 2958465) // outside 01/01/0100 .. 31/12/9999
+            return plainNumber(d);
+        return QString::fromStdString(formatDate(std::floor(d)));
+    }
+    return formatNumber(d, format);
+}
+
+bool truthy(const sql::Value* v) {
+    if (!v || std::holds_alternative<std::monostate>(*v))
+        return false;
+    if (auto* s = std::get_if<std::string>(v))
+        return !QString::fromStdString(*s).trimmed().isEmpty();
+    if (auto* i = std::get_if<std::int64_t>(v))
+        return *i != 0;
+    return std::get<double>(*v) != 0;
+}
+
+QString fill(const QString& text, const Scope& scope) {
+    QString out;
+    const int n = static_cast<int>(text.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if ((c == QLatin1Char('{') || c == QLatin1Char('}')) && i + 1 < n && text[i + 1] == c) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c != QLatin1Char('{')) {
+            out += c;
+            continue;
+        }
+        const int close = static_cast<int>(text.indexOf(QLatin1Char('}'), i + 1));
+        if (close < 0) {
+            out += text.mid(i);
+            break;
+        }
+        const QString inner = text.mid(i + 1, close - i - 1);
+        const int colon = static_cast<int>(inner.indexOf(QLatin1Char(':')));
+        const QString column = (colon < 0 ? inner : inner.left(colon)).trimmed();
+        const QString format = colon < 0 ? QString() : inner.mid(colon + 1);
+        if (column == QLatin1String("page"))
+            out += QString::number(scope.page);
+        else if (column == QLatin1String("pages"))
+            out += QString::number(scope.pages);
+        else if (const sql::Value* v = scope.find(column))
+            out += formatValue(*v, format);
+        i = close;
+    }
+    return out;
+}
+
+} // namespace detail
+
+QString formatNumber(double value, const QString& pattern) {
+    if (!std::isfinite(value))
+        return QStringLiteral("*");
+    // Picture: [prefix] integer placeholders (# 0, grouped by spaces or commas) [. decimal
+    // placeholders] [suffix].
+    const int n = static_cast<int>(pattern.size());
+    auto isPlace = [](QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); };
+    int start = 0;
+    while (start < n && !isPlace(pattern[start]) && pattern[start] != QLatin1Char('.'))
+        ++start;
+    if (start == n)
+        return plainNumber(value);
+    int end = start;
+    while (end < n &&
+           (isPlace(pattern[end]) || pattern[end] == QLatin1Char(' ') || pattern[end] == QLatin1Char(',')))
+        ++end;
+    // Separators after the last placeholder belong to the suffix.
+    while (end > start && !isPlace(pattern[end - 1]))
+        --end;
+    const QString intPic = pattern.mid(start, end - start);
+    int decimals = 0, minDecimals = 0;
+    int rest = end;
+    if (rest < n && pattern[rest] == QLatin1Char('.')) {
+        ++rest;
+        while (rest < n && isPlace(pattern[rest])) {
+            ++decimals;
+            if (pattern[rest] == QLatin1Char('0'))
+                minDecimals = decimals;
+            ++rest;
+        }
+    }
+    const QString prefix = pattern.left(start);
+    const QString suffix = pattern.mid(rest);
+    const int minInt = static_cast<int>(intPic.count(QLatin1Char('0')));
+    const QChar separator = intPic.contains(QLatin1Char(' '))   ? QLatin1Char(' ')
+                            : intPic.contains(QLatin1Char(',')) ? QLatin1Char(',')
+                                                                : QChar();
+
+    // Round the shortest decimal form of the value, so that a half as the user typed it
+    // (1.005, 2.5) goes away from zero even where the binary value lies just below it.
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+    std::string digits(buf, res.ptr);
+    const auto dot = digits.find('.');
+    std::string whole = dot == std::string::npos ? digits : digits.substr(0, dot);
+    std::string frac = dot == std::string::npos ? std::string() : digits.substr(dot + 1);
+    if (static_cast<int>(frac.size()) > decimals) {
+        const bool up = frac[static_cast<std::size_t>(decimals)] >= '5';
+        frac.resize(static_cast<std::size_t>(decimals));
+        if (up) {
+            std::string all = whole + frac;
+            int i = static_cast<int>(all.size()) - 1;
+            while (i >= 0 && all[static_cast<std::size_t>(i)] == '9')
+                all[static_cast<std::size_t>(i--)] = '0';
+            if (i >= 0)
+                ++all[static_cast<std::size_t>(i)];
+            else
+                all.insert(all.begin(), '1');
+            whole = all.substr(0, all.size() - frac.size());
+            frac = all.substr(all.size() - frac.size());
+        }
+    }
+    frac.resize(static_cast<std::size_t>(decimals), '0');
+    while (static_cast<int>(frac.size()) > minDecimals && frac.back() == '0')
+        frac.pop_back();
+    const std::size_t firstNonZero = whole.find_first_not_of('0');
+    whole = firstNonZero == std::string::npos ? std::string() : whole.substr(firstNonZero);
+    while (static_cast<int>(whole.size()) < minInt)
+        whole.insert(whole.begin(), '0');
+    const bool nonZero =
+        whole.find_first_not_of('0') != std::string::npos || frac.find_first_not_of('0') != std::string::npos;
+
+    QString grouped;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && !separator.isNull() && (whole.size() - i) % 3 == 0)
+            grouped += separator;
+        grouped += QLatin1Char(whole[i]);
+    }
+    QString out = prefix;
+    if (value < 0 && nonZero)
+        out += QLatin1Char('-');
+    out += grouped;
+    if (!frac.empty())
+        out += QLatin1Char('.') + QString::fromLatin1(frac.data(), static_cast<qsizetype>(frac.size()));
+    return out + suffix;
+}
+
+} // namespace gx::report

@@ -1,0 +1,185 @@
+#pragma once
+// The engine's own types, shared by its three steps: the template parser (report_template.cpp),
+// the data and formatting step (report_data.cpp) and the page composer and painter
+// (report_layout.cpp). Nothing outside src/report includes this.
+#include <QColor>
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "report/report.h"
+#include "store/sqlite_db.h"
+
+namespace gx::report {
+
+namespace detail {
+
+// Layout works in twentieths of a point, fine enough that integer font pixel sizes carry
+// fractional point sizes and that hinting plays no part in the measured widths.
+constexpr double kUnitsPerPoint = 20.0;
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+inline double mmToUnits(double mm) {
+    return mm * kPointsPerMm * kUnitsPerPoint;
+}
+inline double ptToUnits(double pt) {
+    return pt * kUnitsPerPoint;
+}
+
+// ---------------------------------------------------------------- template syntax
+
+enum class Align { Left, Center, Right };
+
+struct TabStop {
+    double x = 0; // units from the left margin
+    Align align = Align::Left;
+};
+
+struct Condition {
+    bool negate = false;
+    QString column;
+};
+
+struct Element {
+    enum Kind { Text, Band, Row, Rule, Space, NewPage, Repeat, Carry, Release } kind = Text;
+    int line = 0;
+    QString style;
+    Align align = Align::Left;
+    QStringList cells; // Text/Band: one; Row: one per tab stop
+    std::vector<TabStop> tabs;
+    double amount = 0;         // Space: units; Rule: pen width in units
+    double from = -1, to = -1; // Rule: optional extent in units from the left margin
+    QColor color;              // Band fill
+    std::optional<Condition> condition;
+    QString table; // Repeat
+    std::vector<Element> children;
+};
+
+struct StyleDef {
+    QString family = QStringLiteral("DejaVu Sans");
+    double size = 10;
+    bool bold = false;
+    bool italic = false;
+    QColor color = Qt::black;
+};
+
+struct Footer {
+    QString style;
+    Align align = Align::Left;
+    QString content;
+};
+
+struct Template {
+    QString fileName;
+    QString table;
+    QString title;
+    QPageSize pageSize = QPageSize(QPageSize::A4);
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    double left = mmToUnits(20), top = mmToUnits(20), right = mmToUnits(20), bottom = mmToUnits(20);
+    double lineFactor = 1.2;
+    std::map<QString, StyleDef> styles;
+    std::vector<Footer> footers;
+    std::vector<Element> body;
+};
+
+// A column a template reads, checked against the store before anything is laid out.
+struct ColumnUse {
+    QString column;
+    QString repeatTable; // empty: the template's table
+    int line;
+};
+
+struct ParsedTemplate {
+    Template tpl;
+    std::vector<QString> repeatTables;
+    std::vector<ColumnUse> columnsUsed;
+};
+
+std::variant<ParsedTemplate, Error> parseTemplate(const QString& fileName, const QString& text);
+
+// ---------------------------------------------------------------- data
+
+struct TableData {
+    QString name;                 // as the schema spells it
+    std::map<QString, int> index; // lower-case column name -> position
+    std::vector<std::vector<sql::Value>> rows;
+};
+
+std::variant<TableData, Error> readTable(const std::string& storePath, const QString& table);
+
+// The values a field can reach: the current row of a repeated table first, then the row of the
+// template's own table.
+struct Scope {
+    const TableData* main = nullptr;
+    const std::vector<sql::Value>* mainRow = nullptr;
+    const TableData* repeat = nullptr;
+    const std::vector<sql::Value>* repeatRow = nullptr;
+    int page = 0;
+    int pages = 0;
+
+    const sql::Value* find(const QString& column) const {
+        const QString key = column.toLower();
+        if (repeat && repeatRow) {
+            auto it = repeat->index.find(key);
+            if (it != repeat->index.end())
+                return &(*repeatRow)[static_cast<std::size_t>(it->second)];
+        }
+        if (main && mainRow) {
+            auto it = main->index.find(key);
+            if (it != main->index.end())
+                return &(*mainRow)[static_cast<std::size_t>(it->second)];
+        }
+        return nullptr;
+    }
+};
+
+QString plainNumber(double v);
+QString formatValue(const sql::Value& v, const QString& format);
+bool truthy(const sql::Value* v);
+// The text of a line or a cell with its fields filled in. Callers trim it: labels written with
+// spaces around them (" For : ", "Apr ") would otherwise sit off their alignment.
+QString fill(const QString& text, const Scope& scope);
+
+} // namespace detail
+
+// ---------------------------------------------------------------- layout
+
+struct LayoutItem {
+    enum Kind { Text, Line, Fill } kind = Text;
+    QPointF at;  // Text: baseline start; Line: start
+    QPointF to;  // Line: end
+    QRectF rect; // Fill
+    QString text;
+    int style = 0;
+    double pen = 0;
+    QColor color;
+};
+
+struct Layout {
+    QString title;
+    QPageSize pageSize;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QSizeF size; // units, oriented
+    std::vector<QFont> fonts;
+    std::vector<QColor> colors;
+    std::vector<std::vector<LayoutItem>> pages;
+};
+
+namespace detail {
+
+// Lays the template's body over the rows into pages.
+void compose(const Template& tpl, const TableData& main, const std::map<QString, TableData>& repeats, Layout& out);
+
+} // namespace detail
+
+} // namespace gx::report
