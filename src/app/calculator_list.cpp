@@ -2,6 +2,7 @@
 // every subsystem. A new calculator adds its factory to its subsystem's calculators.h and one
 // line here.
 #include "calc/calculator_list.h"
+#include "business/finance_calculators.h"
 #include "payroll/calculators.h"
 
 namespace gx::io {
@@ -24,6 +25,9 @@ const std::vector<Calculator>& calculators() {
         // loans and loan buster
 
         // loan comparison, inflation, daily balance
+        l.push_back(loanComparisonCalculator());
+        l.push_back(inflationCalculator());
+        l.push_back(dailyBalanceCalculator());
 
         for (auto& c : l)
             completeFromRow(c);

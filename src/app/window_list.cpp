@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include "business/ui/daily_balance_window.h"
+#include "business/ui/inflation_window.h"
+#include "business/ui/loan_comparison_window.h"
 #include "payroll/ui/annual_window.h"
 #include "payroll/ui/daily_window.h"
 #include "payroll/ui/fortnightly_weekly_window.h"
@@ -27,6 +30,9 @@ WindowFactory standardWindows() {
     // loans and loan buster
 
     // loan comparison, inflation, daily balance
+    f.add<LoanComparisonWindow>("frmLoanComp");
+    f.add<InflationWindow>("frmInflation");
+    f.add<DailyBalanceWindow>("frmDayBal");
 
     return f;
 }

@@ -1,0 +1,150 @@
+#include "business/daily_balance.h"
+
+#include <algorithm>
+
+namespace gx {
+
+const std::vector<FieldSpec>& DailyBalanceModel::fields() {
+    // The capital has no range: a negative capital is taken (its interest is shown, not printed).
+    static const std::vector<FieldSpec> f = {
+        {"capital", "numCapAmount", FieldKind::Decimal, 9, 2, 0, 0, 0, {}},
+        {"startDate", "dtStartDate", FieldKind::Date, 0, 0, kFirstShownDay, kLastDay, 0, {}},
+        {"endDate", "dtEndDate", FieldKind::Date, 0, 0, kFirstShownDay, kLastDay, 0, {}},
+        {"rate", "numIntRate", FieldKind::Decimal, 2, 3, 0, 40, 0, {}},
+    };
+    return f;
+}
+
+Message DailyBalanceModel::invalidDate(const std::string& control) {
+    return Message{"INVALID DATE", "The date entered is invalid please enter a valid date.", Message::Icon::Error,
+                   control};
+}
+
+Message DailyBalanceModel::endTooLate(const std::string& startText) {
+    return Message{"DATE OUT OF RANGE", "The date entered is more than 30 years(360 months) after " + startText + ".",
+                   Message::Icon::Error, "dtEndDate"};
+}
+
+Message DailyBalanceModel::startTooEarly(const std::string& endText) {
+    return Message{"DATE OUT OF RANGE", "The date entered is more than 30 years(360 months) before " + endText + ".",
+                   Message::Icon::Error, "dtStartDate"};
+}
+
+Message DailyBalanceModel::rateTooHigh() {
+    return Message{"Incorrect Interest Rate!", "The maximum Interest Rate allowed is 40%", Message::Icon::Error,
+                   "numIntRate"};
+}
+
+void DailyBalanceModel::setCapital(double capital) { s_.finance.dailyBalance.capital = static_cast<float>(capital); }
+
+void DailyBalanceModel::setRate(double rate) { s_.finance.dailyBalance.rate = static_cast<float>(rate); }
+
+void DailyBalanceModel::setStartDate(std::int32_t day) {
+    s_.finance.dailyBalance.startDate = day;
+    startShown_ = true;
+}
+
+void DailyBalanceModel::setEndDate(std::int32_t day) {
+    s_.finance.dailyBalance.endDate = day;
+    endShown_ = true;
+}
+
+std::pair<std::int32_t, std::int32_t> DailyBalanceModel::startRange() const {
+    const std::int32_t end = s_.finance.dailyBalance.endDate;
+    if (end > 0)
+        return {std::max(end - kMaxSpan, kFirstShownDay), std::max(end - 1, kFirstShownDay)};
+    return {kFirstShownDay, kLastDay};
+}
+
+std::pair<std::int32_t, std::int32_t> DailyBalanceModel::endRangeAfter(std::int32_t start) {
+    if (start > 0)
+        return {start, std::min(start + kMaxSpan, kLastDay)};
+    return {kFirstShownDay, kLastDay};
+}
+
+std::pair<std::int32_t, std::int32_t> DailyBalanceModel::endRange() const {
+    return endRangeAfter(s_.finance.dailyBalance.startDate);
+}
+
+void DailyBalanceModel::activate() {
+    startShown_ = s_.finance.dailyBalance.startDate >= kFirstShownDay;
+    endShown_ = s_.finance.dailyBalance.endDate >= kFirstShownDay;
+    calculate();
+}
+
+bool DailyBalanceModel::calculate() {
+    if (!startShown_ || !endShown_)
+        return false;
+    DayBalCalc();
+    return true;
+}
+
+void DailyBalanceModel::DayBalCalc() {
+    const auto& v = s_.finance.dailyBalance;
+    days_ = v.endDate - v.startDate;
+    // Worked out in double from the single-precision capital and rate, left to right, and kept
+    // in single precision.
+    interest_ = static_cast<float>(static_cast<double>(v.capital) * static_cast<double>(v.rate) / 100 * days_ / 365);
+}
+
+bool DailyBalanceModel::spinDateUp() {
+    if (!startShown_ || !endShown_)
+        return false;
+    auto& v = s_.finance.dailyBalance;
+    v.endDate = std::min(v.endDate + 1, std::min(v.startDate + kMaxSpan, kLastDay));
+    DayBalCalc();
+    return true;
+}
+
+bool DailyBalanceModel::spinDateDown() {
+    if (!startShown_ || !endShown_)
+        return false;
+    auto& v = s_.finance.dailyBalance;
+    v.endDate = std::max(v.endDate - 1, v.startDate);
+    DayBalCalc();
+    return true;
+}
+
+bool DailyBalanceModel::spinRateUp() {
+    auto& v = s_.finance.dailyBalance;
+    if (v.rate == 0)
+        return false;
+    v.rate = static_cast<float>(v.rate + v.rateStep);
+    if (v.rate > kRateSpinTop)
+        v.rate = static_cast<float>(v.rateStep);
+    calculate();
+    return false;
+}
+
+bool DailyBalanceModel::spinRateDown() {
+    auto& v = s_.finance.dailyBalance;
+    if (v.rate == 0)
+        return false;
+    v.rate = static_cast<float>(v.rate - v.rateStep);
+    bool beep = false;
+    // A rate below one step would go to 0 or under: the field takes no negative rate.
+    if (v.rate <= 0) {
+        beep = true;
+        v.rate = static_cast<float>(kRateSpinTop);
+    }
+    calculate();
+    return beep;
+}
+
+std::optional<PrintJob> DailyBalanceModel::print() {
+    if (!(interest_ > 0) || days_ <= 0)
+        return std::nullopt;
+    const auto& v = s_.finance.dailyBalance;
+    ReportRow row = {
+        {"CapAmount", sql::Value{static_cast<double>(v.capital)}},
+        {"StartDate", sql::Value{static_cast<std::int64_t>(v.startDate)}},
+        {"EndDate", sql::Value{static_cast<std::int64_t>(v.endDate)}},
+        {"IntRate", sql::Value{static_cast<double>(v.rate)}},
+        {"ANS1", sql::Value{static_cast<double>(interest_)}},
+        {"ANS2", sql::Value{static_cast<std::int64_t>(days_)}},
+    };
+    printPanel_.show();
+    return PrintJob{kTable, {row}, kTemplate, kPreviewTitle};
+}
+
+} // namespace gx

@@ -1,0 +1,53 @@
+// `inflation`: the inflation projections window from the command line. A key left out keeps
+// the value the shared state holds (0 in a fresh run).
+#include "business/finance_calculators.h"
+#include "business/inflation.h"
+
+namespace gx::io {
+
+namespace {
+
+enum In : std::size_t { kPresentCost, kPeriod, kRate };
+enum Out : std::size_t { kFutureCost, kBuyingPower, kTooLarge };
+
+// Types the values into the edits and presses Calculate.
+void run(InflationModel& model, const Row& in, SharedState& shared) {
+    const auto& kept = shared.finance.inflation;
+    model.setPresentCost(in.number(kPresentCost, kept.presentCost));
+    model.setPeriod(in.number(kPeriod, kept.period));
+    model.setRate(in.number(kRate, kept.rate));
+    model.InflationCalc();
+}
+
+} // namespace
+
+Calculator inflationCalculator() {
+    Calculator c;
+    c.name = "inflation";
+    c.summary = "Inflation projections: the future cost and the buying power of a present cost";
+    c.inputs = InflationModel::fields();
+    c.outputs = {"futureCost", "buyingPower", "tooLarge"};
+    c.calculateRow = [](const Row& in, CalcContext& ctx, RowOut& out) -> RowOutcome {
+        InflationModel model(ctx.shared);
+        run(model, in, ctx.shared);
+        out.number(kFutureCost, model.values().futureCost);
+        out.number(kBuyingPower, model.values().buyingPower);
+        out.boolean(kTooLarge, model.tooLarge());
+        return {};
+    };
+    c.print = [specs = c.inputs](const json& input, CalcContext& ctx, int /*English only*/) -> PrintOutcome {
+        if (auto e = checkInput(input, specs))
+            return *e;
+        Row row(specs.size());
+        fillRow(input, specs, row);
+        InflationModel model(ctx.shared);
+        run(model, row, ctx.shared);
+        auto job = model.print();
+        if (job)
+            model.printPanel().viewReport(ctx.shared);
+        return financePrintResult(std::move(job));
+    };
+    return c;
+}
+
+} // namespace gx::io

@@ -1,0 +1,67 @@
+#include "business/loan_comparison.h"
+
+#include <cmath>
+
+namespace gx {
+
+const std::vector<FieldSpec>& LoanComparisonModel::fields() {
+    static const std::vector<FieldSpec> f = {
+        {"amount", "numBAmt", FieldKind::Decimal, 8, 2, 0, 99999999.99, 0, {}},
+        {"rate", "numIntRate", FieldKind::Decimal, 2, 3, 0, 50, 0, {}},
+    };
+    return f;
+}
+
+Message LoanComparisonModel::rateTooHigh() {
+    return Message{"Incorrect Interest Rate!", "The maximum interest rate allowed is 50%", Message::Icon::Error,
+                   "numIntRate"};
+}
+
+LoanComparisonModel::LoanComparisonModel(SharedState& shared) : s_(shared) {
+    for (int k = 0; k < kTermCount; ++k) {
+        terms_[k].months = static_cast<std::int16_t>(60 * (k + 1));
+        terms_[k].label = std::to_string(5 * (k + 1)) + " yrs.";
+    }
+}
+
+void LoanComparisonModel::setAmount(double amount) { s_.finance.CompAmount = amount; }
+
+void LoanComparisonModel::setRate(double rate) { s_.finance.CompRate = static_cast<float>(rate); }
+
+double LoanComparisonModel::BCPayCalc(double j, double P, int n) {
+    if (P == 0 || j == 0)
+        return 0;
+    return j * P / (1 - std::pow(1 + j, -n));
+}
+
+void LoanComparisonModel::CompareTerms() {
+    // The single-precision rate is widened before the division, as the old program did.
+    const double j = static_cast<double>(s_.finance.CompRate) / 12 / 100;
+    const double P = s_.finance.CompAmount;
+    for (auto& t : terms_) {
+        const int n = t.months;
+        t.repayment = BCPayCalc(j, P, n);
+        t.totalInterest = n * t.repayment - P;
+        t.totalPaid = n * t.repayment;
+        t.label = std::to_string(n / 12) + " yrs.";
+    }
+}
+
+std::optional<PrintJob> LoanComparisonModel::print() {
+    if (!(s_.finance.CompAmount > 0) || !(s_.finance.CompRate > 0))
+        return std::nullopt;
+    ReportRow row = {
+        {"PAmt", sql::Value{s_.finance.CompAmount}},
+        {"IntRate", sql::Value{static_cast<double>(s_.finance.CompRate)}},
+    };
+    for (int k = 0; k < kTermCount; ++k) {
+        const std::string n = std::to_string(k + 1);
+        row.push_back({"MonRep" + n, sql::Value{terms_[k].repayment}});
+        row.push_back({"IntPaid" + n, sql::Value{terms_[k].totalInterest}});
+        row.push_back({"Total" + n, sql::Value{terms_[k].totalPaid}});
+    }
+    printPanel_.show();
+    return PrintJob{kTable, {row}, kTemplate, kPreviewTitle};
+}
+
+} // namespace gx

@@ -1,0 +1,145 @@
+#include "business/ui/inflation_window.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "business/ui/finance_controls.h"
+#include "business/ui/finance_print_view.h"
+#include "widgets/activation.h"
+#include "widgets/beep.h"
+#include "widgets/message_box.h"
+#include "widgets/number_edit.h"
+#include "widgets/spin_buttons.h"
+
+namespace gx::ui {
+
+InflationWindow::InflationWindow(gx::SharedState& shared, QWidget* parent) : QWidget(parent), model_(shared) {
+    setObjectName(QLatin1String(kObjectName));
+    setWindowTitle(QLatin1String(gx::InflationModel::kCaption));
+
+    const auto& fields = gx::InflationModel::fields();
+    presentCost_ = new IntegerEdit(fields.at(0), this);
+    period_ = new IntegerEdit(fields.at(1), this);
+    rate_ = new DecimalEdit(fields.at(2), this);
+    futureCost_ = new ResultField(QStringLiteral("numAns1"), 0, this);
+    buyingPower_ = new ResultField(QStringLiteral("numAns2"), 0, this);
+    tooLarge_ = new QLabel(QLatin1String(gx::InflationModel::kTooLargeText), this);
+    tooLarge_->setObjectName(QStringLiteral("lblTooLarge"));
+    tooLarge_->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+    tooLarge_->hide();
+
+    connect(presentCost_, &NumberEdit::valueChanged, this, [this](double v) { model_.setPresentCost(v); });
+    connect(period_, &NumberEdit::valueChanged, this, [this](double v) { model_.setPeriod(v); });
+    connect(rate_, &NumberEdit::valueChanged, this, [this](double v) { model_.setRate(v); });
+    connect(period_, &NumberEdit::outOfRange, this,
+            [this](double) { showMessage(this, gx::InflationModel::periodTooLarge()); });
+    connect(rate_, &NumberEdit::outOfRange, this,
+            [this](double) { showMessage(this, gx::InflationModel::rateOutOfRange()); });
+
+    // Up to 15 digits for the results.
+    const int figureWidth = fontMetrics().horizontalAdvance(QStringLiteral("000000000000000")) + 16;
+    futureCost_->setFixedWidth(figureWidth);
+    buyingPower_->setFixedWidth(figureWidth);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    int row = 0;
+    auto line = [&](const char* caption, const char* before, QWidget* figure, const char* after) {
+        addFigureLine(grid, row, caption, before, figure, after);
+    };
+    line("Present cost", "R", presentCost_, "");
+    line("Period", "", period_, "year/s.");
+    line("Inflation rate", "", rate_, "% p.a.");
+    grid->setRowMinimumHeight(row++, 8);
+    line("Future value/cost", "R", futureCost_, "");
+    // The label takes the future cost's place when the figure is too large.
+    grid->addWidget(tooLarge_, row - 1, 2, 1, 2, Qt::AlignLeft);
+    line("Buying power", "R", buyingPower_, "");
+    grid->setColumnStretch(4, 1);
+
+    auto* periodSpin = new SpinButtons(QStringLiteral("spPeriod"), this);
+    auto* rateSpin = new SpinButtons(QStringLiteral("spInflation"), this);
+    auto* spins = new QHBoxLayout;
+    spins->addStretch(1);
+    spins->addLayout(labelledSpin(periodSpin, "Period", this));
+    spins->addSpacing(24);
+    spins->addLayout(labelledSpin(rateSpin, "Inflation rate", this));
+    spins->addStretch(1);
+
+    ok_ = namedButton("cmdOK", "&OK", this);
+    auto* calculateButton = namedButton("cmdCalculate", "&Calculate", this);
+    auto* printButton = namedButton("cmdPrint", "&Print", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok_);
+    buttons->addStretch(1);
+    buttons->addWidget(calculateButton);
+    buttons->addWidget(printButton);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 14, 16, 14);
+    outer->setSpacing(12);
+    outer->addLayout(grid);
+    outer->addLayout(spins);
+    outer->addLayout(buttons);
+
+    printView_ = new FinancePrintView(this, shared, model_.printPanel());
+
+    connect(periodSpin, &SpinButtons::up, this, [this] { spun(model_.spinPeriodUp()); });
+    connect(periodSpin, &SpinButtons::down, this, [this] { spun(model_.spinPeriodDown()); });
+    connect(rateSpin, &SpinButtons::up, this, [this] { spun(model_.spinRateUp()); });
+    connect(rateSpin, &SpinButtons::down, this, [this] { spun(model_.spinRateDown()); });
+    connect(ok_, &QPushButton::clicked, this, &QWidget::close);
+    connect(calculateButton, &QPushButton::clicked, this, &InflationWindow::calculate);
+    connect(printButton, &QPushButton::clicked, this, [this] { printView_->print(model_.print(), ok_); });
+    connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &InflationWindow::activate);
+
+    setTabOrder(presentCost_, period_);
+    setTabOrder(period_, rate_);
+    setTabOrder(rate_, ok_);
+    setTabOrder(ok_, calculateButton);
+    setTabOrder(calculateButton, printButton);
+
+    activate();
+    setFixedSize(sizeHint());
+}
+
+void InflationWindow::activate() {
+    const auto& v = model_.values();
+    presentCost_->setValue(v.presentCost);
+    period_->setValue(v.period);
+    rate_->setValue(v.rate);
+    calculate();
+}
+
+void InflationWindow::calculate() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    model_.InflationCalc();
+    showResults();
+    QApplication::restoreOverrideCursor();
+}
+
+void InflationWindow::showResults() {
+    const auto& v = model_.values();
+    const bool tooLarge = model_.tooLarge();
+    tooLarge_->setVisible(tooLarge);
+    futureCost_->setVisible(!tooLarge);
+    if (!tooLarge)
+        futureCost_->setValue(v.futureCost);
+    buyingPower_->setValue(v.buyingPower);
+}
+
+void InflationWindow::spun(bool beeped) {
+    if (beeped)
+        beep();
+    const auto& v = model_.values();
+    period_->setValue(v.period);
+    rate_->setValue(v.rate);
+    showResults();
+    ok_->setFocus();
+}
+
+} // namespace gx::ui

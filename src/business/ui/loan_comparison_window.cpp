@@ -1,0 +1,119 @@
+#include "business/ui/loan_comparison_window.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "business/ui/finance_controls.h"
+#include "business/ui/finance_print_view.h"
+#include "report/report.h"
+#include "widgets/activation.h"
+#include "widgets/amount_grid.h"
+#include "widgets/message_box.h"
+#include "widgets/number_edit.h"
+
+namespace gx::ui {
+
+QString LoanComparisonWindow::formatAmount(double value) {
+    return gx::report::formatNumber(value, QStringLiteral("# ### ### ##0.00 "));
+}
+
+LoanComparisonWindow::LoanComparisonWindow(gx::SharedState& shared, QWidget* parent)
+    : QWidget(parent), shared_(shared), model_(shared) {
+    setObjectName(QLatin1String(kObjectName));
+    setWindowTitle(QLatin1String(gx::LoanComparisonModel::kCaption));
+
+    const auto& fields = gx::LoanComparisonModel::fields();
+    amount_ = new DecimalEdit(fields.at(0), this);
+    rate_ = new DecimalEdit(fields.at(1), this);
+    connect(amount_, &NumberEdit::valueChanged, this, [this](double v) { model_.setAmount(v); });
+    connect(rate_, &NumberEdit::valueChanged, this, [this](double v) { model_.setRate(v); });
+    connect(rate_, &NumberEdit::outOfRange, this,
+            [this](double) { showMessage(this, gx::LoanComparisonModel::rateTooHigh()); });
+
+    auto* inputs = new QGridLayout;
+    inputs->setHorizontalSpacing(6);
+    auto* amountCaption = new QLabel(QStringLiteral("Bond amount"), this);
+    amountCaption->setBuddy(amount_);
+    inputs->addWidget(amountCaption, 0, 0);
+    inputs->addWidget(new QLabel(QStringLiteral(": R"), this), 0, 1);
+    inputs->addWidget(amount_, 0, 2);
+    auto* rateCaption = new QLabel(QStringLiteral("Interest rate"), this);
+    rateCaption->setBuddy(rate_);
+    inputs->addWidget(rateCaption, 1, 0);
+    inputs->addWidget(new QLabel(QStringLiteral(":"), this), 1, 1);
+    inputs->addWidget(rate_, 1, 2);
+    inputs->addWidget(new QLabel(QStringLiteral("%p.a."), this), 1, 3);
+    inputs->setColumnStretch(4, 1);
+
+    grid_ = new AmountGrid(QStringLiteral("grdPayments"), 7, 4, this);
+    const QStringList headings = {QStringLiteral(" Period "), QStringLiteral("Monthly repayment"),
+                                  QStringLiteral("   Total Interest   "), QStringLiteral("  Total Paid    ")};
+    grid_->setHeadings(headings);
+    // The first column is as wide as its heading and a fifth more; the amounts have fixed widths.
+    grid_->setColumnWidth(0, fontMetrics().horizontalAdvance(headings.at(0)) * 6 / 5 + 8);
+    grid_->setColumnWidthTwips(1, 1750);
+    grid_->setColumnWidthTwips(2, 1600);
+    grid_->setColumnWidthTwips(3, 1600);
+    grid_->fitToContents();
+
+    ok_ = namedButton("cmdOK", "&OK", this);
+    auto* calculateButton = namedButton("cmdCalculate", "&Calculate", this);
+    auto* printButton = namedButton("cmdPrint", "&Print", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok_);
+    buttons->addStretch(1);
+    buttons->addWidget(calculateButton);
+    buttons->addWidget(printButton);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 14, 16, 14);
+    outer->setSpacing(12);
+    outer->addLayout(inputs);
+    outer->addWidget(grid_);
+    outer->addLayout(buttons);
+
+    printView_ = new FinancePrintView(this, shared_, model_.printPanel());
+
+    connect(ok_, &QPushButton::clicked, this, &QWidget::close);
+    connect(calculateButton, &QPushButton::clicked, this, &LoanComparisonWindow::calculate);
+    connect(printButton, &QPushButton::clicked, this, [this] { printView_->print(model_.print(), ok_); });
+    connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &LoanComparisonWindow::activate);
+
+    setTabOrder(amount_, rate_);
+    setTabOrder(rate_, ok_);
+    setTabOrder(ok_, calculateButton);
+    setTabOrder(calculateButton, printButton);
+
+    activate();
+    setFixedSize(sizeHint());
+}
+
+void LoanComparisonWindow::activate() {
+    amount_->setValue(model_.amount());
+    rate_->setValue(static_cast<double>(model_.rate()));
+    calculate();
+}
+
+void LoanComparisonWindow::calculate() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    model_.CompareTerms();
+    fillGrid();
+    QApplication::restoreOverrideCursor();
+}
+
+void LoanComparisonWindow::fillGrid() {
+    int row = 1;
+    for (const auto& t : model_.terms()) {
+        grid_->setCell(row, 0, QString::fromStdString(t.label));
+        grid_->setCell(row, 1, formatAmount(t.repayment), Qt::AlignCenter);
+        grid_->setCell(row, 2, formatAmount(t.totalInterest), Qt::AlignCenter);
+        grid_->setCell(row, 3, formatAmount(t.totalPaid), Qt::AlignCenter);
+        ++row;
+    }
+}
+
+} // namespace gx::ui
