@@ -71,18 +71,11 @@ Calculator dailyBalanceCalculator() {
     };
     c.print = [validate = c.validate, specs = c.inputs](const json& input, CalcContext& ctx,
                                                         int /*English only*/) -> PrintOutcome {
-        if (auto e = validate(input))
-            return *e;
-        Row row(specs.size());
-        fillRow(input, specs, row);
-        DailyBalanceModel model(ctx.shared);
-        model.activate();
-        if (!run(model, row))
-            return financePrintResult(std::nullopt);
-        auto job = model.print();
-        if (job)
-            model.printPanel().viewReport(ctx.shared);
-        return financePrintResult(std::move(job));
+        return printLikeTheWindow<DailyBalanceModel>(input, ctx, specs, validate,
+                                                     [](DailyBalanceModel& model, const Row& row) {
+                                                         model.activate();
+                                                         return run(model, row);
+                                                     });
     };
     return c;
 }

@@ -19,4 +19,23 @@ inline PrintResult financePrintResult(std::optional<PrintJob> job) {
     return PrintResult{std::move(job), std::nullopt};
 }
 
+// The command line's print for these windows: the input checked by `validate`, typed in by
+// `type` (which returns false when Calculate did nothing), then Print and "&View/Export report".
+template <class Model, class Type>
+PrintOutcome printLikeTheWindow(const json& input, CalcContext& ctx, const std::vector<FieldSpec>& specs,
+                                const std::function<std::optional<UsageError>(const json&)>& validate,
+                                Type type) {
+    if (auto e = validate(input))
+        return *e;
+    Row row(specs.size());
+    fillRow(input, specs, row);
+    Model model(ctx.shared);
+    if (!type(model, row))
+        return financePrintResult(std::nullopt);
+    auto job = model.print();
+    if (job)
+        model.printPanel().viewReport(ctx.shared);
+    return financePrintResult(std::move(job));
+}
+
 } // namespace gx::io

@@ -52,24 +52,24 @@ void InflationModel::InflationCalc() {
 
 bool InflationModel::spinPeriodUp() {
     auto& v = s_.finance.inflation;
-    if (v.period == 0)
-        return false;
-    v.period += 1;
-    if (v.period > kMaxPeriod)
-        v.period = 1;
+    if (v.period != 0) {
+        v.period += 1;
+        if (v.period > kMaxPeriod)
+            v.period = 1;
+    }
     InflationCalc();
     return false;
 }
 
 bool InflationModel::spinPeriodDown() {
     auto& v = s_.finance.inflation;
-    if (v.period == 0)
-        return false;
-    v.period -= 1;
     bool beep = false;
-    if (v.period == 0) {
-        beep = true;
-        v.period = kMaxPeriod;
+    if (v.period != 0) {
+        v.period -= 1;
+        if (v.period == 0) {
+            beep = true;
+            v.period = kMaxPeriod;
+        }
     }
     InflationCalc();
     return beep;

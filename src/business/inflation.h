@@ -42,7 +42,8 @@ public:
     bool tooLarge() const { return s_.finance.inflation.futureCost > kLargestShown; }
 
     // The spin steps (spPeriod, spInflation). Each returns true when it sounds a beep; each
-    // recalculates afterwards, and the window then puts the focus on cmdOK.
+    // recalculates afterwards, even where the step itself changed nothing (the period at 0),
+    // and the window then puts the focus on cmdOK.
     bool spinPeriodUp();
     bool spinPeriodDown();
     bool spinRateUp();

@@ -36,16 +36,12 @@ Calculator inflationCalculator() {
         return {};
     };
     c.print = [specs = c.inputs](const json& input, CalcContext& ctx, int /*English only*/) -> PrintOutcome {
-        if (auto e = checkInput(input, specs))
-            return *e;
-        Row row(specs.size());
-        fillRow(input, specs, row);
-        InflationModel model(ctx.shared);
-        run(model, row, ctx.shared);
-        auto job = model.print();
-        if (job)
-            model.printPanel().viewReport(ctx.shared);
-        return financePrintResult(std::move(job));
+        return printLikeTheWindow<InflationModel>(
+            input, ctx, specs, [&](const json& in) { return checkInput(in, specs); },
+            [&](InflationModel& model, const Row& row) {
+                run(model, row, ctx.shared);
+                return true;
+            });
     };
     return c;
 }

@@ -69,16 +69,12 @@ Calculator loanComparisonCalculator() {
         return CalcResult{json{{"terms", std::move(terms)}}, std::nullopt};
     };
     c.print = [specs = c.inputs](const json& input, CalcContext& ctx, int /*English only*/) -> PrintOutcome {
-        if (auto e = checkInput(input, specs))
-            return *e;
-        Row row(specs.size());
-        fillRow(input, specs, row);
-        LoanComparisonModel model(ctx.shared);
-        run(model, row, ctx.shared);
-        auto job = model.print();
-        if (job)
-            model.printPanel().viewReport(ctx.shared);
-        return financePrintResult(std::move(job));
+        return printLikeTheWindow<LoanComparisonModel>(
+            input, ctx, specs, [&](const json& in) { return checkInput(in, specs); },
+            [&](LoanComparisonModel& model, const Row& row) {
+                run(model, row, ctx.shared);
+                return true;
+            });
     };
     return c;
 }

@@ -117,11 +117,13 @@ TEST_P(DailyBalanceSpin, Steps) {
         model.clearStartDate();
     if (!c.endShown)
         model.clearEndDate();
+    model.calculate();
     EXPECT_EQ((model.*c.step)(), c.result);
     EXPECT_EQ(model.values().endDate, c.endAfter);
     EXPECT_EQ(model.values().rate, c.rateAfter);
-    if (c.startShown && c.endShown)
+    if (c.startShown && c.endShown) {
         EXPECT_EQ(model.days(), c.endAfter - c.start) << "the step recalculates";
+    }
 }
 
 const std::int32_t kStart = 45352; // 01/03/2024

@@ -24,8 +24,9 @@ TEST(LoanComparison, TwentyYearsAtTenPercentRepays965_02) {
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(model.terms()[k].label, labels[k]);
         EXPECT_EQ(model.terms()[k].months, 60 * (k + 1));
-        if (k > 0)
+        if (k > 0) {
             EXPECT_LT(model.terms()[k].repayment, model.terms()[k - 1].repayment);
+        }
     }
 }
 

@@ -372,6 +372,106 @@ TEST(CliPrint, RozuzezeWritesItsRowAndAOnePagePdf) {
         EXPECT_NE(text.out.find(figure), std::string::npos) << figure << " not in:\n" << text.out;
 }
 
+// The printouts whose Print button writes their row first: each row as the model holds it,
+// and the figures on the page.
+struct FinancePrintCase {
+    const char* calculator;
+    const char* input;
+    const char* table;
+    std::vector<std::pair<const char*, double>> columns;
+    std::vector<const char*> figures;
+};
+
+class CliFinancePrint : public testing::TestWithParam<FinancePrintCase> {};
+
+TEST_P(CliFinancePrint, WritesItsRowAndAOnePagePdf) {
+    const FinancePrintCase& c = GetParam();
+    TempDir data, work;
+    const std::string pdf = work.file("out.pdf");
+    Outcome r = cli({"print", c.calculator, "--language", "af", "--pdf", pdf}, c.input, data);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    std::string error;
+    auto table = gx::readReportTable(data.file("Crysprin.db"), c.table, &error);
+    ASSERT_TRUE(table.has_value()) << error;
+    ASSERT_EQ(table->rows.size(), 1u);
+    for (const auto& [name, expected] : c.columns) {
+        bool found = false;
+        for (std::size_t i = 0; i < table->columns.size(); ++i) {
+            if (table->columns[i] != name)
+                continue;
+            found = true;
+            const auto& v = table->rows[0][i];
+            const double got = std::holds_alternative<double>(v) ? std::get<double>(v)
+                               : std::holds_alternative<std::int64_t>(v)
+                                   ? static_cast<double>(std::get<std::int64_t>(v))
+                                   : -1e300;
+            EXPECT_EQ(got, expected) << name;
+        }
+        EXPECT_TRUE(found) << "no column " << name;
+    }
+    Outcome info = runProgram({"/usr/bin/pdfinfo", pdf}, "", "");
+    ASSERT_EQ(info.code, 0) << info.err;
+    EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << info.out;
+    Outcome text = runProgram({"/usr/bin/pdftotext", "-layout", pdf, "-"}, "", "");
+    ASSERT_EQ(text.code, 0) << text.err;
+    for (const char* figure : c.figures)
+        EXPECT_NE(text.out.find(figure), std::string::npos) << figure << " not in:\n" << text.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Finance, CliFinancePrint,
+    testing::Values(
+        FinancePrintCase{"loan-comparison",
+                         R"({"amount": 100000, "rate": 10})",
+                         "BondComp",
+                         {{"PAmt", 100000}, {"IntRate", 10}, {"MonRep4", 965.021645074009},
+                          {"IntPaid4", 131605.19481776218}, {"Total4", 231605.19481776218},
+                          {"MonRep1", 2124.704471126833}, {"Total6", 315925.7652319677}},
+                         {"Loan Comparison", "100 000.00", "10.000", "20 yrs.", "965.02", "131 605.19", "231 605.19",
+                          "2 124.70", "877.57", "315 925.77"}},
+        FinancePrintCase{"inflation",
+                         R"({"presentCost": 1000, "period": 10, "rate": 6})",
+                         "Inflation",
+                         {{"PresCost", 1000}, {"Period", 10}, {"InflaRate", 6}, {"Ans1", 1790.8476965428536},
+                          {"ANS2", 558.3947769151182}},
+                         {"Projections", "1 000", "6.000", "1 791", "558"}},
+        FinancePrintCase{"daily-balance",
+                         R"({"capital": 100000, "startDate": "01/03/2024", "endDate": "31/03/2024", "rate": 12})",
+                         "DailyBal",
+                         {{"CapAmount", 100000}, {"StartDate", 45352}, {"EndDate", 45382}, {"IntRate", 12},
+                          {"ANS1", 986.3013916015625}, {"ANS2", 30}},
+                         {"Daily Balance Calculation", "100 000.00", "01/03/2024", "31/03/2024", "12.000", "986.30",
+                          "30"}}),
+    [](const testing::TestParamInfo<FinancePrintCase>& info) {
+        std::string n = info.param.calculator;
+        for (char& ch : n)
+            if (ch == '-')
+                ch = '_';
+        return n;
+    });
+
+// Where the window's Print button does nothing, the command line refuses silently and writes
+// no PDF.
+TEST(CliPrint, NothingToPrintIsASilentRefusal) {
+    const char* const cases[][2] = {
+        {"loan-comparison", R"({"amount": 100000, "rate": 0})"},
+        {"inflation", R"({"presentCost": 1000000, "period": 40, "rate": 40})"},
+        {"inflation", R"({"presentCost": 0, "period": 10, "rate": 6})"},
+        {"daily-balance", R"({"capital": -5000, "startDate": "01/03/2024", "endDate": "31/03/2024", "rate": 12})"},
+        {"daily-balance", R"({"capital": 5000, "startDate": "01/03/2024", "endDate": "01/03/2024", "rate": 12})"},
+        {"daily-balance", R"({"capital": 5000, "startDate": "01/03/2024", "rate": 12})"},
+    };
+    for (const auto& c : cases) {
+        TempDir data, work;
+        const std::string pdf = work.file("out.pdf");
+        Outcome r = cli({"print", c[0], "--pdf", pdf}, c[1], data);
+        EXPECT_EQ(r.code, 1) << c[0] << " " << c[1] << ": " << r.out << r.err;
+        EXPECT_EQ(json::parse(r.out, nullptr, false), json::parse(R"({"error": {"title": "", "message": ""}})"))
+            << c[1] << ": " << r.out;
+        EXPECT_FALSE(fs::exists(pdf)) << c[1];
+    }
+}
+
 TEST(CliPrint, BadInputWritesNeitherStoreNorPdf) {
     TempDir data, work;
     const std::string pdf = work.file("out.pdf");

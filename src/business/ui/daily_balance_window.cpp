@@ -94,28 +94,9 @@ DailyBalanceWindow::DailyBalanceWindow(gx::SharedState& shared, QWidget* parent)
 
     auto* rateSpin = new SpinButtons(QStringLiteral("spRate"), this);
     auto* dateSpin = new SpinButtons(QStringLiteral("spDate"), this);
-    auto* spins = new QHBoxLayout;
-    spins->addStretch(1);
-    spins->addLayout(labelledSpin(rateSpin, "Interest rate", this));
-    spins->addSpacing(24);
-    spins->addLayout(labelledSpin(dateSpin, "Date", this));
-    spins->addStretch(1);
-
-    ok_ = namedButton("cmdOK", "&OK", this);
-    auto* calculateButton = namedButton("cmdCalculate", "&Calculate", this);
-    auto* printButton = namedButton("cmdPrint", "&Print", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok_);
-    buttons->addStretch(1);
-    buttons->addWidget(calculateButton);
-    buttons->addWidget(printButton);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 14, 16, 14);
-    outer->setSpacing(12);
-    outer->addLayout(grid);
-    outer->addLayout(spins);
-    outer->addLayout(buttons);
+    const WindowButtons buttons = windowButtons(this);
+    ok_ = buttons.ok;
+    stackLayouts(this, {grid, spinRow(rateSpin, "Interest rate", dateSpin, "Date", this), buttons.row});
 
     printView_ = new FinancePrintView(this, shared, model_.printPanel());
 
@@ -124,16 +105,11 @@ DailyBalanceWindow::DailyBalanceWindow(gx::SharedState& shared, QWidget* parent)
     connect(rateSpin, &SpinButtons::up, this, [this] { rateSpun(model_.spinRateUp()); });
     connect(rateSpin, &SpinButtons::down, this, [this] { rateSpun(model_.spinRateDown()); });
     connect(ok_, &QPushButton::clicked, this, &QWidget::close);
-    connect(calculateButton, &QPushButton::clicked, this, &DailyBalanceWindow::calculate);
-    connect(printButton, &QPushButton::clicked, this, [this] { printView_->print(model_.print(), ok_); });
+    connect(buttons.calculate, &QPushButton::clicked, this, &DailyBalanceWindow::calculate);
+    connect(buttons.print, &QPushButton::clicked, this, [this] { printView_->print(model_.print(), ok_); });
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &DailyBalanceWindow::activate);
 
-    setTabOrder(capital_, start_);
-    setTabOrder(start_, end_);
-    setTabOrder(end_, rate_);
-    setTabOrder(rate_, ok_);
-    setTabOrder(ok_, calculateButton);
-    setTabOrder(calculateButton, printButton);
+    tabChain({capital_, start_, end_, rate_, ok_, buttons.calculate, buttons.print});
 
     activate();
     setFixedSize(sizeHint());

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWidget>
+#include <initializer_list>
 
 #include "widgets/spin_buttons.h"
 
@@ -36,6 +38,55 @@ inline QLabel* addFigureLine(QGridLayout* grid, int& row, const char* caption, c
     grid->addWidget(new QLabel(QString::fromLatin1(after), parent), row, 3);
     ++row;
     return c;
+}
+
+// The buttons along the bottom: OK on the left, Calculate and Print on the right.
+struct WindowButtons {
+    QPushButton* ok;
+    QPushButton* calculate;
+    QPushButton* print;
+    QHBoxLayout* row;
+};
+
+inline WindowButtons windowButtons(QWidget* parent) {
+    WindowButtons b{namedButton("cmdOK", "&OK", parent), namedButton("cmdCalculate", "&Calculate", parent),
+                    namedButton("cmdPrint", "&Print", parent), new QHBoxLayout};
+    b.row->addWidget(b.ok);
+    b.row->addStretch(1);
+    b.row->addWidget(b.calculate);
+    b.row->addWidget(b.print);
+    return b;
+}
+
+// Two spin pairs side by side, each over its caption.
+inline QHBoxLayout* spinRow(SpinButtons* first, const char* firstCaption, SpinButtons* second,
+                            const char* secondCaption, QWidget* parent) {
+    auto* spins = new QHBoxLayout;
+    spins->addStretch(1);
+    spins->addLayout(labelledSpin(first, firstCaption, parent));
+    spins->addSpacing(24);
+    spins->addLayout(labelledSpin(second, secondCaption, parent));
+    spins->addStretch(1);
+    return spins;
+}
+
+// The window's layout: the parts top to bottom.
+inline void stackLayouts(QWidget* window, std::initializer_list<QLayout*> parts) {
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(16, 14, 16, 14);
+    outer->setSpacing(12);
+    for (QLayout* part : parts)
+        outer->addLayout(part);
+}
+
+// Tab goes through the controls in this order.
+inline void tabChain(std::initializer_list<QWidget*> controls) {
+    const QWidget* previous = nullptr;
+    for (QWidget* w : controls) {
+        if (previous)
+            QWidget::setTabOrder(const_cast<QWidget*>(previous), w);
+        previous = w;
+    }
 }
 
 } // namespace gx::ui

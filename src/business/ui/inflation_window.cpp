@@ -63,28 +63,9 @@ InflationWindow::InflationWindow(gx::SharedState& shared, QWidget* parent) : QWi
 
     auto* periodSpin = new SpinButtons(QStringLiteral("spPeriod"), this);
     auto* rateSpin = new SpinButtons(QStringLiteral("spInflation"), this);
-    auto* spins = new QHBoxLayout;
-    spins->addStretch(1);
-    spins->addLayout(labelledSpin(periodSpin, "Period", this));
-    spins->addSpacing(24);
-    spins->addLayout(labelledSpin(rateSpin, "Inflation rate", this));
-    spins->addStretch(1);
-
-    ok_ = namedButton("cmdOK", "&OK", this);
-    auto* calculateButton = namedButton("cmdCalculate", "&Calculate", this);
-    auto* printButton = namedButton("cmdPrint", "&Print", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok_);
-    buttons->addStretch(1);
-    buttons->addWidget(calculateButton);
-    buttons->addWidget(printButton);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 14, 16, 14);
-    outer->setSpacing(12);
-    outer->addLayout(grid);
-    outer->addLayout(spins);
-    outer->addLayout(buttons);
+    const WindowButtons buttons = windowButtons(this);
+    ok_ = buttons.ok;
+    stackLayouts(this, {grid, spinRow(periodSpin, "Period", rateSpin, "Inflation rate", this), buttons.row});
 
     printView_ = new FinancePrintView(this, shared, model_.printPanel());
 
@@ -93,15 +74,11 @@ InflationWindow::InflationWindow(gx::SharedState& shared, QWidget* parent) : QWi
     connect(rateSpin, &SpinButtons::up, this, [this] { spun(model_.spinRateUp()); });
     connect(rateSpin, &SpinButtons::down, this, [this] { spun(model_.spinRateDown()); });
     connect(ok_, &QPushButton::clicked, this, &QWidget::close);
-    connect(calculateButton, &QPushButton::clicked, this, &InflationWindow::calculate);
-    connect(printButton, &QPushButton::clicked, this, [this] { printView_->print(model_.print(), ok_); });
+    connect(buttons.calculate, &QPushButton::clicked, this, &InflationWindow::calculate);
+    connect(buttons.print, &QPushButton::clicked, this, [this] { printView_->print(model_.print(), ok_); });
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &InflationWindow::activate);
 
-    setTabOrder(presentCost_, period_);
-    setTabOrder(period_, rate_);
-    setTabOrder(rate_, ok_);
-    setTabOrder(ok_, calculateButton);
-    setTabOrder(calculateButton, printButton);
+    tabChain({presentCost_, period_, rate_, ok_, buttons.calculate, buttons.print});
 
     activate();
     setFixedSize(sizeHint());

@@ -60,33 +60,20 @@ LoanComparisonWindow::LoanComparisonWindow(gx::SharedState& shared, QWidget* par
     grid_->setColumnWidthTwips(3, 1600);
     grid_->fitToContents();
 
-    ok_ = namedButton("cmdOK", "&OK", this);
-    auto* calculateButton = namedButton("cmdCalculate", "&Calculate", this);
-    auto* printButton = namedButton("cmdPrint", "&Print", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok_);
-    buttons->addStretch(1);
-    buttons->addWidget(calculateButton);
-    buttons->addWidget(printButton);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 14, 16, 14);
-    outer->setSpacing(12);
-    outer->addLayout(inputs);
-    outer->addWidget(grid_);
-    outer->addLayout(buttons);
+    const WindowButtons buttons = windowButtons(this);
+    ok_ = buttons.ok;
+    auto* gridRow = new QHBoxLayout;
+    gridRow->addWidget(grid_);
+    stackLayouts(this, {inputs, gridRow, buttons.row});
 
     printView_ = new FinancePrintView(this, shared_, model_.printPanel());
 
     connect(ok_, &QPushButton::clicked, this, &QWidget::close);
-    connect(calculateButton, &QPushButton::clicked, this, &LoanComparisonWindow::calculate);
-    connect(printButton, &QPushButton::clicked, this, [this] { printView_->print(model_.print(), ok_); });
+    connect(buttons.calculate, &QPushButton::clicked, this, &LoanComparisonWindow::calculate);
+    connect(buttons.print, &QPushButton::clicked, this, [this] { printView_->print(model_.print(), ok_); });
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &LoanComparisonWindow::activate);
 
-    setTabOrder(amount_, rate_);
-    setTabOrder(rate_, ok_);
-    setTabOrder(ok_, calculateButton);
-    setTabOrder(calculateButton, printButton);
+    tabChain({amount_, rate_, ok_, buttons.calculate, buttons.print});
 
     activate();
     setFixedSize(sizeHint());
