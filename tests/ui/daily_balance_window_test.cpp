@@ -1,5 +1,6 @@
 // The daily balance window: the interest between two dates, the date refusals with their
 // messages, the spin buttons, printing, and the dates kept between openings.
+#include <QToolButton>
 #include <QtTest>
 
 #include "business/ui/daily_balance_window.h"

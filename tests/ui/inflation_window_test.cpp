@@ -1,5 +1,6 @@
 // The inflation window: typing and Calculate, the spin buttons with their wraps and beeps, the
 // range messages, the "too large" label, and the kept values.
+#include <QToolButton>
 #include <QtTest>
 
 #include "business/ui/inflation_window.h"

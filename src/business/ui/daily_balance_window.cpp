@@ -90,7 +90,7 @@ DailyBalanceWindow::DailyBalanceWindow(gx::SharedState& shared, QWidget* parent)
     grid->setRowMinimumHeight(row++, 8);
     line("Interest accrued", "R", interest_, "");
     line("Number of days", "", days_, "");
-    grid->setColumnStretch(4, 1);
+    grid->setColumnStretch(2, 1);
 
     auto* rateSpin = new SpinButtons(QStringLiteral("spRate"), this);
     auto* dateSpin = new SpinButtons(QStringLiteral("spDate"), this);

@@ -26,7 +26,7 @@ inline QVBoxLayout* labelledSpin(SpinButtons* spin, const char* caption, QWidget
     return box;
 }
 
-// One line of a figures grid: caption | "R" or nothing | figure | unit. Returns the caption.
+// One line of a figures grid: caption | "R" or nothing | figure and unit. Returns the caption.
 inline QLabel* addFigureLine(QGridLayout* grid, int& row, const char* caption, const char* before, QWidget* figure,
                              const char* after) {
     QWidget* parent = figure->parentWidget();
@@ -34,8 +34,14 @@ inline QLabel* addFigureLine(QGridLayout* grid, int& row, const char* caption, c
     c->setBuddy(figure);
     grid->addWidget(c, row, 0);
     grid->addWidget(new QLabel(QString::fromLatin1(before), parent), row, 1);
-    grid->addWidget(figure, row, 2, Qt::AlignLeft);
-    grid->addWidget(new QLabel(QString::fromLatin1(after), parent), row, 3);
+    // The unit stands right after its figure, however wide the other figures are.
+    auto* cell = new QHBoxLayout;
+    cell->setSpacing(6);
+    cell->addWidget(figure);
+    if (*after)
+        cell->addWidget(new QLabel(QString::fromLatin1(after), parent));
+    cell->addStretch(1);
+    grid->addLayout(cell, row, 2);
     ++row;
     return c;
 }

@@ -57,9 +57,9 @@ InflationWindow::InflationWindow(gx::SharedState& shared, QWidget* parent) : QWi
     grid->setRowMinimumHeight(row++, 8);
     line("Future value/cost", "R", futureCost_, "");
     // The label takes the future cost's place when the figure is too large.
-    grid->addWidget(tooLarge_, row - 1, 2, 1, 2, Qt::AlignLeft);
+    grid->addWidget(tooLarge_, row - 1, 2, Qt::AlignLeft);
     line("Buying power", "R", buyingPower_, "");
-    grid->setColumnStretch(4, 1);
+    grid->setColumnStretch(2, 1);
 
     auto* periodSpin = new SpinButtons(QStringLiteral("spPeriod"), this);
     auto* rateSpin = new SpinButtons(QStringLiteral("spInflation"), this);
