@@ -10,7 +10,6 @@ namespace gx::io {
 namespace {
 
 enum In : std::size_t { kCapital, kStartDate, kEndDate, kRate };
-enum Out : std::size_t { kDays, kInterest };
 
 // The end date edit's range once the start date is in.
 std::optional<UsageError> checkSpan(bool hasStart, double start, bool hasEnd, double end,
@@ -58,16 +57,18 @@ Calculator dailyBalanceCalculator() {
         fillRow(input, specs, row);
         return checkRow(row);
     };
-    c.calculateRow = [](const Row& in, CalcContext& ctx, RowOut& out) -> RowOutcome {
-        if (auto e = checkRow(in))
-            return RowOutcome{std::nullopt, e};
+    // A JSON calculation rather than a row function: batch then runs `validate`, with its check
+    // of the end date against the start date, on every row before it writes the first.
+    c.calculate = [validate = c.validate, specs = c.inputs](const json& input, CalcContext& ctx) -> CalcOutcome {
+        if (auto e = validate(input))
+            return *e;
+        Row row(specs.size());
+        fillRow(input, specs, row);
         DailyBalanceModel model(ctx.shared);
         model.activate();
-        if (!run(model, in))
-            return RowOutcome{Message{}, std::nullopt};
-        out.number(kDays, model.days());
-        out.number(kInterest, model.interest());
-        return {};
+        if (!run(model, row))
+            return CalcResult{json::object(), Message{}};
+        return CalcResult{json{{"days", model.days()}, {"interest", model.interest()}}, std::nullopt};
     };
     c.print = [validate = c.validate, specs = c.inputs](const json& input, CalcContext& ctx,
                                                         int /*English only*/) -> PrintOutcome {

@@ -500,6 +500,22 @@ TEST(CliPrint, NotAvailableInThisBuild) {
 
 // ---- batch ----
 
+// The end date's range follows the start date: a row outside it is found before any row is
+// written, like any other bad cell.
+TEST(CliBatch, DailyBalanceSpanIsCheckedBeforeTheFirstRow) {
+    TempDir data;
+    Outcome r = cli({"batch", "daily-balance"},
+                    "capital,startDate,endDate,rate\n"
+                    "1000,01/03/2024,04/03/2054,10\n"
+                    "1000,01/03/2024,05/03/2054,10\n",
+                    data);
+    EXPECT_EQ(r.code, 2) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(oneLine(r.err)) << r.err;
+    EXPECT_EQ(r.err.rfind("line 3: endDate:", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("04/03/2054"), std::string::npos) << r.err;
+}
+
 TEST(CliBatch, EachRowMatchesCalcAndEmptyCellsAreLeftOut) {
     TempDir data, work;
     const std::string csv = "taxableIncome,age\n370500,40\n0,64\n500000,75\n2000000,\n,65\n";
