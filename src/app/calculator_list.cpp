@@ -3,6 +3,7 @@
 // line here.
 #include "calc/calculator_list.h"
 #include "business/finance_calculators.h"
+#include "business/loans_calculators.h"
 #include "payroll/calculators.h"
 
 namespace gx::io {
@@ -23,6 +24,8 @@ const std::vector<Calculator>& calculators() {
         // vehicle
 
         // loans and loan buster
+        l.push_back(loansCalculator());
+        l.push_back(loanBusterCalculator());
 
         // loan comparison, inflation, daily balance
         l.push_back(loanComparisonCalculator());

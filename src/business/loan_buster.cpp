@@ -1,0 +1,131 @@
+#include "business/loan_buster.h"
+
+#include "business/loans_search.h"
+#include "taxengine/rounding.h"
+
+namespace gx {
+
+const std::vector<FieldSpec>& LoanBusterModel::fields() {
+    static const std::vector<FieldSpec> f = {
+        {"principal", "numPrinAmount", FieldKind::Decimal, 8, 2, 0, 99999999.99, 0, {}},
+        {"period", "numPeriod", FieldKind::Integer, 3, 0, 0, 600, 0, {}},
+        {"rate", "numIntRate", FieldKind::Decimal, 2, 3, 0, 50, 0, {}},
+        {"extra", "numXtraPay", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
+    };
+    return f;
+}
+
+Message LoanBusterModel::periodTooLong() {
+    return {"Incorrect Period!", "The maximum period  allowed is 600 months", Message::Icon::Error, "numPeriod"};
+}
+
+Message LoanBusterModel::rateTooHigh() {
+    return {"Incorrect Interest Rate!", "The maximum interest rate allowed is 50%", Message::Icon::Error,
+            "numIntRate"};
+}
+
+void LoanBusterModel::setPeriod(double v) { period_ = static_cast<std::int16_t>(roundHalfEven(v)); }
+
+void LoanBusterModel::BRPAYMENT(double months) {
+    const double p = l_.BusterPrincipal;
+    const double rate = l_.BusterRate;
+    l_.LoanRepayment = p != 0 && months != 0 && rate != 0
+                           ? loans::annuityRepayment(loans::monthlyRate(rate), p, months)
+                           : 0;
+}
+
+double LoanBusterModel::BPAMOUNT(double months) const {
+    const double rate = l_.BusterRate;
+    const double r = l_.LoanRepayment;
+    return rate != 0 && months != 0 && r != 0 ? loans::annuityPrincipal(loans::monthlyRate(rate), r, months) : 0;
+}
+
+void LoanBusterModel::BPER() {
+    const double p = l_.BusterPrincipal;
+    if (p != 0 && l_.BusterRate != 0 && l_.LoanRepayment != 0)
+        l_.LoanSavedPrincipal = p;
+    const auto found = loans::periodSearch(p, l_.BusterRate, l_.LoanRepayment);
+    working_ = found.period;
+    l_.LoanRepayment = found.repayment;
+}
+
+void LoanBusterModel::BBCalc() {
+    const double p = l_.BusterPrincipal;
+    const double n = period_;
+    double x = l_.BusterExtra;
+
+    working_ = n;
+    BRPAYMENT(n);
+    const double r0 = l_.LoanRepayment;
+    d_.repayment = r0;
+    d_.totalRepayments = r0 * n;
+    d_.totalInterest = r0 * n - p;
+    if (d_.totalRepayments < 0)
+        d_.totalRepayments = 0;
+    if (d_.totalInterest < 0)
+        d_.totalInterest = 0;
+
+    if (10 * r0 >= x) {
+        x = x - 0.01;
+        l_.LoanRepayment = r0 + x;
+        BPER();
+        x = l_.BusterExtra != 0 ? l_.LoanRepayment - r0 : 0;
+        d_.newRepayment = l_.LoanRepayment;
+        d_.newPeriod = working_;
+        d_.newTotalRepayments = d_.newRepayment * d_.newPeriod;
+        d_.newTotalInterest = d_.newRepayment * d_.newPeriod - p;
+        if (d_.newTotalRepayments < 0)
+            d_.newTotalRepayments = 0;
+        if (d_.newTotalInterest < 0)
+            d_.newTotalInterest = 0;
+        d_.totalSaving = n * r0 - d_.newPeriod * d_.newRepayment;
+        if (x == 0) {
+            // Without an extra payment the right column is the loan as agreed. The search finds
+            // the agreed period again unless it is 600 months (it then runs past 600) or the
+            // loan is missing a value; the agreed repayment is shown in those cases too.
+            if (d_.newPeriod != n)
+                d_.newRepayment = r0;
+            d_.newPeriod = n;
+            d_.newTotalInterest = d_.totalInterest;
+            d_.newTotalRepayments = d_.totalRepayments;
+            d_.totalSaving = 0;
+        }
+    }
+    d_.principal = p;
+    d_.rate = l_.BusterRate;
+    // The extra field shows the extra actually needed, and so holds it from now on.
+    l_.BusterExtra = x;
+}
+
+std::optional<PrintJob> LoanBusterModel::print() {
+    if (!(l_.BusterPrincipal > 0))
+        return std::nullopt;
+    ReportRow row = {
+        {"PAmt", sql::Value{d_.principal}},
+        {"Period", sql::Value{static_cast<std::int64_t>(period_)}},
+        {"IntRate", sql::Value{static_cast<double>(d_.rate)}},
+        {"MonRep", sql::Value{d_.repayment}},
+        {"TotIntPaid", sql::Value{d_.totalInterest}},
+        {"TotRep", sql::Value{d_.totalRepayments}},
+        {"XtraPay", sql::Value{l_.BusterExtra}},
+        {"Xper", sql::Value{static_cast<std::int64_t>(d_.newPeriod)}},
+        {"XMonRep", sql::Value{d_.newRepayment}},
+        {"XTotIntPaid", sql::Value{d_.newTotalInterest}},
+        {"XTotRep", sql::Value{d_.newTotalRepayments}},
+        {"XTotSavings", sql::Value{d_.totalSaving}},
+    };
+    printPanel_ = true;
+    return PrintJob{kTable, {row}, kTemplate, kPreviewTitle};
+}
+
+void LoanBusterModel::printDirect() {
+    s_.PrintDestination = 1;
+    printPanel_ = false;
+}
+
+void LoanBusterModel::viewReport() {
+    s_.PrintDestination = 0;
+    printPanel_ = false;
+}
+
+} // namespace gx

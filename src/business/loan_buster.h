@@ -1,0 +1,84 @@
+#pragma once
+// Loan buster (frmLoanBuster): what an extra voluntary monthly payment does to an annuity loan.
+// Its principal, rate and extra payment live in the shared state and it works on the shared
+// loan repayment (LoanState), so a calculation here replaces the repayment the loans window holds.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/field_spec.h"
+#include "core/message.h"
+#include "core/shared_state.h"
+#include "store/report_store.h"
+
+namespace gx {
+
+class LoanBusterModel {
+public:
+    static constexpr const char* kCaption = "Loan Buster";
+    static constexpr const char* kTable = "BondBust";
+    static constexpr const char* kTemplate = "loanbuster.rpt";
+    static constexpr const char* kPreviewTitle = "Loan Buster";
+
+    explicit LoanBusterModel(SharedState& shared) : s_(shared), l_(shared.loan) {}
+
+    // numPrinAmount, numPeriod, numIntRate, numXtraPay.
+    static const std::vector<FieldSpec>& fields();
+    static Message periodTooLong();
+    static Message rateTooHigh();
+
+    // Value changes.
+    void setPrincipal(double v) { l_.BusterPrincipal = v; }
+    void setPeriod(double v);
+    void setRate(double v) { l_.BusterRate = static_cast<float>(v); }
+    void setExtra(double v) { l_.BusterExtra = v; }
+    double principal() const { return l_.BusterPrincipal; }
+    std::int16_t period() const { return period_; }
+    float rate() const { return l_.BusterRate; }
+    double extra() const { return l_.BusterExtra; }
+
+    // Activate and Calculate.
+    void activate() { BBCalc(); }
+    void BBCalc();
+    // BRPAYMENT for `months`: sets the shared repayment.
+    void BRPAYMENT(double months);
+    // BPAMOUNT: the principal the shared repayment repays in `months`.
+    double BPAMOUNT(double months) const;
+    // BPER: the period search on the shared repayment; sets the working period.
+    void BPER();
+
+    // What the two columns show after the last calculation.
+    struct Display {
+        double repayment = 0; // R0, agreed
+        double totalInterest = 0;
+        double totalRepayments = 0;
+        double principal = 0; // numAns1(2)
+        double newPeriod = 0; // N
+        float rate = 0;       // numAns1(3)
+        double newRepayment = 0; // R1
+        double newTotalInterest = 0;
+        double newTotalRepayments = 0;
+        double totalSaving = 0;
+    };
+    const Display& display() const { return d_; }
+    double workingPeriod() const { return working_; }
+
+    // Print: nothing (the focus goes to OK) without a principal; otherwise the BondBust row of
+    // the last calculation, and the print panel shows.
+    std::optional<PrintJob> print();
+    bool printPanelVisible() const { return printPanel_; }
+    // cmdPD / cmdVR set the destination and hide the panel; cmdPrintCancel only hides it.
+    void printDirect();
+    void viewReport();
+    void cancelPrint() { printPanel_ = false; }
+
+private:
+    SharedState& s_;
+    LoanState& l_;
+    std::int16_t period_ = 0; // the period typed
+    double working_ = 0;      // the search's working period
+    Display d_;
+    bool printPanel_ = false;
+};
+
+} // namespace gx

@@ -1,0 +1,313 @@
+#include "business/loans.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "business/loans_search.h"
+#include "taxengine/rounding.h"
+
+namespace gx {
+
+namespace {
+
+const char* const kPreviewSuffix = " - To export printout click on the suitcase button or goto Help";
+
+struct Templates {
+    const char* plain;
+    const char* scheduled;
+    const char* titleByYear;
+    const char* titleByMonth;
+};
+
+// By mode, in the order of kModes.
+const std::array<Templates, 4> kTemplates = {{
+    {"Lonrepa.rpt", "LonrepaA.rpt", "Annual repayment of Loan with Amortisation",
+     "Annual repayment of Loan with Monthly Amortisation"},
+    {"LonPrAm.rpt", "LonPrAmA.rpt", "Principal calculation of Loan with Annual Amortisation",
+     "Principal calculation of Loan with Monthly Amortisation"},
+    {"LonRPer.rpt", "LonRPerA.rpt", "Repayment period calculation of Loan with Annual Amortisation",
+     "Repayment period calculation of Loan with Monthly Amortisation"},
+    {"LonInRt.rpt", "LonInRtA.rpt", "Interest rate calculation of Loan with Annual Amortisation",
+     "Interest rate calculation of Loan with Monthly Amortisation"},
+}};
+
+} // namespace
+
+const std::vector<FieldSpec>& LoansModel::fields() {
+    static const std::vector<FieldSpec> f = {
+        {"principal", "numPrinAmount", FieldKind::Decimal, 8, 2, 0, 99999999.99, 0, {}},
+        {"period", "numPeriod", FieldKind::Integer, 3, 0, 0, 600, 0, {}},
+        {"rate", "numIntRate", FieldKind::Decimal, 2, 3, 0, 50, 0, {}},
+        {"repayment", "numMonRePay", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
+    };
+    return f;
+}
+
+const FieldSpec& LoansModel::field(Quantity q) {
+    switch (q) {
+    case Principal:
+        return fields()[0];
+    case Period:
+        return fields()[1];
+    case Rate:
+        return fields()[2];
+    case Repayment:
+        break;
+    }
+    return fields()[3];
+}
+
+Message LoansModel::periodTooLong() {
+    return {"Incorrect Period!", "The maximum period  allowed is 600 months", Message::Icon::Error, "numPeriod"};
+}
+
+Message LoansModel::rateTooHigh() {
+    return {"Incorrect Interest Rate!", "The maximum interest rate allowed is 50%", Message::Icon::Error,
+            "numIntRate"};
+}
+
+LoansModel::Quantity LoansModel::mode() const {
+    for (std::size_t i = 0; i < kModes.size(); ++i)
+        if (l_.LoanCalcMode == kModes[i])
+            return static_cast<Quantity>(i);
+    return Repayment;
+}
+
+void LoansModel::chooseMode(Quantity q) { l_.LoanCalcMode = kModes[q]; }
+
+std::string LoansModel::control(Quantity q) { return field(q).control; }
+
+std::string LoansModel::focusAfterModeChoice() const {
+    return mode() == Principal ? "numPeriod" : "numPrinAmount";
+}
+
+void LoansModel::setPeriod(double v) { l_.LoanPeriod = roundHalfEven(v); }
+
+void LoansModel::RPAYMENT() {
+    const double p = l_.LoanPrincipal, n = l_.LoanPeriod, rate = l_.LoanRate;
+    l_.LoanRepayment = p != 0 && n != 0 && rate != 0 ? loans::annuityRepayment(loans::monthlyRate(rate), p, n) : 0;
+}
+
+void LoansModel::PAMOUNT() {
+    const double r = l_.LoanRepayment, n = l_.LoanPeriod, rate = l_.LoanRate;
+    l_.LoanPrincipal = n != 0 && rate != 0 && r != 0 ? loans::annuityPrincipal(loans::monthlyRate(rate), r, n) : 0;
+}
+
+void LoansModel::PER() {
+    const double p = l_.LoanPrincipal;
+    if (p != 0 && l_.LoanRate != 0 && l_.LoanRepayment != 0)
+        l_.LoanSavedPrincipal = p;
+    const auto found = loans::periodSearch(p, l_.LoanRate, l_.LoanRepayment);
+    l_.LoanPeriod = found.period;
+    l_.LoanRepayment = found.repayment;
+}
+
+void LoansModel::Rate() {
+    const auto found = loans::rateSearch(l_.LoanPrincipal, l_.LoanPeriod, l_.LoanRepayment);
+    l_.LoanRate = found.rate;
+    rateError_ = found.aboveLimit;
+}
+
+void LoansModel::LoanCalc() {
+    rateError_ = false;
+    switch (mode()) {
+    case Repayment:
+        RPAYMENT();
+        break;
+    case Principal:
+        PAMOUNT();
+        break;
+    case Period: {
+        // The search starts a cent below the typed repayment, so that a repayment that fits a
+        // whole number of months exactly comes back as typed. When no period is found the typed
+        // repayment is given back, so pressing Calculate again changes nothing.
+        const double typed = l_.LoanRepayment;
+        l_.LoanPeriod = 0;
+        l_.LoanRepayment = typed - 0.01;
+        PER();
+        if (l_.LoanPeriod == 0)
+            l_.LoanRepayment = typed;
+        break;
+    }
+    case Rate:
+        l_.LoanRate = 0;
+        Rate();
+        break;
+    }
+}
+
+void LoansModel::finCharges() { l_.FinChargesShown = totalsShown() ? "UP" : "DOWN"; }
+
+bool LoansModel::anyZero() const {
+    return l_.LoanPrincipal == 0 || l_.LoanPeriod == 0 || l_.LoanRate == 0 || l_.LoanRepayment == 0;
+}
+
+void LoansModel::fillMonths() {
+    const double p = l_.LoanPrincipal, n = l_.LoanPeriod;
+    const double j = loans::monthlyRate(l_.LoanRate);
+    const double r = loans::annuityRepayment(j, p, n);
+    const int count = static_cast<int>(n);
+    l_.months.assign(static_cast<std::size_t>(count), ScheduleLine{});
+    double balance = p;
+    for (int i = 1; i <= count; ++i) {
+        ScheduleLine& m = l_.months[static_cast<std::size_t>(i - 1)];
+        m.capital = r * std::pow(1 + j, -(n + 1 - i));
+        m.interest = r - m.capital;
+        balance = std::fabs(balance - m.capital);
+        m.balance = balance;
+    }
+}
+
+bool LoansModel::monthlySchedule() {
+    if (anyZero() || l_.LoanPeriod < 0)
+        return false;
+    fillMonths();
+    return true;
+}
+
+bool LoansModel::CalcAnnAmort(bool needThirteenMonths) {
+    if (l_.LoanPrincipal == 0 || l_.LoanRate == 0 || l_.LoanRepayment == 0)
+        return false;
+    if (needThirteenMonths ? l_.LoanPeriod < 13 : l_.LoanPeriod <= 0)
+        return false;
+    fillMonths();
+    const int n = static_cast<int>(l_.LoanPeriod);
+    l_.years.clear();
+    l_.wholeYears = 0;
+    double capitalSoFar = 0, interestSoFar = 0;
+    for (int i = 12; i <= n; i += 12) {
+        ScheduleLine year;
+        for (int m = i - 11; m <= i; ++m) {
+            year.capital += l_.months[static_cast<std::size_t>(m - 1)].capital;
+            year.interest += l_.months[static_cast<std::size_t>(m - 1)].interest;
+        }
+        year.balance = l_.months[static_cast<std::size_t>(i - 1)].balance;
+        l_.years.push_back(year);
+        capitalSoFar += year.capital;
+        interestSoFar += year.interest;
+        l_.wholeYears = static_cast<std::int16_t>(i / 12);
+    }
+    if (n % 12 == 0) {
+        l_.yearKind = 1;
+        l_.yearRows = l_.wholeYears;
+    } else {
+        ScheduleLine part;
+        part.capital = l_.LoanPrincipal - capitalSoFar;
+        part.interest = l_.LoanRepayment * l_.LoanPeriod - l_.LoanPrincipal - interestSoFar;
+        part.balance = 0;
+        l_.years.push_back(part);
+        l_.yearKind = 2;
+        l_.yearRows = static_cast<std::int16_t>(l_.wholeYears + 1);
+    }
+    return true;
+}
+
+std::array<const char*, 4> LoansModel::monthHeaders() {
+    return {" Month   ", "Capital payment ", "Interest payment", "    Balance    "};
+}
+
+std::array<const char*, 4> LoansModel::yearHeaders() {
+    return {" Year ", "Capital payments", "Interest payment", "    Balance      "};
+}
+
+std::string LoansModel::formatAmount(double v) {
+    if (!std::isfinite(v))
+        return "*";
+    // Rounded half away from zero on the shortest decimal form of the value, as the printouts do.
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
+    std::string digits(buf, res.ptr);
+    const auto point = digits.find('.');
+    std::string whole = point == std::string::npos ? digits : digits.substr(0, point);
+    std::string frac = point == std::string::npos ? "" : digits.substr(point + 1);
+    const bool up = frac.size() > 2 && frac[2] >= '5';
+    frac.resize(2, '0');
+    std::string all = whole + frac; // the value in cents, as digits
+    if (up) {
+        std::size_t i = all.size();
+        while (i > 0 && all[i - 1] == '9')
+            all[--i] = '0';
+        if (i == 0)
+            all.insert(all.begin(), '1');
+        else
+            ++all[i - 1];
+    }
+    whole = all.substr(0, all.size() - 2);
+    frac = all.substr(all.size() - 2);
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    std::string grouped;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += ' ';
+        grouped += whole[i];
+    }
+    const bool negative = v < 0 && (whole.size() > 0 || frac != "00");
+    return (negative ? "-" : "") + grouped + "." + frac;
+}
+
+std::string LoansModel::formatNumber(int v) { return v == 0 ? std::string() : std::to_string(v); }
+
+void LoansModel::setIncludeSchedule(bool include) {
+    include_ = include;
+    if (include)
+        kind_ = 2;
+}
+
+std::optional<LoanPrintout> LoansModel::printTo(int destination) {
+    LoanCalc();
+    if (anyZero())
+        return std::nullopt;
+    s_.PrintDestination = static_cast<std::int16_t>(destination);
+    printPanel_ = false;
+    return LoanPrint();
+}
+
+std::optional<LoanPrintout> LoansModel::LoanPrint() {
+    if (anyZero())
+        return std::nullopt;
+    const double p = l_.LoanPrincipal, n = l_.LoanPeriod, r = l_.LoanRepayment;
+    ReportRow row = {
+        {"Heading", sql::Value{l_.LoanCalcMode}}, {"Num1", sql::Value{p}}, {"Num2", sql::Value{n}},
+        {"Num3", sql::Value{l_.LoanRate}},        {"Num4", sql::Value{r}},
+    };
+    if (totalsShown()) {
+        row.push_back({"FinText1", sql::Value{std::string("Total Interest")}});
+        row.push_back({"FinText1A", sql::Value{std::string(": R")}});
+        row.push_back({"FinNum1", sql::Value{r * n - p}});
+        row.push_back({"FinText2", sql::Value{std::string("Total Repayments")}});
+        row.push_back({"FinNum2", sql::Value{r * n}});
+    } else {
+        row.push_back({"FinText1", sql::Value{std::string()}});
+        row.push_back({"FinText1A", sql::Value{std::string()}});
+        row.push_back({"FinNum1", sql::Value{0.0}});
+        row.push_back({"FinText2", sql::Value{std::string()}});
+        row.push_back({"FinNum2", sql::Value{0.0}});
+    }
+    const Templates& t = kTemplates[static_cast<std::size_t>(mode())];
+    LoanPrintout out;
+    if (!include_) {
+        out.loans = PrintJob{kLoansTable, {row}, t.plain, ""};
+        return out;
+    }
+    const bool byYear = kind_ == 2;
+    row.push_back({"YearMon", sql::Value{std::string(byYear ? "Year" : "Month")}});
+    const std::string title = std::string(byYear ? t.titleByYear : t.titleByMonth) + kPreviewSuffix;
+    out.loans = PrintJob{kLoansTable, {row}, t.scheduled, title};
+
+    if (byYear)
+        CalcAnnAmort(false);
+    else
+        fillMonths();
+    const auto& lines = byYear ? l_.years : l_.months;
+    PrintJob amort{kAmortTable, {}, t.scheduled, title};
+    amort.rows.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        amort.rows.push_back({{"Year", sql::Value{static_cast<std::int64_t>(i + 1)}},
+                              {"Capital", sql::Value{lines[i].capital}},
+                              {"Interest", sql::Value{lines[i].interest}},
+                              {"Required", sql::Value{lines[i].balance}}});
+    out.amort = std::move(amort);
+    return out;
+}
+
+} // namespace gx

@@ -1,0 +1,125 @@
+#pragma once
+// Loans (frmLoans): an annuity loan solved for one of repayment, principal, period or rate, its
+// totals and its schedule by month or by year, and its printout. The loan itself lives in the
+// shared state (LoanState), so it outlives the window; the window keeps only its print choices.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/field_spec.h"
+#include "core/message.h"
+#include "core/shared_state.h"
+#include "store/report_store.h"
+
+namespace gx {
+
+// What LoanPrint hands to the runner: the Loans row (which names the template), and, when the
+// schedule is included, the Amort rows, written after it.
+struct LoanPrintout {
+    PrintJob loans;
+    std::optional<PrintJob> amort;
+};
+
+class LoansModel {
+public:
+    static constexpr const char* kCaption = "Loans";
+    static constexpr const char* kLoansTable = "Loans";
+    static constexpr const char* kAmortTable = "Amort";
+    static constexpr const char* kErrorMarker = "   Error";
+    // The four quantities, in the order of the options optLoanCalc(0) .. optLoanCalc(3).
+    static constexpr std::array<const char*, 4> kModes = {"Monthly repayment", "Principal amount",
+                                                          "Repayment period", "Interest rate"};
+    enum Quantity { Repayment = 0, Principal = 1, Period = 2, Rate = 3 };
+
+    explicit LoansModel(SharedState& shared) : s_(shared), l_(shared.loan) {}
+
+    // numPrinAmount, numPeriod, numIntRate, numMonRePay.
+    static const std::vector<FieldSpec>& fields();
+    static const FieldSpec& field(Quantity q);
+    // The answers to a period above 600 and a rate above 50 typed into the edits.
+    static Message periodTooLong();
+    static Message rateTooHigh();
+
+    // Activate: the mode shows and the loan is solved again.
+    void activate() { LoanCalc(); }
+
+    // The mode options. An unknown mode text counts as the first.
+    Quantity mode() const;
+    const std::string& modeText() const { return l_.LoanCalcMode; }
+    void chooseMode(Quantity q);
+    // The control of the quantity being solved (yellow, read-only) and where the focus goes
+    // after an option click.
+    static std::string control(Quantity q);
+    std::string solvedControl() const { return control(mode()); }
+    std::string focusAfterModeChoice() const;
+
+    // Value changes go straight into the shared loan.
+    void setPrincipal(double v) { l_.LoanPrincipal = v; }
+    void setPeriod(double v);
+    void setRate(double v) { l_.LoanRate = v; }
+    void setRepayment(double v) { l_.LoanRepayment = v; }
+    double principal() const { return l_.LoanPrincipal; }
+    double period() const { return l_.LoanPeriod; }
+    double rate() const { return l_.LoanRate; }
+    double repayment() const { return l_.LoanRepayment; }
+
+    // Calculate.
+    void LoanCalc();
+    void RPAYMENT();
+    void PAMOUNT();
+    void PER();
+    void Rate();
+    bool rateError() const { return rateError_; } // the "   Error" box shows
+
+    // Fin. charges: shows or hides the totals.
+    void finCharges();
+    bool totalsShown() const { return l_.FinChargesShown == "DOWN"; }
+    double totalInterest() const { return l_.LoanRepayment * l_.LoanPeriod - l_.LoanPrincipal; }
+    double totalRepayments() const { return l_.LoanRepayment * l_.LoanPeriod; }
+
+    // The schedules. False when nothing is shown (the focus then goes to numPrinAmount).
+    bool monthlySchedule();
+    // The annual grid needs at least 13 months; the printout does not.
+    bool CalcAnnAmort(bool needThirteenMonths = true);
+    const std::vector<ScheduleLine>& months() const { return l_.months; }
+    const std::vector<ScheduleLine>& years() const { return l_.years; }
+
+    // The grid's texts.
+    static std::array<const char*, 4> monthHeaders();
+    static std::array<const char*, 4> yearHeaders();
+    // "# ### ### ###.00": groups of three separated by spaces, two decimals, no digit forced
+    // before the point.
+    static std::string formatAmount(double v);
+    // "##": the month or year number, nothing for 0.
+    static std::string formatNumber(int v);
+
+    // The print panel.
+    bool printPanelVisible() const { return printPanel_; }
+    void showPrintPanel() { printPanel_ = true; }
+    void cancelPrint() { printPanel_ = false; }
+    void setIncludeSchedule(bool include);
+    bool includeSchedule() const { return include_; }
+    // 1 by month, 2 by year; the options are enabled only while the schedule is included.
+    void setScheduleKind(int kind) { kind_ = kind; }
+    int scheduleKind() const { return kind_; }
+    // cmdPD / cmdVR: Calculate first; nothing more (the panel stays) when a loan value is 0.
+    std::optional<LoanPrintout> printDirect() { return printTo(1); }
+    std::optional<LoanPrintout> viewReport() { return printTo(0); }
+    // The print step itself: nothing when a loan value is 0.
+    std::optional<LoanPrintout> LoanPrint();
+
+private:
+    bool anyZero() const;
+    void fillMonths();
+    std::optional<LoanPrintout> printTo(int destination);
+
+    SharedState& s_;
+    LoanState& l_;
+    bool rateError_ = false;
+    bool printPanel_ = false;
+    bool include_ = false;
+    int kind_ = 2;
+};
+
+} // namespace gx
