@@ -5,6 +5,8 @@
 #include "business/ui/daily_balance_window.h"
 #include "business/ui/inflation_window.h"
 #include "business/ui/loan_comparison_window.h"
+#include "business/ui/loan_buster_window.h"
+#include "business/ui/loans_window.h"
 #include "payroll/ui/annual_window.h"
 #include "payroll/ui/daily_window.h"
 #include "payroll/ui/fortnightly_weekly_window.h"
@@ -28,6 +30,8 @@ WindowFactory standardWindows() {
     // vehicle
 
     // loans and loan buster
+    f.add<LoansWindow>("frmLoans");
+    f.add<LoanBusterWindow>("frmLoanBuster");
 
     // loan comparison, inflation, daily balance
     f.add<LoanComparisonWindow>("frmLoanComp");

@@ -49,7 +49,7 @@ const FieldSpec& LoansModel::field(Quantity q) {
         return fields()[0];
     case Period:
         return fields()[1];
-    case Rate:
+    case InterestRate:
         return fields()[2];
     case Repayment:
         break;
@@ -129,7 +129,7 @@ void LoansModel::LoanCalc() {
             l_.LoanRepayment = typed;
         break;
     }
-    case Rate:
+    case InterestRate:
         l_.LoanRate = 0;
         Rate();
         break;

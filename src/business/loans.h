@@ -30,7 +30,7 @@ public:
     // The four quantities, in the order of the options optLoanCalc(0) .. optLoanCalc(3).
     static constexpr std::array<const char*, 4> kModes = {"Monthly repayment", "Principal amount",
                                                           "Repayment period", "Interest rate"};
-    enum Quantity { Repayment = 0, Principal = 1, Period = 2, Rate = 3 };
+    enum Quantity { Repayment = 0, Principal = 1, Period = 2, InterestRate = 3 };
 
     explicit LoansModel(SharedState& shared) : s_(shared), l_(shared.loan) {}
 

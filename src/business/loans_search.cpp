@@ -1,5 +1,7 @@
 #include "business/loans_search.h"
 
+#include <initializer_list>
+
 namespace gx::loans {
 
 namespace {

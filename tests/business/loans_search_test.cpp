@@ -172,8 +172,9 @@ TEST(RateSearch, EqualsTheStepLoop) {
             EXPECT_GT(got.rate, kMaxShownRate);
             EXPECT_LE(got.rate, kMaxShownRate + 5 + 1e-9);
             EXPECT_FALSE(annuityRepayment(monthlyRate(got.rate), p, n) > r);
-            if (want)
+            if (want) {
                 EXPECT_LE(got.rate, *want + 1e-9);
+            }
         }
     }
     EXPECT_GT(above, 10);

@@ -54,7 +54,7 @@ TEST(Loans, ModeChoiceSetsTheSolvedFieldAndTheFocus) {
         {LoansModel::Repayment, "Monthly repayment", "numMonRePay", "numPrinAmount"},
         {LoansModel::Principal, "Principal amount", "numPrinAmount", "numPeriod"},
         {LoansModel::Period, "Repayment period", "numPeriod", "numPrinAmount"},
-        {LoansModel::Rate, "Interest rate", "numIntRate", "numPrinAmount"},
+        {LoansModel::InterestRate, "Interest rate", "numIntRate", "numPrinAmount"},
     };
     for (const auto& [q, text, solved, focus] : table) {
         m.chooseMode(q);
@@ -87,14 +87,16 @@ TEST(Loans, RepeatedCalculateWithTooSmallARepaymentKeepsIt) {
 TEST(Loans, RateAboveFiftyShowsTheErrorBoxUntilTheNextCalculate) {
     gx::SharedState s;
     LoansModel m(s);
-    m.chooseMode(LoansModel::Rate);
+    m.chooseMode(LoansModel::InterestRate);
     m.setPrincipal(0.01);
     m.setPeriod(600);
     m.setRepayment(9999999.99);
     m.LoanCalc();
     EXPECT_TRUE(m.rateError());
     EXPECT_GT(m.rate(), 50);
-    m.setRepayment(0.01);
+    m.setPrincipal(100000);
+    m.setPeriod(240);
+    m.setRepayment(965.02);
     m.LoanCalc();
     EXPECT_FALSE(m.rateError());
 }
@@ -168,8 +170,9 @@ TEST(Loans, AnnualScheduleWholeAndPartYears) {
         EXPECT_NEAR(capital, 100000, 1e-6);
         EXPECT_NEAR(interest, m.totalInterest(), 1e-6);
         EXPECT_NEAR(m.years().back().balance, 0, 1e-6);
-        if (c.whole > 0)
+        if (c.whole > 0) {
             EXPECT_EQ(m.years()[0].balance, m.months()[11].balance);
+        }
     }
 }
 

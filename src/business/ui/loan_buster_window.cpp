@@ -1,0 +1,181 @@
+#include "business/ui/loan_buster_window.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "printing/report_runner.h"
+#include "widgets/activation.h"
+#include "widgets/message_box.h"
+#include "widgets/number_edit.h"
+#include "widgets/print_panel.h"
+
+namespace gx::ui {
+
+namespace {
+
+using Model = gx::LoanBusterModel;
+
+QLabel* label(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+QFrame* rule(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(5);
+    return line;
+}
+
+} // namespace
+
+LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
+    : QWidget(parent), shared_(shared), model_(shared) {
+    setObjectName(QLatin1String(kObjectName));
+    setWindowTitle(QLatin1String(Model::kCaption));
+
+    const auto& fields = Model::fields();
+    principal_ = new DecimalEdit(fields.at(0), this);
+    period_ = new IntegerEdit(fields.at(1), this);
+    rate_ = new DecimalEdit(fields.at(2), this);
+    extra_ = new DecimalEdit(fields.at(3), this);
+    repayment_ = new ResultField(QStringLiteral("numMonRePay"), 2, this);
+    for (int i = 0; i < 8; ++i)
+        answers_[i] = new ResultField(QStringLiteral("numAns1(%1)").arg(i), i == 3 ? 3 : 2, this);
+    newPeriod_ = new ResultField(QStringLiteral("numAns2"), 0, this);
+
+    const int width = principal_->sizeHint().width() + 16;
+    for (QWidget* w : {static_cast<QWidget*>(principal_), static_cast<QWidget*>(period_),
+                       static_cast<QWidget*>(rate_), static_cast<QWidget*>(extra_),
+                       static_cast<QWidget*>(repayment_), static_cast<QWidget*>(newPeriod_)})
+        w->setFixedWidth(width);
+    for (auto* a : answers_)
+        a->setFixedWidth(width);
+
+    connect(principal_, &NumberEdit::valueChanged, this, [this](double v) { model_.setPrincipal(v); });
+    connect(period_, &NumberEdit::valueChanged, this, [this](double v) { model_.setPeriod(v); });
+    connect(rate_, &NumberEdit::valueChanged, this, [this](double v) { model_.setRate(v); });
+    connect(extra_, &NumberEdit::valueChanged, this, [this](double v) { model_.setExtra(v); });
+    connect(period_, &NumberEdit::outOfRange, this, [this](double) { showMessage(this, Model::periodTooLong()); });
+    connect(rate_, &NumberEdit::outOfRange, this, [this](double) { showMessage(this, Model::rateTooHigh()); });
+
+    // caption | separator | left field | right field | unit
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    int row = 0;
+    auto line = [&](const QString& caption, const QString& sep, QWidget* left, QWidget* right, const QString& unit) {
+        auto* c = label(caption, this);
+        c->setBuddy(left);
+        grid->addWidget(c, row, 0);
+        grid->addWidget(label(sep, this), row, 1);
+        grid->addWidget(left, row, 2);
+        if (right)
+            grid->addWidget(right, row, 3);
+        if (!unit.isEmpty())
+            grid->addWidget(label(unit, this), row, 4);
+        ++row;
+    };
+    line(QStringLiteral("Principal amount"), QStringLiteral(": R"), principal_, answers_[2], QString());
+    line(QStringLiteral("Period"), QStringLiteral(":"), period_, newPeriod_, QStringLiteral("months"));
+    line(QStringLiteral("Interest rate"), QStringLiteral(":"), rate_, answers_[3], QStringLiteral("% p.a."));
+    line(QStringLiteral("Monthly repayment"), QStringLiteral(": R"), repayment_, answers_[4], QString());
+    line(QStringLiteral("Total interest"), QStringLiteral(": R"), answers_[0], answers_[5], QString());
+    line(QStringLiteral("Total repayments"), QStringLiteral(": R"), answers_[1], answers_[6], QString());
+    grid->setRowMinimumHeight(row++, 8);
+    line(QStringLiteral("Extra voluntary payments"), QStringLiteral(": R"), extra_, nullptr, QString());
+    grid->addWidget(rule(this), row++, 2);
+    line(QStringLiteral("Total saving"), QStringLiteral(": R"), answers_[7], nullptr, QString());
+    grid->addWidget(rule(this), row++, 2);
+    grid->setColumnStretch(0, 1);
+
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    auto* calc = new QPushButton(QStringLiteral("&Calculate"), this);
+    calc->setObjectName(QStringLiteral("cmdCalculate"));
+    auto* print = new QPushButton(QStringLiteral("&Print"), this);
+    print->setObjectName(QStringLiteral("cmdPrint"));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(ok);
+    buttons->addStretch(1);
+    buttons->addWidget(calc);
+    buttons->addWidget(print);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 14, 16, 14);
+    outer->setSpacing(14);
+    outer->addLayout(grid);
+    outer->addLayout(buttons);
+
+    printPanel_ = new PrintPanel(QStringLiteral("fraPrint"), PrintPanel::secondFlavourOptions(), this);
+
+    connect(ok, &QPushButton::clicked, this, &QWidget::close);
+    connect(calc, &QPushButton::clicked, this, &LoanBusterWindow::calculate);
+    connect(print, &QPushButton::clicked, this, &LoanBusterWindow::print);
+    connect(printPanel_, &PrintPanel::printDirect, this, [this](int) { runReport(true); });
+    connect(printPanel_, &PrintPanel::viewReport, this, [this](int) { runReport(false); });
+    connect(printPanel_, &PrintPanel::cancelled, this, [this] {
+        model_.cancelPrint();
+        printPanel_->hide();
+    });
+    connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &LoanBusterWindow::activate);
+
+    setTabOrder(principal_, period_);
+    setTabOrder(period_, rate_);
+    setTabOrder(rate_, extra_);
+    setTabOrder(extra_, ok);
+    setTabOrder(ok, calc);
+    setTabOrder(calc, print);
+
+    showValues();
+    setFixedSize(sizeHint());
+}
+
+void LoanBusterWindow::activate() { calculate(); }
+
+void LoanBusterWindow::calculate() {
+    model_.BBCalc();
+    showValues();
+}
+
+void LoanBusterWindow::showValues() {
+    principal_->setValue(model_.principal());
+    period_->setValue(model_.period());
+    rate_->setValue(model_.rate());
+    extra_->setValue(model_.extra());
+    const auto& d = model_.display();
+    repayment_->setValue(d.repayment);
+    const double shown[8] = {d.totalInterest, d.totalRepayments, d.principal,        d.rate,
+                             d.newRepayment,  d.newTotalInterest, d.newTotalRepayments, d.totalSaving};
+    for (int i = 0; i < 8; ++i)
+        answers_[i]->setValue(shown[i]);
+    newPeriod_->setValue(d.newPeriod);
+}
+
+void LoanBusterWindow::print() {
+    const auto job = model_.print();
+    if (!job) {
+        focusNamedChild(this, QStringLiteral("cmdOK"));
+        return;
+    }
+    writeReportTable(this, shared_, *job);
+    printPanel_->showInFront();
+}
+
+void LoanBusterWindow::runReport(bool direct) {
+    if (direct)
+        model_.printDirect();
+    else
+        model_.viewReport();
+    printPanel_->hide();
+    gx::ui::runReport(this, shared_, Model::kTemplate, direct ? std::string() : std::string(Model::kPreviewTitle));
+}
+
+} // namespace gx::ui

@@ -1,0 +1,44 @@
+#pragma once
+// Loan buster (frmLoanBuster): the window over gx::LoanBusterModel. The left column holds the
+// loan as agreed, the right one the same loan with the extra payment.
+#include <QWidget>
+#include <array>
+
+#include "business/loan_buster.h"
+#include "core/shared_state.h"
+
+namespace gx::ui {
+
+class NumberEdit;
+class PrintPanel;
+class ResultField;
+
+class LoanBusterWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoanBusterWindow(gx::SharedState& shared, QWidget* parent = nullptr);
+
+    static constexpr const char* kObjectName = "frmLoanBuster";
+
+    // Each activation: the values into their fields, then BBCalc.
+    void activate();
+
+private:
+    void calculate();
+    void showValues();
+    void print();
+    void runReport(bool direct);
+
+    gx::SharedState& shared_;
+    gx::LoanBusterModel model_;
+    NumberEdit* principal_ = nullptr; // numPrinAmount
+    NumberEdit* period_ = nullptr;    // numPeriod
+    NumberEdit* rate_ = nullptr;      // numIntRate
+    NumberEdit* extra_ = nullptr;     // numXtraPay
+    ResultField* repayment_ = nullptr; // numMonRePay (R0)
+    std::array<ResultField*, 8> answers_{}; // numAns1(0) .. numAns1(7)
+    ResultField* newPeriod_ = nullptr;      // numAns2
+    PrintPanel* printPanel_ = nullptr;
+};
+
+} // namespace gx::ui
