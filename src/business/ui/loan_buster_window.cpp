@@ -99,14 +99,14 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     ok->setObjectName(QStringLiteral("cmdOK"));
     auto* calc = new QPushButton(QStringLiteral("&Calculate"), this);
     calc->setObjectName(QStringLiteral("cmdCalculate"));
-    auto* print = new QPushButton(QStringLiteral("&Print"), this);
-    print->setObjectName(QStringLiteral("cmdPrint"));
+    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
+    printButton->setObjectName(QStringLiteral("cmdPrint"));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addWidget(ok);
     buttons->addStretch(1);
     buttons->addWidget(calc);
-    buttons->addWidget(print);
+    buttons->addWidget(printButton);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 14, 16, 14);
@@ -118,7 +118,7 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
 
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
     connect(calc, &QPushButton::clicked, this, &LoanBusterWindow::calculate);
-    connect(print, &QPushButton::clicked, this, &LoanBusterWindow::print);
+    connect(printButton, &QPushButton::clicked, this, &LoanBusterWindow::print);
     connect(printPanel_, &PrintPanel::printDirect, this, [this](int) { runReport(true); });
     connect(printPanel_, &PrintPanel::viewReport, this, [this](int) { runReport(false); });
     connect(printPanel_, &PrintPanel::cancelled, this, [this] {
@@ -132,7 +132,7 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     setTabOrder(rate_, extra_);
     setTabOrder(extra_, ok);
     setTabOrder(ok, calc);
-    setTabOrder(calc, print);
+    setTabOrder(calc, printButton);
 
     showValues();
     setFixedSize(sizeHint());

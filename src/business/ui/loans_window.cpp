@@ -144,7 +144,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     ok_ = button("cmdOk", QStringLiteral("&OK"), this);
     auto* calc = button("cmdCalculate", QStringLiteral("&Calculate"), this);
     auto* fin = button("cmdFinCharge", QStringLiteral("&Fin. charges"), this);
-    auto* print = button("cmdPrint", QStringLiteral("&Print"), this);
+    auto* printButton = button("cmdPrint", QStringLiteral("&Print"), this);
     auto* annual = button("cmdAnnAmort", QStringLiteral("&Annual Amort."), this);
     auto* monthly = button("cmdMonAmort", QStringLiteral("Mo&nthly Amort."), this);
     auto* buttons = new QGridLayout;
@@ -152,7 +152,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     buttons->addWidget(ok_, 0, 0);
     buttons->addWidget(calc, 0, 1);
     buttons->addWidget(fin, 0, 2);
-    buttons->addWidget(print, 1, 0);
+    buttons->addWidget(printButton, 1, 0);
     buttons->addWidget(annual, 1, 1);
     buttons->addWidget(monthly, 1, 2);
 
@@ -180,6 +180,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     const int amountWidth = fontMetrics().horizontalAdvance(QStringLiteral("99 999 999.99")) + 40;
     grid_->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral(" Month   ")) + 20);
     for (int c = 1; c < 4; ++c)
@@ -217,7 +218,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     connect(annual, &QPushButton::clicked, this, [this] { showSchedule(true); });
     connect(monthly, &QPushButton::clicked, this, [this] { showSchedule(false); });
     connect(gridClose, &QPushButton::clicked, this, &LoansWindow::closeGrid);
-    connect(print, &QPushButton::clicked, this, [this] {
+    connect(printButton, &QPushButton::clicked, this, [this] {
         model_.showPrintPanel();
         syncPrintPanel();
     });
@@ -237,7 +238,23 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
 
     showMode();
     showValues();
-    setFixedSize(sizeHint());
+    // Room for the grid frame at its largest (ten rows and a scroll bar) over the window.
+    sizeGrid(kGridRowsShown + 1);
+    gridFrame_->adjustSize();
+    setFixedSize(sizeHint().expandedTo(gridFrame_->size() + QSize(24, 24)));
+}
+
+void LoansWindow::sizeGrid(int rows) {
+    // Up to ten rows the grid fits its rows; beyond, it shows ten and scrolls.
+    const int rowsShown = std::min(rows, kGridRowsShown);
+    int width = 2 * grid_->frameWidth();
+    for (int c = 0; c < 4; ++c)
+        width += grid_->columnWidth(c);
+    if (rows > kGridRowsShown)
+        width += grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int rowHeight = grid_->verticalHeader()->defaultSectionSize();
+    grid_->setFixedSize(width, grid_->horizontalHeader()->sizeHint().height() + rowsShown * rowHeight +
+                                   2 * grid_->frameWidth());
 }
 
 void LoansWindow::activate() {
@@ -310,18 +327,10 @@ void LoansWindow::showSchedule(bool byYear) {
             grid_->setItem(r, c + 1, item);
         }
     }
-    // Up to ten rows the grid fits its rows; beyond, it shows ten and scrolls.
-    const int rowsShown = std::min(grid_->rowCount(), kGridRowsShown);
-    int width = 2 * grid_->frameWidth();
-    for (int c = 0; c < 4; ++c)
-        width += grid_->columnWidth(c);
-    if (grid_->rowCount() > kGridRowsShown)
-        width += grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int rowHeight = grid_->verticalHeader()->defaultSectionSize();
-    grid_->setFixedSize(width, grid_->horizontalHeader()->sizeHint().height() + rowsShown * rowHeight +
-                                   2 * grid_->frameWidth());
+    sizeGrid(grid_->rowCount());
     gridFrame_->adjustSize();
     gridFrame_->showInFront();
+    grid_->setCurrentItem(nullptr);
     grid_->scrollToTop();
 }
 

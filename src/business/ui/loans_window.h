@@ -40,6 +40,7 @@ private:
     void calculate();
     void showSchedule(bool byYear);
     void closeGrid();
+    void sizeGrid(int rows);
     void syncPrintPanel();
     void print(bool direct);
 

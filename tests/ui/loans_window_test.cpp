@@ -1,0 +1,302 @@
+// The loans window (frmLoans) and the loan buster (frmLoanBuster): the modes moving the solved
+// field, the schedule grids, the out-of-range answers and the printouts.
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include "business/ui/loan_buster_window.h"
+#include "business/ui/loans_window.h"
+#include "printing/preview_window.h"
+#include "tax_window_support.h"
+#include "widgets/message_box.h"
+
+using gx::ui::LoanBusterWindow;
+using gx::ui::LoansWindow;
+using gx::ui::MessageRecorder;
+using namespace gx::test;
+
+namespace {
+
+const char* const kFields[4] = {"numMonRePay", "numPrinAmount", "numPeriod", "numIntRate"}; // by mode
+
+bool isSolvedField(QWidget* w, const char* name) {
+    auto* e = child<QLineEdit>(w, name);
+    return e && e->isReadOnly() && e->focusPolicy() == Qt::NoFocus &&
+           e->palette().color(QPalette::Base) == QColor(Qt::yellow);
+}
+
+bool isInputField(QWidget* w, const char* name) {
+    auto* e = child<QLineEdit>(w, name);
+    return e && !e->isReadOnly() && (e->focusPolicy() & Qt::TabFocus) &&
+           e->palette().color(QPalette::Base) == QColor(Qt::white);
+}
+
+QTableWidget* grid(QWidget* w) { return child<QTableWidget>(w, "grdPayments"); }
+
+QStringList headers(QTableWidget* t) {
+    QStringList out;
+    for (int c = 0; c < t->columnCount(); ++c)
+        out << t->horizontalHeaderItem(c)->text();
+    return out;
+}
+
+void typeLoan(QWidget* w, const QString& principal, const QString& period, const QString& rate) {
+    typeInto(w, "numPrinAmount", principal);
+    typeInto(w, "numPeriod", period);
+    typeInto(w, "numIntRate", rate);
+}
+
+} // namespace
+
+class LoansWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { closePreviews(); }
+    void modesMoveTheSolvedField_data();
+    void modesMoveTheSolvedField();
+    void calculateAndFinCharges();
+    void scheduleGrids();
+    void outOfRangeEntries();
+    void rateAboveFiftyShowsTheErrorBox();
+    void printWithMonthlySchedule();
+    void loanBusterCalculatesAndPrints();
+};
+
+void LoansWindowTest::modesMoveTheSolvedField_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("monthly repayment") << 0 << "numPrinAmount";
+    QTest::newRow("principal amount") << 1 << "numPeriod";
+    QTest::newRow("repayment period") << 2 << "numPrinAmount";
+    QTest::newRow("interest rate") << 3 << "numPrinAmount";
+}
+
+void LoansWindowTest::modesMoveTheSolvedField() {
+    QFETCH(int, mode);
+    QFETCH(QString, focus);
+    StoreFolder stores;
+    LoansWindow w(stores.shared);
+    QVERIFY(showActive(&w));
+    QCOMPARE(w.objectName(), QString("frmLoans"));
+    QCOMPARE(w.windowTitle(), QString("Loans"));
+    // Opened in the first mode: the repayment is solved.
+    QVERIFY(isSolvedField(&w, "numMonRePay"));
+    QVERIFY(captions(&w).contains("Monthly repayment"));
+
+    // Away and back, so that every mode is reached from another one.
+    click(&w, mode == 3 ? "optLoanCalc(0)" : "optLoanCalc(3)");
+    typeLoan(&w, "1000", "12", "12");
+    const QString before = shown(&w, kFields[mode]);
+    click(&w, qPrintable(QString("optLoanCalc(%1)").arg(mode)));
+    QCOMPARE(QString::fromStdString(stores.shared.loan.LoanCalcMode),
+             child<QRadioButton>(&w, qPrintable(QString("optLoanCalc(%1)").arg(mode)))->text());
+    QVERIFY(captions(&w).contains(QString::fromStdString(stores.shared.loan.LoanCalcMode)));
+    for (int q = 0; q < 4; ++q) {
+        if (q == mode)
+            QVERIFY2(isSolvedField(&w, kFields[q]), kFields[q]);
+        else
+            QVERIFY2(isInputField(&w, kFields[q]), kFields[q]);
+    }
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(shown(&w, kFields[mode]), before); // nothing recalculated
+}
+
+void LoansWindowTest::calculateAndFinCharges() {
+    StoreFolder stores;
+    LoansWindow w(stores.shared);
+    QVERIFY(showActive(&w));
+    typeLoan(&w, "100000", "240", "10");
+    click(&w, "cmdCalculate");
+    QCOMPARE(shown(&w, "numMonRePay"), QString("965.02"));
+    QVERIFY(!child<QWidget>(&w, "numAns1")->isVisible());
+    click(&w, "cmdFinCharge");
+    QVERIFY(child<QWidget>(&w, "numAns1")->isVisible());
+    QCOMPARE(shown(&w, "numAns1"), QString("131605.19"));
+    QCOMPARE(shown(&w, "numAns2"), QString("231605.19"));
+    screenshot(&w, "loans.png");
+    click(&w, "cmdFinCharge");
+    QVERIFY(!child<QWidget>(&w, "numAns2")->isVisible());
+
+    // The period mode raises the repayment to the cent step that clears 10 000 in 10 months,
+    // and a repayment below the first month's interest stays as typed.
+    click(&w, "optLoanCalc(2)");
+    typeInto(&w, "numPrinAmount", "10000");
+    typeInto(&w, "numIntRate", "12");
+    typeInto(&w, "numMonRePay", "1000");
+    click(&w, "cmdCalculate");
+    QCOMPARE(shown(&w, "numPeriod"), QString("10"));
+    QCOMPARE(shown(&w, "numMonRePay"), QString("1055.83"));
+    typeInto(&w, "numMonRePay", "99.99");
+    click(&w, "cmdCalculate");
+    click(&w, "cmdCalculate");
+    QCOMPARE(shown(&w, "numPeriod"), QString("0"));
+    QCOMPARE(shown(&w, "numMonRePay"), QString("99.99"));
+
+    // The loan outlives the window.
+    LoansWindow again(stores.shared);
+    QVERIFY(showActive(&again));
+    QCOMPARE(shown(&again, "numPrinAmount"), QString("10000.00"));
+    QVERIFY(isSolvedField(&again, "numPeriod"));
+}
+
+void LoansWindowTest::scheduleGrids() {
+    StoreFolder stores;
+    LoansWindow w(stores.shared);
+    QVERIFY(showActive(&w));
+    // Nothing typed: no schedule, the focus on the principal.
+    click(&w, "cmdMonAmort");
+    QVERIFY(!panelShowing(&w, "fraGrid"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("numPrinAmount"));
+
+    typeLoan(&w, "100000", "12", "10");
+    click(&w, "cmdCalculate");
+    click(&w, "cmdAnnAmort"); // 12 months: the annual grid needs 13
+    QVERIFY(!panelShowing(&w, "fraGrid"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("numPrinAmount"));
+
+    typeInto(&w, "numPeriod", "30");
+    click(&w, "cmdCalculate");
+    click(&w, "cmdAnnAmort");
+    QVERIFY(panelShowing(&w, "fraGrid"));
+    QCOMPARE(headers(grid(&w)), QStringList({" Year ", "Capital payments", "Interest payment", "    Balance      "}));
+    QCOMPARE(grid(&w)->rowCount(), 3);
+    QCOMPARE(grid(&w)->item(2, 0)->text(), QString("3"));
+    QCOMPARE(grid(&w)->item(2, 3)->text(), QString(".00"));
+    QCOMPARE(grid(&w)->item(0, 1)->text(), QString("37 040.88"));
+    QCOMPARE(grid(&w)->item(0, 1)->textAlignment(), int(Qt::AlignCenter));
+    QVERIFY(!grid(&w)->verticalScrollBar()->isVisible());
+    screenshot(&w, "loans-annual-grid.png");
+    click(&w, "cmdGridClose");
+    QVERIFY(!panelShowing(&w, "fraGrid"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("cmdOk"));
+
+    typeInto(&w, "numPeriod", "240");
+    click(&w, "cmdCalculate");
+    click(&w, "cmdMonAmort");
+    QVERIFY(panelShowing(&w, "fraGrid"));
+    QCOMPARE(headers(grid(&w)), QStringList({" Month   ", "Capital payment ", "Interest payment", "    Balance    "}));
+    QCOMPARE(grid(&w)->rowCount(), 240);
+    QCOMPARE(grid(&w)->item(0, 2)->text(), QString("833.33"));
+    QCOMPARE(grid(&w)->item(0, 3)->text(), QString("99 868.31"));
+    QVERIFY(grid(&w)->verticalScrollBar()->isVisible()); // more than ten rows scroll
+    screenshot(&w, "loans-monthly-grid.png");
+    click(&w, "cmdGridClose");
+}
+
+void LoansWindowTest::outOfRangeEntries() {
+    StoreFolder stores;
+    MessageRecorder seen;
+    LoansWindow w(stores.shared);
+    QVERIFY(showActive(&w));
+    typeInto(&w, "numPeriod", "601");
+    QCOMPARE(seen.count(), 1);
+    QCOMPARE(seen.last().title, std::string("Incorrect Period!"));
+    QCOMPARE(seen.last().text, std::string("The maximum period  allowed is 600 months"));
+    QCOMPARE(seen.last().icon, gx::Message::Icon::Error);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("numPeriod"));
+    QCOMPARE(stores.shared.loan.LoanPeriod, 0.0);
+    typeInto(&w, "numIntRate", "50.5");
+    QCOMPARE(seen.count(), 2);
+    QCOMPARE(seen.last().title, std::string("Incorrect Interest Rate!"));
+    QCOMPARE(seen.last().text, std::string("The maximum interest rate allowed is 50%"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("numIntRate"));
+}
+
+void LoansWindowTest::rateAboveFiftyShowsTheErrorBox() {
+    StoreFolder stores;
+    LoansWindow w(stores.shared);
+    QVERIFY(showActive(&w));
+    click(&w, "optLoanCalc(3)");
+    typeInto(&w, "numPrinAmount", "1000");
+    typeInto(&w, "numPeriod", "12");
+    typeInto(&w, "numMonRePay", "1000");
+    click(&w, "cmdCalculate");
+    QVERIFY(child<QWidget>(&w, "Text1")->isVisible());
+    QCOMPARE(shown(&w, "Text1"), QString("   Error"));
+    typeInto(&w, "numPrinAmount", "100000");
+    typeInto(&w, "numPeriod", "240");
+    typeInto(&w, "numMonRePay", "965.02");
+    click(&w, "cmdCalculate");
+    QVERIFY(!child<QWidget>(&w, "Text1")->isVisible());
+    QCOMPARE(shown(&w, "numIntRate"), QString("9.990"));
+}
+
+void LoansWindowTest::printWithMonthlySchedule() {
+    StoreFolder stores;
+    LoansWindow w(stores.shared);
+    QVERIFY(showActive(&w));
+    typeLoan(&w, "100000", "60", "10");
+    click(&w, "cmdPrint");
+    QVERIFY(panelShowing(&w, "fraPrint"));
+    QVERIFY(!child<QWidget>(&w, "Option1(1)")->isEnabled());
+    click(&w, "Check1");
+    QVERIFY(child<QRadioButton>(&w, "Option1(0)")->isChecked());
+    click(&w, "Option1(1)");
+    click(&w, "cmdVR");
+    QVERIFY(!panelShowing(&w, "fraPrint"));
+    auto* preview = newestPreview();
+    QVERIFY(preview);
+    QCOMPARE(preview->windowTitle(), QString("Annual repayment of Loan with Monthly Amortisation - To export "
+                                             "printout click on the suitcase button or goto Help"));
+    QVERIFY(preview->pageCount() >= 2);
+    int rows = 0;
+    QVERIFY(reportValue(stores.shared.ReportStorePath, "Amort", "Year", &rows));
+    QCOMPARE(rows, 60);
+    QCOMPARE(std::get<std::string>(*reportValue(stores.shared.ReportStorePath, "Loans", "YearMon")),
+             std::string("Month"));
+    QCOMPARE(std::get<std::string>(*reportValue(stores.shared.ReportStorePath, "Loans", "Heading")),
+             std::string("Monthly repayment"));
+
+    // A zero among the values: Calculate runs, nothing prints and the panel stays.
+    closePreviews();
+    typeInto(&w, "numIntRate", "0");
+    click(&w, "cmdPrint");
+    click(&w, "cmdVR");
+    QVERIFY(panelShowing(&w, "fraPrint"));
+    QVERIFY(newestPreview() == nullptr);
+    click(&w, "cmdPrintCancel");
+    QVERIFY(!panelShowing(&w, "fraPrint"));
+}
+
+void LoansWindowTest::loanBusterCalculatesAndPrints() {
+    StoreFolder stores;
+    MessageRecorder seen;
+    LoanBusterWindow w(stores.shared);
+    QVERIFY(showActive(&w));
+    QCOMPARE(w.objectName(), QString("frmLoanBuster"));
+    QCOMPARE(w.windowTitle(), QString("Loan Buster"));
+    click(&w, "cmdPrint"); // no principal: only the focus moves
+    QVERIFY(!panelShowing(&w, "fraPrint"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("cmdOK"));
+
+    typeLoan(&w, "100000", "240", "10");
+    typeInto(&w, "numXtraPay", "100");
+    click(&w, "cmdCalculate");
+    QCOMPARE(shown(&w, "numMonRePay"), QString("965.02"));
+    QCOMPARE(shown(&w, "numAns2"), QString("183"));
+    QCOMPARE(shown(&w, "numXtraPay"), QString("101.99"));
+    QCOMPARE(shown(&w, "numAns1(4)"), QString("1067.01"));
+    QCOMPARE(shown(&w, "numAns1(3)"), QString("10.000"));
+    QCOMPARE(shown(&w, "numAns1(7)"), QString("36342.06"));
+    // The new repayment is the one the loans window now holds.
+    QVERIFY(std::abs(stores.shared.loan.LoanRepayment - 1067.0116450740072) < 1e-9);
+    screenshot(&w, "loan-buster.png");
+
+    typeInto(&w, "numPeriod", "700");
+    QCOMPARE(seen.count(), 1);
+    QCOMPARE(seen.last().title, std::string("Incorrect Period!"));
+
+    click(&w, "cmdPrint");
+    QVERIFY(panelShowing(&w, "fraPrint"));
+    QCOMPARE(std::get<std::int64_t>(*reportValue(stores.shared.ReportStorePath, "BondBust", "Xper")),
+             std::int64_t{183});
+    click(&w, "cmdVR");
+    QVERIFY(!panelShowing(&w, "fraPrint"));
+    auto* preview = newestPreview();
+    QVERIFY(preview);
+    QCOMPARE(preview->windowTitle(), QString("Loan Buster"));
+}
+
+QTEST_MAIN(LoansWindowTest)
+#include "loans_window_test.moc"
