@@ -33,25 +33,16 @@ std::vector<Loan> spread(std::size_t count) {
     return v;
 }
 
-void PeriodSearchSpread(benchmark::State& state) {
+// One search over the spread of loans, a different loan each time.
+template <class Search>
+void Spread(benchmark::State& state, Search search) {
     const auto loans = spread(4096);
     std::size_t i = 0;
-    for (auto _ : state) {
-        const Loan& l = loans[i++ & 4095];
-        benchmark::DoNotOptimize(periodSearch(l.p, l.rate, l.r));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(search(loans[i++ & 4095]));
 }
-BENCHMARK(PeriodSearchSpread);
-
-void RateSearchSpread(benchmark::State& state) {
-    const auto loans = spread(4096);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Loan& l = loans[i++ & 4095];
-        benchmark::DoNotOptimize(rateSearch(l.p, l.n, l.r));
-    }
-}
-BENCHMARK(RateSearchSpread);
+BENCHMARK_CAPTURE(Spread, PeriodSearch, [](const Loan& l) { return periodSearch(l.p, l.rate, l.r); });
+BENCHMARK_CAPTURE(Spread, RateSearch, [](const Loan& l) { return rateSearch(l.p, l.n, l.r); });
 
 // The worst cases by name: {principal, rate, repayment} for the period search.
 void PeriodSearchWorst(benchmark::State& state) {

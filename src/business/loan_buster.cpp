@@ -1,27 +1,21 @@
 #include "business/loan_buster.h"
 
+#include "business/loans.h"
 #include "business/loans_search.h"
 #include "taxengine/rounding.h"
 
 namespace gx {
 
 const std::vector<FieldSpec>& LoanBusterModel::fields() {
-    static const std::vector<FieldSpec> f = {
-        {"principal", "numPrinAmount", FieldKind::Decimal, 8, 2, 0, 99999999.99, 0, {}},
-        {"period", "numPeriod", FieldKind::Integer, 3, 0, 0, 600, 0, {}},
-        {"rate", "numIntRate", FieldKind::Decimal, 2, 3, 0, 50, 0, {}},
-        {"extra", "numXtraPay", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-    };
+    // The loan's three edits are the loans window's; the extra payment is as wide as a repayment.
+    static const std::vector<FieldSpec> f = [] {
+        FieldSpec extra = LoansModel::field(LoansModel::Repayment);
+        extra.key = "extra";
+        extra.control = "numXtraPay";
+        return std::vector<FieldSpec>{LoansModel::field(LoansModel::Principal), LoansModel::field(LoansModel::Period),
+                                      LoansModel::field(LoansModel::InterestRate), extra};
+    }();
     return f;
-}
-
-Message LoanBusterModel::periodTooLong() {
-    return {"Incorrect Period!", "The maximum period  allowed is 600 months", Message::Icon::Error, "numPeriod"};
-}
-
-Message LoanBusterModel::rateTooHigh() {
-    return {"Incorrect Interest Rate!", "The maximum interest rate allowed is 50%", Message::Icon::Error,
-            "numIntRate"};
 }
 
 void LoanBusterModel::setPeriod(double v) { period_ = static_cast<std::int16_t>(roundHalfEven(v)); }

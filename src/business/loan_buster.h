@@ -24,8 +24,8 @@ public:
 
     // numPrinAmount, numPeriod, numIntRate, numXtraPay.
     static const std::vector<FieldSpec>& fields();
-    static Message periodTooLong();
-    static Message rateTooHigh();
+    // The answers to a period above 600 and a rate above 50 are the loans window's
+    // (LoansModel::periodTooLong, LoansModel::rateTooHigh).
 
     // Value changes.
     void setPrincipal(double v) { l_.BusterPrincipal = v; }

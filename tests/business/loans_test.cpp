@@ -14,6 +14,14 @@ namespace {
 using gx::LoanBusterModel;
 using gx::LoansModel;
 
+// Types a principal, a period and a rate into either window's model.
+template <class Model>
+void typeLoan(Model& m, double principal, double period, double rate) {
+    m.setPrincipal(principal);
+    m.setPeriod(period);
+    m.setRate(rate);
+}
+
 std::map<std::string, gx::sql::Value> asMap(const gx::ReportRow& row) {
     std::map<std::string, gx::sql::Value> m;
     for (const auto& [k, v] : row)
@@ -104,9 +112,7 @@ TEST(Loans, RateAboveFiftyShowsTheErrorBoxUntilTheNextCalculate) {
 TEST(Loans, FinChargesToggleTheTotals) {
     gx::SharedState s;
     LoansModel m(s);
-    m.setPrincipal(100000);
-    m.setPeriod(240);
-    m.setRate(10);
+    typeLoan(m, 100000, 240, 10);
     m.LoanCalc();
     EXPECT_FALSE(m.totalsShown());
     m.finCharges();
@@ -121,9 +127,7 @@ TEST(Loans, MonthlyScheduleRepaysThePrincipal) {
     gx::SharedState s;
     LoansModel m(s);
     EXPECT_FALSE(m.monthlySchedule()); // nothing typed
-    m.setPrincipal(100000);
-    m.setPeriod(240);
-    m.setRate(10);
+    typeLoan(m, 100000, 240, 10);
     m.LoanCalc();
     ASSERT_TRUE(m.monthlySchedule());
     ASSERT_EQ(m.months().size(), 240u);
@@ -152,9 +156,7 @@ TEST(Loans, AnnualScheduleWholeAndPartYears) {
         SCOPED_TRACE(c.months);
         gx::SharedState s;
         LoansModel m(s);
-        m.setPrincipal(100000);
-        m.setPeriod(c.months);
-        m.setRate(10);
+        typeLoan(m, 100000, c.months, 10);
         m.LoanCalc();
         EXPECT_EQ(m.CalcAnnAmort(), c.grid);
         ASSERT_TRUE(m.CalcAnnAmort(false));
@@ -189,9 +191,7 @@ TEST(Loans, AmountFormat) {
 TEST(Loans, PrintWritesTheLoansRowAndTheSchedule) {
     gx::SharedState s;
     LoansModel m(s);
-    m.setPrincipal(100000);
-    m.setPeriod(30);
-    m.setRate(10);
+    typeLoan(m, 100000, 30, 10);
     m.showPrintPanel();
     auto plain = m.viewReport();
     ASSERT_TRUE(plain.has_value());
@@ -246,9 +246,7 @@ TEST(Loans, PrintWritesTheLoansRowAndTheSchedule) {
 TEST(LoanBuster, RateIsHeldInSinglePrecision) {
     gx::SharedState s;
     LoanBusterModel b(s);
-    b.setPrincipal(100000);
-    b.setPeriod(240);
-    b.setRate(9.99);
+    typeLoan(b, 100000, 240, 9.99);
     b.BBCalc();
     EXPECT_EQ(b.rate(), 9.99f);
     EXPECT_NE(static_cast<double>(b.rate()), 9.99);
@@ -260,9 +258,7 @@ TEST(LoanBuster, ReplacesTheSharedRepayment) {
     gx::SharedState s;
     s.loan.LoanRepayment = 123;
     LoanBusterModel b(s);
-    b.setPrincipal(100000);
-    b.setPeriod(240);
-    b.setRate(10);
+    typeLoan(b, 100000, 240, 10);
     b.setExtra(100);
     b.BBCalc();
     EXPECT_EQ(s.loan.LoanRepayment, b.display().newRepayment);
@@ -272,9 +268,7 @@ TEST(LoanBuster, ReplacesTheSharedRepayment) {
 TEST(LoanBuster, AnExtraOverTenRepaymentsLeavesTheRightColumn) {
     gx::SharedState s;
     LoanBusterModel b(s);
-    b.setPrincipal(100000);
-    b.setPeriod(240);
-    b.setRate(10);
+    typeLoan(b, 100000, 240, 10);
     b.setExtra(100);
     b.BBCalc();
     const auto before = b.display();
@@ -292,9 +286,7 @@ TEST(LoanBuster, PrintNeedsAPrincipal) {
     b.BBCalc();
     EXPECT_FALSE(b.print().has_value());
     EXPECT_FALSE(b.printPanelVisible());
-    b.setPrincipal(100000);
-    b.setPeriod(240);
-    b.setRate(9.99);
+    typeLoan(b, 100000, 240, 9.99);
     b.setExtra(100);
     b.BBCalc();
     auto job = b.print();

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "business/loans.h"
+#include "business/ui/loans_controls.h"
 #include "printing/report_runner.h"
 #include "widgets/activation.h"
 #include "widgets/message_box.h"
@@ -19,11 +21,8 @@ namespace {
 
 using Model = gx::LoanBusterModel;
 
-QLabel* label(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
-}
+using loans::button;
+using loans::label;
 
 QFrame* rule(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -62,8 +61,8 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     connect(period_, &NumberEdit::valueChanged, this, [this](double v) { model_.setPeriod(v); });
     connect(rate_, &NumberEdit::valueChanged, this, [this](double v) { model_.setRate(v); });
     connect(extra_, &NumberEdit::valueChanged, this, [this](double v) { model_.setExtra(v); });
-    connect(period_, &NumberEdit::outOfRange, this, [this](double) { showMessage(this, Model::periodTooLong()); });
-    connect(rate_, &NumberEdit::outOfRange, this, [this](double) { showMessage(this, Model::rateTooHigh()); });
+    connect(period_, &NumberEdit::outOfRange, this, [this](double) { showMessage(this, gx::LoansModel::periodTooLong()); });
+    connect(rate_, &NumberEdit::outOfRange, this, [this](double) { showMessage(this, gx::LoansModel::rateTooHigh()); });
 
     // caption | separator | left field | right field | unit
     auto* grid = new QGridLayout;
@@ -95,12 +94,9 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     grid->addWidget(rule(this), row++, 2);
     grid->setColumnStretch(0, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    auto* calc = new QPushButton(QStringLiteral("&Calculate"), this);
-    calc->setObjectName(QStringLiteral("cmdCalculate"));
-    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
-    printButton->setObjectName(QStringLiteral("cmdPrint"));
+    auto* ok = button("cmdOK", QStringLiteral("&OK"), this);
+    auto* calc = button("cmdCalculate", QStringLiteral("&Calculate"), this);
+    auto* printButton = button("cmdPrint", QStringLiteral("&Print"), this);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addWidget(ok);

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "business/ui/loans_controls.h"
 #include "printing/report_runner.h"
 #include "widgets/activation.h"
 #include "widgets/message_box.h"
@@ -25,17 +26,8 @@ namespace {
 
 using Model = gx::LoansModel;
 
-QLabel* label(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
+using loans::button;
+using loans::label;
 
 constexpr int kGridRowsShown = 10;
 
