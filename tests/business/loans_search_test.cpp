@@ -109,6 +109,23 @@ TEST(PeriodSearch, EqualsTheMonthByMonthLoopOnTheEdges) {
     };
     for (const auto& l : edges)
         expectSameAsLoop(l);
+
+    // The loan buster's searches start at the agreed repayment plus the extra less a cent.
+    const double r0 = annuityRepayment(j10, 100000, 240);
+    const double rate999 = static_cast<double>(9.99f);
+    const double r0At999 = annuityRepayment(monthlyRate(rate999), 100000, 240);
+    const double r600 = annuityRepayment(j10, 100000, 600);
+    const std::vector<Loan> buster = {
+        {100000, 10, r0 + (100 - 0.01)},         // 183 months
+        {100000, 10, r0 + (1000 - 0.01)},        // 66 months
+        {100000, 10, r0 + (0 - 0.01)},           // no extra: 240 months again
+        {100000, 10, r600 + (0 - 0.01)},         // no extra over 600 months: past 600
+        {100000, 10, r0 + (10 * r0 - 0.01)},     // the largest extra allowed
+        {100000, rate999, r0At999 + (100 - 0.01)},
+        {1000, 12, annuityRepayment(monthlyRate(12), 1000, 2) + (1000 - 0.01)}, // overpays one month
+    };
+    for (const auto& l : buster)
+        expectSameAsLoop(l);
 }
 
 TEST(PeriodSearch, EqualsTheMonthByMonthLoopOnRandomLoans) {

@@ -1,5 +1,6 @@
 // The loans window (frmLoans) and the loan buster (frmLoanBuster): the modes moving the solved
 // field, the schedule grids, the out-of-range answers and the printouts.
+#include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -8,6 +9,7 @@
 #include "business/ui/loan_buster_window.h"
 #include "business/ui/loans_window.h"
 #include "printing/preview_window.h"
+#include "shell/ui/main_window.h"
 #include "tax_window_support.h"
 #include "widgets/message_box.h"
 
@@ -61,6 +63,7 @@ private slots:
     void rateAboveFiftyShowsTheErrorBox();
     void printWithMonthlySchedule();
     void loanBusterCalculatesAndPrints();
+    void menuEntriesAndInitialiseAll();
 };
 
 void LoansWindowTest::modesMoveTheSolvedField_data() {
@@ -296,6 +299,39 @@ void LoansWindowTest::loanBusterCalculatesAndPrints() {
     auto* preview = newestPreview();
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(), QString("Loan Buster"));
+}
+
+void LoansWindowTest::menuEntriesAndInitialiseAll() {
+    StoreFolder stores;
+    MessageRecorder seen;
+    gx::ui::MDIForm1 main(stores.shared);
+    QVERIFY(showActive(&main));
+    auto* loans = main.findChild<QAction*>("mnuLoans");
+    auto* buster = main.findChild<QAction*>("mnuLoansBuster");
+    QVERIFY(loans && loans->isEnabled() && buster && buster->isEnabled());
+    loans->trigger();
+    QWidget* w = main.findWindow("frmLoans");
+    QVERIFY(qobject_cast<LoansWindow*>(w));
+    click(w, "optLoanCalc(2)");
+    typeLoan(w, "100000", "240", "10");
+    buster->trigger();
+    QVERIFY(qobject_cast<LoanBusterWindow*>(main.findWindow("frmLoanBuster")));
+
+    // Initialise All closes both and keeps only the loans window's principal.
+    main.findChild<QAction*>("mnuNew")->trigger();
+    QTRY_VERIFY(!main.findWindow("frmLoans"));
+    QTRY_VERIFY(!main.findWindow("frmLoanBuster"));
+    QCOMPARE(stores.shared.loan.LoanPrincipal, 100000.0);
+    QCOMPARE(stores.shared.loan.LoanPeriod, 0.0);
+    QCOMPARE(stores.shared.loan.LoanRate, 0.0);
+    QCOMPARE(stores.shared.loan.LoanCalcMode, std::string("Monthly repayment"));
+    loans->trigger();
+    w = main.findWindow("frmLoans");
+    QVERIFY(w);
+    QCOMPARE(shown(w, "numPrinAmount"), QString("100000.00"));
+    QCOMPARE(shown(w, "numPeriod"), QString("0"));
+    QVERIFY(isSolvedField(w, "numMonRePay"));
+    QCOMPARE(seen.count(), 0);
 }
 
 QTEST_MAIN(LoansWindowTest)
