@@ -27,15 +27,14 @@ std::vector<Loan> spread(std::size_t count) {
         l.p = std::round(std::exp(logP(g)) * 100) / 100;
         l.rate = rate(g) / 1000.0;
         l.n = months(g);
-        l.r = std::clamp(std::round(annuityRepayment(monthlyRate(l.rate), l.p, l.n) * near(g) * 100) / 100, 0.01,
-                         9999999.99);
+        l.r = std::clamp(std::round(annuityRepayment(monthlyRate(l.rate), l.p, l.n) * near(g) * 100) / 100,
+                         0.01, 9999999.99);
     }
     return v;
 }
 
 // One search over the spread of loans, a different loan each time.
-template <class Search>
-void Spread(benchmark::State& state, Search search) {
+template <class Search> void Spread(benchmark::State& state, Search search) {
     const auto loans = spread(4096);
     std::size_t i = 0;
     for (auto _ : state)
@@ -47,11 +46,11 @@ BENCHMARK_CAPTURE(Spread, RateSearch, [](const Loan& l) { return rateSearch(l.p,
 // The worst cases by name: {principal, rate, repayment} for the period search.
 void PeriodSearchWorst(benchmark::State& state) {
     static const Loan cases[] = {
-        {99999999.99, 0.001, 50000000, 0},   // 1 month, raised about 5 * 10^9 cents
-        {99999999.99, 50, 9999999.99, 0},    // the largest typed values
-        {99999999.99, 0.001, 166667, 0},     // just under 600 months
-        {100000, 10, 9999999.99, 0},         // overpays one month (the loop never ends)
-        {10000, 12, 99.99, 0},               // below the first month's interest: 600 months tried
+        {99999999.99, 0.001, 50000000, 0}, // 1 month, raised about 5 * 10^9 cents
+        {99999999.99, 50, 9999999.99, 0},  // the largest typed values
+        {99999999.99, 0.001, 166667, 0},   // just under 600 months
+        {100000, 10, 9999999.99, 0},       // overpays one month (the loop never ends)
+        {10000, 12, 99.99, 0},             // below the first month's interest: 600 months tried
     };
     const Loan& l = cases[state.range(0)];
     for (auto _ : state)

@@ -12,26 +12,29 @@ const std::vector<FieldSpec>& LoanBusterModel::fields() {
         FieldSpec extra = LoansModel::field(LoansModel::Repayment);
         extra.key = "extra";
         extra.control = "numXtraPay";
-        return std::vector<FieldSpec>{LoansModel::field(LoansModel::Principal), LoansModel::field(LoansModel::Period),
+        return std::vector<FieldSpec>{LoansModel::field(LoansModel::Principal),
+                                      LoansModel::field(LoansModel::Period),
                                       LoansModel::field(LoansModel::InterestRate), extra};
     }();
     return f;
 }
 
-void LoanBusterModel::setPeriod(double v) { period_ = static_cast<std::int16_t>(roundHalfEven(v)); }
+void LoanBusterModel::setPeriod(double v) {
+    period_ = static_cast<std::int16_t>(roundHalfEven(v));
+}
 
 void LoanBusterModel::BRPAYMENT(double months) {
     const double p = l_.BusterPrincipal;
     const double rate = l_.BusterRate;
-    l_.LoanRepayment = p != 0 && months != 0 && rate != 0
-                           ? loans::annuityRepayment(loans::monthlyRate(rate), p, months)
-                           : 0;
+    l_.LoanRepayment =
+        p != 0 && months != 0 && rate != 0 ? loans::annuityRepayment(loans::monthlyRate(rate), p, months) : 0;
 }
 
 double LoanBusterModel::BPAMOUNT(double months) const {
     const double rate = l_.BusterRate;
     const double r = l_.LoanRepayment;
-    return rate != 0 && months != 0 && r != 0 ? loans::annuityPrincipal(loans::monthlyRate(rate), r, months) : 0;
+    return rate != 0 && months != 0 && r != 0 ? loans::annuityPrincipal(loans::monthlyRate(rate), r, months)
+                                              : 0;
 }
 
 void LoanBusterModel::BPER() {
@@ -77,7 +80,7 @@ void LoanBusterModel::BBCalc() {
             // Without an extra payment the right column is the loan as agreed. The search finds
             // the agreed period again unless it is 600 months (it then runs past 600) or the
             // loan is missing a value; the agreed repayment is shown in those cases too.
-            if (d_.newPeriod != n)
+            if (d_.newPeriod != n || d_.newPeriod == 0)
                 d_.newRepayment = r0;
             d_.newPeriod = n;
             d_.newTotalInterest = d_.totalInterest;

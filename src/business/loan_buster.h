@@ -52,9 +52,9 @@ public:
         double repayment = 0; // R0, agreed
         double totalInterest = 0;
         double totalRepayments = 0;
-        double principal = 0; // numAns1(2)
-        double newPeriod = 0; // N
-        float rate = 0;       // numAns1(3)
+        double principal = 0;    // numAns1(2)
+        double newPeriod = 0;    // N
+        float rate = 0;          // numAns1(3)
         double newRepayment = 0; // R1
         double newTotalInterest = 0;
         double newTotalRepayments = 0;

@@ -53,7 +53,8 @@ Calculator loanBusterCalculator() {
         out.number(kTotalSaving, d.totalSaving);
         return {};
     };
-    c.print = [specs = c.inputs](const json& input, CalcContext& ctx, int /*language: English only*/) -> PrintOutcome {
+    c.print = [specs = c.inputs](const json& input, CalcContext& ctx,
+                                 int /*language: English only*/) -> PrintOutcome {
         if (auto e = checkInput(input, specs))
             return *e;
         Row row;

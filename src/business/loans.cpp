@@ -58,7 +58,8 @@ const FieldSpec& LoansModel::field(Quantity q) {
 }
 
 Message LoansModel::periodTooLong() {
-    return {"Incorrect Period!", "The maximum period  allowed is 600 months", Message::Icon::Error, "numPeriod"};
+    return {"Incorrect Period!", "The maximum period  allowed is 600 months", Message::Icon::Error,
+            "numPeriod"};
 }
 
 Message LoansModel::rateTooHigh() {
@@ -73,24 +74,32 @@ LoansModel::Quantity LoansModel::mode() const {
     return Repayment;
 }
 
-void LoansModel::chooseMode(Quantity q) { l_.LoanCalcMode = kModes[q]; }
+void LoansModel::chooseMode(Quantity q) {
+    l_.LoanCalcMode = kModes[q];
+}
 
-std::string LoansModel::control(Quantity q) { return field(q).control; }
+std::string LoansModel::control(Quantity q) {
+    return field(q).control;
+}
 
 std::string LoansModel::focusAfterModeChoice() const {
     return mode() == Principal ? "numPeriod" : "numPrinAmount";
 }
 
-void LoansModel::setPeriod(double v) { l_.LoanPeriod = roundHalfEven(v); }
+void LoansModel::setPeriod(double v) {
+    l_.LoanPeriod = roundHalfEven(v);
+}
 
 void LoansModel::RPAYMENT() {
     const double p = l_.LoanPrincipal, n = l_.LoanPeriod, rate = l_.LoanRate;
-    l_.LoanRepayment = p != 0 && n != 0 && rate != 0 ? loans::annuityRepayment(loans::monthlyRate(rate), p, n) : 0;
+    l_.LoanRepayment =
+        p != 0 && n != 0 && rate != 0 ? loans::annuityRepayment(loans::monthlyRate(rate), p, n) : 0;
 }
 
 void LoansModel::PAMOUNT() {
     const double r = l_.LoanRepayment, n = l_.LoanPeriod, rate = l_.LoanRate;
-    l_.LoanPrincipal = n != 0 && rate != 0 && r != 0 ? loans::annuityPrincipal(loans::monthlyRate(rate), r, n) : 0;
+    l_.LoanPrincipal =
+        n != 0 && rate != 0 && r != 0 ? loans::annuityPrincipal(loans::monthlyRate(rate), r, n) : 0;
 }
 
 void LoansModel::PER() {
@@ -136,7 +145,9 @@ void LoansModel::LoanCalc() {
     }
 }
 
-void LoansModel::finCharges() { l_.FinChargesShown = totalsShown() ? "UP" : "DOWN"; }
+void LoansModel::finCharges() {
+    l_.FinChargesShown = totalsShown() ? "UP" : "DOWN";
+}
 
 bool LoansModel::anyZero() const {
     return l_.LoanPrincipal == 0 || l_.LoanPeriod == 0 || l_.LoanRate == 0 || l_.LoanRepayment == 0;
@@ -245,7 +256,9 @@ std::string LoansModel::formatAmount(double v) {
     return (negative ? "-" : "") + grouped + "." + frac;
 }
 
-std::string LoansModel::formatNumber(int v) { return v == 0 ? std::string() : std::to_string(v); }
+std::string LoansModel::formatNumber(int v) {
+    return v == 0 ? std::string() : std::to_string(v);
+}
 
 void LoansModel::setIncludeSchedule(bool include) {
     include_ = include;

@@ -53,10 +53,11 @@ json scheduleJson(const std::vector<ScheduleLine>& lines) {
 Calculator loansCalculator() {
     Calculator c;
     c.name = "loans";
-    c.summary = "Loans: an annuity loan solved for its repayment, principal, period or rate, with its schedule";
+    c.summary =
+        "Loans: an annuity loan solved for its repayment, principal, period or rate, with its schedule";
     c.inputs = specs();
-    c.outputs = {"principal",       "period",    "rate",    "repayment", "totalInterest",
-                 "totalRepayments", "rateError", "schedule"};
+    c.outputs = {"principal",     "period",          "rate",      "repayment",
+                 "totalInterest", "totalRepayments", "rateError", "schedule"};
     c.calculate = [](const json& input, CalcContext& ctx) -> CalcOutcome {
         if (auto e = checkInput(input, specs()))
             return *e;

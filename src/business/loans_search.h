@@ -9,21 +9,27 @@
 
 namespace gx::loans {
 
-inline constexpr int kMaxPeriod = 600;     // months
+inline constexpr int kMaxPeriod = 600;      // months
 inline constexpr double kMaxShownRate = 50; // per cent: above it the loans window shows "   Error"
 
 // One twelfth of the annual rate, as a fraction.
-inline double monthlyRate(double annualPercent) { return annualPercent / 12 / 100; }
+inline double monthlyRate(double annualPercent) {
+    return annualPercent / 12 / 100;
+}
 
 // The repayment that clears p in n months; the caller makes sure none of j, p, n is 0.
-inline double annuityRepayment(double j, double p, double n) { return j * p / (1 - std::pow(1 + j, -n)); }
+inline double annuityRepayment(double j, double p, double n) {
+    return j * p / (1 - std::pow(1 + j, -n));
+}
 
 // The principal that r a month repays in n months; the caller makes sure none of j, r, n is 0.
-inline double annuityPrincipal(double j, double r, double n) { return (1 - std::pow(1 + j, -n)) * r / j; }
+inline double annuityPrincipal(double j, double r, double n) {
+    return (1 - std::pow(1 + j, -n)) * r / j;
+}
 
 struct PeriodResult {
-    double period = 0;    // whole months; 0 when more than 600 would be needed or a value is 0
-    double repayment = 0; // the repayment, raised to the cent step that clears the principal
+    double period = 0;             // whole months; 0 when more than 600 would be needed or a value is 0
+    double repayment = 0;          // the repayment, raised to the cent step that clears the principal
     bool oneMonthOverpaid = false; // even one month overpaid: period 1 with the one-month repayment
 };
 
@@ -36,8 +42,7 @@ PeriodResult periodSearch(double p, double rate, double r);
 // Adds 0.01 to r over and over, as a loop would (each sum rounded), and returns the first sum
 // for which clears(sum) holds. clears must be false for r and monotone (once true, true for
 // every larger repayment), and must turn true for some finite repayment.
-template <class Clears>
-double raiseByCents(double r, Clears clears) {
+template <class Clears> double raiseByCents(double r, Clears clears) {
     for (;;) {
         const double next = r + 0.01;
         if (clears(next))

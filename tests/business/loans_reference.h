@@ -1,10 +1,10 @@
 #pragma once
-#include <initializer_list>
 // The searches of the loans window and the loan buster written as the plain loops they are
 // defined by: month by month, a cent at a time, 5/1/0.1/0.01 per cent at a time. Test
 // references only; the program uses the fast searches of business/loans_search.h.
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "business/loans_search.h"

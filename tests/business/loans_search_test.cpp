@@ -35,13 +35,13 @@ TEST(RaiseByCents, LandsWhereRepeatedAdditionLands) {
         double threshold;
     };
     std::vector<Case> cases = {
-        {0.01, 1e6},          // 10^8 steps
-        {0.02, 0.05},         // starts where 0.01 falls halfway between two doubles
-        {0.015625, 0.2},      // the edge of that binade
-        {0.03, 1.0},          // across several binades
-        {1023.99, 1024.05},   // across a power of two
-        {9999999.99, 1.5e7},  // the largest typed repayment
-        {-0.01, 0.005},       // a repayment lowered below 0
+        {0.01, 1e6},         // 10^8 steps
+        {0.02, 0.05},        // starts where 0.01 falls halfway between two doubles
+        {0.015625, 0.2},     // the edge of that binade
+        {0.03, 1.0},         // across several binades
+        {1023.99, 1024.05},  // across a power of two
+        {9999999.99, 1.5e7}, // the largest typed repayment
+        {-0.01, 0.005},      // a repayment lowered below 0
     };
     std::mt19937_64 g(11);
     for (int i = 0; i < 3000; ++i) {
@@ -86,25 +86,25 @@ void expectSameAsLoop(const Loan& l) {
 TEST(PeriodSearch, EqualsTheMonthByMonthLoopOnTheEdges) {
     const double j10 = monthlyRate(10);
     const std::vector<Loan> edges = {
-        {100000, 10, 965.02},                    // one cent under the 240-month repayment
-        {100000, 10, 965.03},                    // one cent over it
-        {10000, 12, 1000 - 0.01},                // 10 months, raised to 1055.83
-        {10000, 12, 50 - 0.01},                  // below the first month's interest: no period
-        {10000, 12, 100},                        // exactly the first month's interest
-        {100000, 10, annuityRepayment(j10, 100000, 600)},  // the 600-month repayment itself
+        {100000, 10, 965.02},                             // one cent under the 240-month repayment
+        {100000, 10, 965.03},                             // one cent over it
+        {10000, 12, 1000 - 0.01},                         // 10 months, raised to 1055.83
+        {10000, 12, 50 - 0.01},                           // below the first month's interest: no period
+        {10000, 12, 100},                                 // exactly the first month's interest
+        {100000, 10, annuityRepayment(j10, 100000, 600)}, // the 600-month repayment itself
         {100000, 10, std::round(annuityRepayment(j10, 100000, 600) * 100) / 100},
         {100000, 10, std::round(annuityRepayment(j10, 100000, 600) * 100) / 100 - 0.01},
-        {100000, 10, 100000 * (1 + j10)},         // one month exactly
+        {100000, 10, 100000 * (1 + j10)},        // one month exactly
         {100000, 10, 100000 * (1 + j10) + 0.01}, // overpays one month
         {100000, 10, 9999999.99},                // far over one month
         {0, 10, 1000},
         {1000, 0, 100},
         {1000, 10, 0},
-        {1000, 10, -0.01},                        // a typed 0 lowered a cent
+        {1000, 10, -0.01}, // a typed 0 lowered a cent
         {0.01, 0.001, 0.01},
         {99999999.99, 50, 9999999.99},
         {99999999.99, 0.001, 9999999.99},
-        {99999999.99, 0.001, 166667},             // just under 600 months
+        {99999999.99, 0.001, 166667}, // just under 600 months
         {1200, 1, 100.05},
     };
     for (const auto& l : edges)
@@ -116,11 +116,11 @@ TEST(PeriodSearch, EqualsTheMonthByMonthLoopOnTheEdges) {
     const double r0At999 = annuityRepayment(monthlyRate(rate999), 100000, 240);
     const double r600 = annuityRepayment(j10, 100000, 600);
     const std::vector<Loan> buster = {
-        {100000, 10, r0 + (100 - 0.01)},         // 183 months
-        {100000, 10, r0 + (1000 - 0.01)},        // 66 months
-        {100000, 10, r0 + (0 - 0.01)},           // no extra: 240 months again
-        {100000, 10, r600 + (0 - 0.01)},         // no extra over 600 months: past 600
-        {100000, 10, r0 + (10 * r0 - 0.01)},     // the largest extra allowed
+        {100000, 10, r0 + (100 - 0.01)},     // 183 months
+        {100000, 10, r0 + (1000 - 0.01)},    // 66 months
+        {100000, 10, r0 + (0 - 0.01)},       // no extra: 240 months again
+        {100000, 10, r600 + (0 - 0.01)},     // no extra over 600 months: past 600
+        {100000, 10, r0 + (10 * r0 - 0.01)}, // the largest extra allowed
         {100000, rate999, r0At999 + (100 - 0.01)},
         {1000, 12, annuityRepayment(monthlyRate(12), 1000, 2) + (1000 - 0.01)}, // overpays one month
     };
@@ -154,15 +154,11 @@ TEST(PeriodSearch, EqualsTheMonthByMonthLoopOnRandomLoans) {
 
 TEST(RateSearch, EqualsTheStepLoop) {
     std::vector<std::tuple<double, double, double>> loans = {
-        {100000, 240, 965.02},  // 9.99: 10.00 gives 965.0216...
-        {100000, 240, 965.03},
-        {100000, 240, 416.66},  // below P/n: 0
-        {100000, 240, 416.67},
-        {1000, 12, 1000},       // far above 50
-        {0.01, 1, 9999999.99},  // practically for ever for the loop
-        {0, 240, 965.02},
-        {100000, 0, 965.02},
-        {100000, 240, 0},
+        {100000, 240, 965.02},                        // 9.99: 10.00 gives 965.0216...
+        {100000, 240, 965.03}, {100000, 240, 416.66}, // below P/n: 0
+        {100000, 240, 416.67}, {1000, 12, 1000},      // far above 50
+        {0.01, 1, 9999999.99},                        // practically for ever for the loop
+        {0, 240, 965.02},      {100000, 0, 965.02},   {100000, 240, 0},
     };
     std::mt19937_64 g(7);
     std::uniform_int_distribution<int> months(1, 600);
@@ -170,8 +166,9 @@ TEST(RateSearch, EqualsTheStepLoop) {
     for (int i = 0; i < 5000; ++i) {
         const double p = logCents(g, 0.01, 99999999.99);
         const double n = months(g);
-        const double r = std::clamp(std::round(annuityRepayment(monthlyRate(rate3(g)), p, n) * spread(g) * 100) / 100,
-                                    0.01, 9999999.99);
+        const double r =
+            std::clamp(std::round(annuityRepayment(monthlyRate(rate3(g)), p, n) * spread(g) * 100) / 100,
+                       0.01, 9999999.99);
         loans.emplace_back(p, n, r);
     }
     int above = 0;

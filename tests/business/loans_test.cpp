@@ -15,8 +15,7 @@ using gx::LoanBusterModel;
 using gx::LoansModel;
 
 // Types a principal, a period and a rate into either window's model.
-template <class Model>
-void typeLoan(Model& m, double principal, double period, double rate) {
+template <class Model> void typeLoan(Model& m, double principal, double period, double rate) {
     m.setPrincipal(principal);
     m.setPeriod(period);
     m.setRate(rate);
@@ -144,13 +143,14 @@ TEST(Loans, MonthlyScheduleRepaysThePrincipal) {
 TEST(Loans, AnnualScheduleWholeAndPartYears) {
     struct Case {
         double months;
-        bool grid;           // the Annual Amort. grid shows it
-        std::size_t rows;    // rows of the printed (and shown) schedule
-        std::int16_t whole;  // whole years
+        bool grid;          // the Annual Amort. grid shows it
+        std::size_t rows;   // rows of the printed (and shown) schedule
+        std::int16_t whole; // whole years
         std::int16_t kind;
     };
     const std::vector<Case> table = {
-        {30, true, 3, 2, 2}, {24, true, 2, 2, 1}, {13, true, 2, 1, 2}, {12, false, 1, 1, 1}, {5, false, 1, 0, 2},
+        {30, true, 3, 2, 2},  {24, true, 2, 2, 1}, {13, true, 2, 1, 2},
+        {12, false, 1, 1, 1}, {5, false, 1, 0, 2},
     };
     for (const auto& c : table) {
         SCOPED_TRACE(c.months);
@@ -180,8 +180,8 @@ TEST(Loans, AnnualScheduleWholeAndPartYears) {
 
 TEST(Loans, AmountFormat) {
     const std::vector<std::pair<double, std::string>> table = {
-        {1234567.891, "1 234 567.89"}, {965.021645, "965.02"}, {0.5, ".50"},   {0, ".00"},
-        {999.995, "1 000.00"},         {1e-10, ".00"},         {-0.001, ".00"}, {-1234.5, "-1 234.50"},
+        {1234567.891, "1 234 567.89"},  {965.021645, "965.02"}, {0.5, ".50"},    {0, ".00"},
+        {999.995, "1 000.00"},          {1e-10, ".00"},         {-0.001, ".00"}, {-1234.5, "-1 234.50"},
         {99999999.99, "99 999 999.99"}, {100, "100.00"},
     };
     for (const auto& [v, want] : table)
@@ -215,8 +215,9 @@ TEST(Loans, PrintWritesTheLoansRowAndTheSchedule) {
     ASSERT_TRUE(yearly.has_value());
     EXPECT_EQ(s.PrintDestination, 1);
     EXPECT_EQ(yearly->loans.templateName, "LonRPerA.rpt");
-    EXPECT_EQ(yearly->loans.previewTitle, "Repayment period calculation of Loan with Annual Amortisation - To "
-                                          "export printout click on the suitcase button or goto Help");
+    EXPECT_EQ(yearly->loans.previewTitle,
+              "Repayment period calculation of Loan with Annual Amortisation - To "
+              "export printout click on the suitcase button or goto Help");
     row = asMap(yearly->loans.rows.at(0));
     EXPECT_EQ(std::get<std::string>(row["YearMon"]), "Year");
     EXPECT_EQ(std::get<std::string>(row["FinText1"]), "Total Interest");

@@ -83,8 +83,8 @@ int pages(const std::string& pdf, const Folder& scratch) {
 
 std::string pageText(const std::string& pdf, int page, const Folder& scratch) {
     std::string text;
-    run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -", text,
-        scratch);
+    run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -",
+        text, scratch);
     return text;
 }
 
@@ -112,9 +112,8 @@ TEST(LoansPrint, ScheduleRowsAreReplacedAndEveryPageHasTheHeadings) {
     EXPECT_EQ(pages(yearly, data), 1);
     EXPECT_NE(pageText(yearly, 1, data).find("Amortisation by Year"), std::string::npos);
 
-    ASSERT_EQ(print("loans",
-                    R"({"principal": 100000, "period": 120, "rate": 10, "schedule": "monthly"})", monthly,
-                    data, out),
+    ASSERT_EQ(print("loans", R"({"principal": 100000, "period": 120, "rate": 10, "schedule": "monthly"})",
+                    monthly, data, out),
               0)
         << out;
     amort = gx::readReportTable(data.file("Crysprin.db"), "Amort");
@@ -143,16 +142,45 @@ TEST(LoansPrint, ScheduleRowsAreReplacedAndEveryPageHasTheHeadings) {
     EXPECT_EQ(gx::readReportTable(data.file("Crysprin.db"), "Amort")->rows.size(), 120u);
 
     // A zero among the four values: nothing printed.
-    EXPECT_EQ(print("loans", R"({"principal": 5000, "period": 12, "rate": 0})", data.file("none.pdf"), data, out), 1);
+    EXPECT_EQ(
+        print("loans", R"({"principal": 5000, "period": 12, "rate": 0})", data.file("none.pdf"), data, out),
+        1);
     EXPECT_FALSE(fs::exists(data.file("none.pdf")));
+}
+
+TEST(LoansPrint, EveryModeWithAndWithoutTheSchedule) {
+    Folder data;
+    std::string out;
+    const char* const loans[] = {
+        R"("mode": "Monthly repayment", "principal": 100000, "period": 24, "rate": 10)",
+        R"("mode": "Principal amount", "period": 24, "rate": 10, "repayment": 4614.49)",
+        R"("mode": "Repayment period", "principal": 100000, "rate": 10, "repayment": 4614.49)",
+        R"("mode": "Interest rate", "principal": 100000, "period": 24, "repayment": 4614.49)",
+    };
+    const char* const modes[] = {"Monthly repayment", "Principal amount", "Repayment period", "Interest rate"};
+    for (int i = 0; i < 4; ++i)
+        for (const char* schedule : {"none", "annual"}) {
+            SCOPED_TRACE(std::string(modes[i]) + ", schedule " + schedule);
+            const std::string pdf = data.file("mode.pdf");
+            fs::remove(pdf);
+            ASSERT_EQ(print("loans", std::string("{") + loans[i] + ", \"schedule\": \"" + schedule + "\"}", pdf,
+                            data, out),
+                      0)
+                << out;
+            const std::string text = pageText(pdf, 1, data);
+            EXPECT_NE(text.find(std::string("Calculate mode: ") + modes[i]), std::string::npos) << text;
+            EXPECT_NE(text.find("Principal amount"), std::string::npos) << text;
+            EXPECT_EQ(text.find("Amortisation by Year") != std::string::npos, std::string(schedule) == "annual")
+                << text;
+        }
 }
 
 TEST(LoansPrint, LoanBusterRowAndPdf) {
     Folder data;
     std::string out;
     const std::string pdf = data.file("buster.pdf");
-    ASSERT_EQ(print("loan-buster", R"({"principal": 100000, "period": 240, "rate": 10, "extra": 100})", pdf, data,
-                    out),
+    ASSERT_EQ(print("loan-buster", R"({"principal": 100000, "period": 240, "rate": 10, "extra": 100})", pdf,
+                    data, out),
               0)
         << out;
     auto t = gx::readReportTable(data.file("Crysprin.db"), "BondBust");
@@ -161,9 +189,8 @@ TEST(LoansPrint, LoanBusterRowAndPdf) {
     EXPECT_EQ(number(cell(*t, 0, "Xper")), 183);
     EXPECT_NEAR(number(cell(*t, 0, "XtraPay")), 101.99, 1e-9);
     EXPECT_NEAR(number(cell(*t, 0, "MonRep")), 965.021645074009, 1e-9);
-    EXPECT_NEAR(number(cell(*t, 0, "XTotSavings")), 240 * number(cell(*t, 0, "MonRep")) -
-                                                        183 * number(cell(*t, 0, "XMonRep")),
-                1e-6);
+    EXPECT_NEAR(number(cell(*t, 0, "XTotSavings")),
+                240 * number(cell(*t, 0, "MonRep")) - 183 * number(cell(*t, 0, "XMonRep")), 1e-6);
     EXPECT_EQ(pages(pdf, data), 1);
     const std::string text = pageText(pdf, 1, data);
     for (const char* figure : {"183 months", "240 months", "101.99", "965.02", "1 067.01", "36 342.06"})

@@ -34,7 +34,9 @@ bool isInputField(QWidget* w, const char* name) {
            e->palette().color(QPalette::Base) == QColor(Qt::white);
 }
 
-QTableWidget* grid(QWidget* w) { return child<QTableWidget>(w, "grdPayments"); }
+QTableWidget* grid(QWidget* w) {
+    return child<QTableWidget>(w, "grdPayments");
+}
 
 QStringList headers(QTableWidget* t) {
     QStringList out;
@@ -162,7 +164,8 @@ void LoansWindowTest::scheduleGrids() {
     click(&w, "cmdCalculate");
     click(&w, "cmdAnnAmort");
     QVERIFY(panelShowing(&w, "fraGrid"));
-    QCOMPARE(headers(grid(&w)), QStringList({" Year ", "Capital payments", "Interest payment", "    Balance      "}));
+    QCOMPARE(headers(grid(&w)),
+             QStringList({" Year ", "Capital payments", "Interest payment", "    Balance      "}));
     QCOMPARE(grid(&w)->rowCount(), 3);
     QCOMPARE(grid(&w)->item(2, 0)->text(), QString("3"));
     QCOMPARE(grid(&w)->item(2, 3)->text(), QString(".00"));
@@ -178,7 +181,8 @@ void LoansWindowTest::scheduleGrids() {
     click(&w, "cmdCalculate");
     click(&w, "cmdMonAmort");
     QVERIFY(panelShowing(&w, "fraGrid"));
-    QCOMPARE(headers(grid(&w)), QStringList({" Month   ", "Capital payment ", "Interest payment", "    Balance    "}));
+    QCOMPARE(headers(grid(&w)),
+             QStringList({" Month   ", "Capital payment ", "Interest payment", "    Balance    "}));
     QCOMPARE(grid(&w)->rowCount(), 240);
     QCOMPARE(grid(&w)->item(0, 2)->text(), QString("833.33"));
     QCOMPARE(grid(&w)->item(0, 3)->text(), QString("99 868.31"));

@@ -61,15 +61,18 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     connect(period_, &NumberEdit::valueChanged, this, [this](double v) { model_.setPeriod(v); });
     connect(rate_, &NumberEdit::valueChanged, this, [this](double v) { model_.setRate(v); });
     connect(extra_, &NumberEdit::valueChanged, this, [this](double v) { model_.setExtra(v); });
-    connect(period_, &NumberEdit::outOfRange, this, [this](double) { showMessage(this, gx::LoansModel::periodTooLong()); });
-    connect(rate_, &NumberEdit::outOfRange, this, [this](double) { showMessage(this, gx::LoansModel::rateTooHigh()); });
+    connect(period_, &NumberEdit::outOfRange, this,
+            [this](double) { showMessage(this, gx::LoansModel::periodTooLong()); });
+    connect(rate_, &NumberEdit::outOfRange, this,
+            [this](double) { showMessage(this, gx::LoansModel::rateTooHigh()); });
 
     // caption | separator | left field | right field | unit
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
     int row = 0;
-    auto line = [&](const QString& caption, const QString& sep, QWidget* left, QWidget* right, const QString& unit) {
+    auto line = [&](const QString& caption, const QString& sep, QWidget* left, QWidget* right,
+                    const QString& unit) {
         auto* c = label(caption, this);
         c->setBuddy(left);
         grid->addWidget(c, row, 0);
@@ -134,7 +137,9 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     setFixedSize(sizeHint());
 }
 
-void LoanBusterWindow::activate() { calculate(); }
+void LoanBusterWindow::activate() {
+    calculate();
+}
 
 void LoanBusterWindow::calculate() {
     model_.BBCalc();
@@ -148,7 +153,7 @@ void LoanBusterWindow::showValues() {
     extra_->setValue(model_.extra());
     const auto& d = model_.display();
     repayment_->setValue(d.repayment);
-    const double shown[8] = {d.totalInterest, d.totalRepayments, d.principal,        d.rate,
+    const double shown[8] = {d.totalInterest, d.totalRepayments,  d.principal,          d.rate,
                              d.newRepayment,  d.newTotalInterest, d.newTotalRepayments, d.totalSaving};
     for (int i = 0; i < 8; ++i)
         answers_[i]->setValue(shown[i]);
@@ -171,7 +176,8 @@ void LoanBusterWindow::runReport(bool direct) {
     else
         model_.viewReport();
     printPanel_->hide();
-    gx::ui::runReport(this, shared_, Model::kTemplate, direct ? std::string() : std::string(Model::kPreviewTitle));
+    gx::ui::runReport(this, shared_, Model::kTemplate,
+                      direct ? std::string() : std::string(Model::kPreviewTitle));
 }
 
 } // namespace gx::ui

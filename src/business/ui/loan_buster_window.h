@@ -31,11 +31,11 @@ private:
 
     gx::SharedState& shared_;
     gx::LoanBusterModel model_;
-    NumberEdit* principal_ = nullptr; // numPrinAmount
-    NumberEdit* period_ = nullptr;    // numPeriod
-    NumberEdit* rate_ = nullptr;      // numIntRate
-    NumberEdit* extra_ = nullptr;     // numXtraPay
-    ResultField* repayment_ = nullptr; // numMonRePay (R0)
+    NumberEdit* principal_ = nullptr;       // numPrinAmount
+    NumberEdit* period_ = nullptr;          // numPeriod
+    NumberEdit* rate_ = nullptr;            // numIntRate
+    NumberEdit* extra_ = nullptr;           // numXtraPay
+    ResultField* repayment_ = nullptr;      // numMonRePay (R0)
     std::array<ResultField*, 8> answers_{}; // numAns1(0) .. numAns1(7)
     ResultField* newPeriod_ = nullptr;      // numAns2
     PrintPanel* printPanel_ = nullptr;

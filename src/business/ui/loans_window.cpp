@@ -61,10 +61,13 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     const int figureWidth = edits_[Model::Principal]->sizeHint().width() + 16;
     for (auto* e : edits_)
         e->setFixedWidth(figureWidth);
-    connect(edit(Model::Principal), &NumberEdit::valueChanged, this, [this](double v) { model_.setPrincipal(v); });
+    connect(edit(Model::Principal), &NumberEdit::valueChanged, this,
+            [this](double v) { model_.setPrincipal(v); });
     connect(edit(Model::Period), &NumberEdit::valueChanged, this, [this](double v) { model_.setPeriod(v); });
-    connect(edit(Model::InterestRate), &NumberEdit::valueChanged, this, [this](double v) { model_.setRate(v); });
-    connect(edit(Model::Repayment), &NumberEdit::valueChanged, this, [this](double v) { model_.setRepayment(v); });
+    connect(edit(Model::InterestRate), &NumberEdit::valueChanged, this,
+            [this](double v) { model_.setRate(v); });
+    connect(edit(Model::Repayment), &NumberEdit::valueChanged, this,
+            [this](double v) { model_.setRepayment(v); });
     connect(edit(Model::Period), &NumberEdit::outOfRange, this,
             [this](double) { showMessage(this, Model::periodTooLong()); });
     connect(edit(Model::InterestRate), &NumberEdit::outOfRange, this,
@@ -103,7 +106,8 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
         return c;
     };
     fieldRow(QStringLiteral("Principal amount"), QStringLiteral(": R"), edit(Model::Principal), nullptr);
-    fieldRow(QStringLiteral("Period"), QStringLiteral(": "), edit(Model::Period), label(QStringLiteral("months."), this));
+    fieldRow(QStringLiteral("Period"), QStringLiteral(": "), edit(Model::Period),
+             label(QStringLiteral("months."), this));
     auto* rateUnit = new QHBoxLayout;
     rateUnit->setSpacing(2);
     rateUnit->addWidget(label(QStringLiteral("% p.a."), this));
@@ -112,9 +116,11 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     fieldRow(QStringLiteral("Interest rate"), QStringLiteral(": "), edit(Model::InterestRate), nullptr);
     fields->addLayout(rateUnit, row - 1, 3);
     fieldRow(QStringLiteral("Monthly repayment"), QStringLiteral(": R"), edit(Model::Repayment), nullptr);
-    totalLabels_[0] = fieldRow(QStringLiteral("Total Interest"), QStringLiteral(": R"), totalInterest_, nullptr);
+    totalLabels_[0] =
+        fieldRow(QStringLiteral("Total Interest"), QStringLiteral(": R"), totalInterest_, nullptr);
     totalLabels_[1] = static_cast<QLabel*>(fields->itemAtPosition(row - 1, 1)->widget());
-    totalLabels_[2] = fieldRow(QStringLiteral("Total Repayments"), QStringLiteral(": R"), totalRepayments_, nullptr);
+    totalLabels_[2] =
+        fieldRow(QStringLiteral("Total Repayments"), QStringLiteral(": R"), totalRepayments_, nullptr);
     totalLabels_[3] = static_cast<QLabel*>(fields->itemAtPosition(row - 1, 1)->widget());
     fields->setColumnMinimumWidth(3, fontMetrics().horizontalAdvance(QStringLiteral("% p.a.   Error")) + 16);
 
