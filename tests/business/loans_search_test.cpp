@@ -142,6 +142,8 @@ TEST(PeriodSearch, EqualsTheMonthByMonthLoopOnRandomLoans) {
         if (i % 7 == 0)
             r = cents(g, 0.01, 9999999.99);
         r = std::clamp(r, 0.01, 9999999.99);
+        if (i % 2)
+            r = r - 0.01; // the loans window searches from a cent below the typed repayment
         const auto fast = periodSearch(p, rate, r);
         // The loop's cent steps cost a power each: keep it to loans it finishes quickly.
         if (fast.repayment - r > 2000)
