@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "business/loans.h"
+#include "business/ui/finance_controls.h"
 #include "business/ui/loans_controls.h"
 #include "printing/report_runner.h"
 #include "widgets/activation.h"
@@ -21,7 +22,6 @@ namespace {
 
 using Model = gx::LoanBusterModel;
 
-using loans::button;
 using loans::label;
 
 QFrame* rule(QWidget* parent) {
@@ -97,9 +97,9 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     grid->addWidget(rule(this), row++, 2);
     grid->setColumnStretch(0, 1);
 
-    auto* ok = button("cmdOK", QStringLiteral("&OK"), this);
-    auto* calc = button("cmdCalculate", QStringLiteral("&Calculate"), this);
-    auto* printButton = button("cmdPrint", QStringLiteral("&Print"), this);
+    auto* ok = namedButton("cmdOK", "&OK", this);
+    auto* calc = namedButton("cmdCalculate", "&Calculate", this);
+    auto* printButton = namedButton("cmdPrint", "&Print", this);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addWidget(ok);

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "business/ui/finance_controls.h"
 #include "business/ui/loans_controls.h"
 #include "printing/report_runner.h"
 #include "widgets/activation.h"
@@ -26,7 +27,6 @@ namespace {
 
 using Model = gx::LoansModel;
 
-using loans::button;
 using loans::label;
 
 constexpr int kGridRowsShown = 10;
@@ -139,12 +139,12 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     }
     options_[0]->setChecked(true);
 
-    ok_ = button("cmdOk", QStringLiteral("&OK"), this);
-    auto* calc = button("cmdCalculate", QStringLiteral("&Calculate"), this);
-    auto* fin = button("cmdFinCharge", QStringLiteral("&Fin. charges"), this);
-    auto* printButton = button("cmdPrint", QStringLiteral("&Print"), this);
-    auto* annual = button("cmdAnnAmort", QStringLiteral("&Annual Amort."), this);
-    auto* monthly = button("cmdMonAmort", QStringLiteral("Mo&nthly Amort."), this);
+    ok_ = namedButton("cmdOk", "&OK", this);
+    auto* calc = namedButton("cmdCalculate", "&Calculate", this);
+    auto* fin = namedButton("cmdFinCharge", "&Fin. charges", this);
+    auto* printButton = namedButton("cmdPrint", "&Print", this);
+    auto* annual = namedButton("cmdAnnAmort", "&Annual Amort.", this);
+    auto* monthly = namedButton("cmdMonAmort", "Mo&nthly Amort.", this);
     auto* buttons = new QGridLayout;
     buttons->setSpacing(8);
     buttons->addWidget(ok_, 0, 0);
@@ -183,7 +183,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     grid_->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral(" Month   ")) + 20);
     for (int c = 1; c < 4; ++c)
         grid_->setColumnWidth(c, amountWidth);
-    auto* gridClose = button("cmdGridClose", QStringLiteral("&OK"), gridFrame_);
+    auto* gridClose = namedButton("cmdGridClose", "&OK", gridFrame_);
     auto* gridBox = new QVBoxLayout(gridFrame_);
     gridBox->addWidget(grid_);
     gridBox->addWidget(gridClose, 0, Qt::AlignRight);
