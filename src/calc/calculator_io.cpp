@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 
+#include "core/amount_text.h"
 #include "taxengine/day_number.h"
 
 namespace gx::io {
@@ -424,7 +425,15 @@ std::optional<UsageError> parseCell(const FieldSpec& spec, std::string_view cell
     switch (spec.kind) {
     case FieldKind::Integer:
     case FieldKind::Decimal: {
-        auto v = parseNumber(cell);
+        // A cell is read as the window's edit reads typed text ("15 000", "7 500,50"); a number
+        // in exponent form ("4e1"), as a program may write it, is read as JSON reads it.
+        const int decimals = spec.kind == FieldKind::Integer ? 0 : spec.decimals;
+        const AmountReading typed = readAmount(cell, decimals);
+        std::optional<double> v;
+        if (typed.status == AmountStatus::Number)
+            v = typed.value;
+        else if (cell.find_first_of("eE") != std::string_view::npos)
+            v = parseNumber(cell);
         if (!v)
             return wrong();
         if (auto e = checkNumber(spec, *v, cell))

@@ -4,79 +4,49 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QToolTip>
+#include <QApplication>
+#include <QMetaMethod>
 #include <QValidator>
 #include <cmath>
 
+#include "core/amount_text.h"
 #include "taxengine/rounding.h"
 
 namespace gx::ui {
+
+gx::AmountReading readText(const QString& text, int decimals) {
+    // Spaces around a figure come with pasted text; they are no part of it.
+    const QByteArray utf8 = text.trimmed().toUtf8();
+    return gx::readAmount(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), decimals);
+}
 
 namespace {
 
 // A double holds 15 significant digits exactly; more would show figures the program never had.
 constexpr int kMostDigits = 15;
 
-// Refuses, character by character, what the edit's digit count, decimals and sign cannot hold.
-// Range is not its business: an out-of-range number is refused only on commit, with a signal.
+// Refuses, character by character, what the edit's digit count, decimals and sign cannot hold,
+// by the one rule for typed and pasted amounts (gx::readAmount). A figure still being typed
+// ("15 00") is let through; committing it unfinished is refused then. Range is not its business:
+// an out-of-range number is refused only on commit, with a signal.
 class NumberValidator : public QValidator {
 public:
     explicit NumberValidator(const NumberEdit* edit)
         : QValidator(const_cast<NumberEdit*>(edit)), edit_(edit) {}
 
-    State validate(QString& input, int& pos) const override {
-        // Grouping spaces and a decimal comma come in with pasted figures; take them as meant.
-        QString clean;
-        clean.reserve(input.size());
-        int newPos = pos;
-        for (int i = 0; i < input.size(); ++i) {
-            const QChar c = input.at(i);
-            if (c == QLatin1Char(' ') || c == QChar(0x00A0)) {
-                if (i < pos)
-                    --newPos;
-                continue;
-            }
-            clean.append(c == QLatin1Char(',') ? QLatin1Char('.') : c);
-        }
+    State validate(QString& input, int&) const override {
+        const gx::AmountReading r = readText(input, edit_->decimals());
         const bool negativeAllowed = !edit_->hasRange() || edit_->minimum() < 0;
         const int maxDigits = edit_->digits() > 0 ? std::min(edit_->digits(), kMostDigits) : kMostDigits;
-        int i = 0;
-        if (!clean.isEmpty() && clean.at(0) == QLatin1Char('-')) {
-            if (!negativeAllowed)
-                return Invalid;
-            i = 1;
-        }
-        int whole = 0;
-        int fraction = 0;
-        bool point = false;
-        for (; i < clean.size(); ++i) {
-            const QChar c = clean.at(i);
-            if (c == QLatin1Char('.')) {
-                if (point || edit_->decimals() == 0)
-                    return Invalid;
-                point = true;
-            } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-                ++(point ? fraction : whole);
-            } else {
-                return Invalid;
-            }
-        }
-        if (whole > maxDigits || fraction > edit_->decimals())
+        if (r.status == gx::AmountStatus::Refused || (r.negative && !negativeAllowed) || r.wholeDigits > maxDigits)
             return Invalid;
-        input = clean;
-        pos = std::clamp(newPos, 0, static_cast<int>(clean.size()));
-        return Acceptable;
+        return r.status == gx::AmountStatus::Unfinished ? Intermediate : Acceptable;
     }
 
 private:
     const NumberEdit* edit_;
 };
-
-// Empty, "-", "." and "-." read as 0: the user has cleared the box.
-double readNumber(const QString& text) {
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
 
 int charsFor(int digits, int decimals) {
     const int d = digits > 0 ? std::min(digits, kMostDigits) : 10;
@@ -102,6 +72,17 @@ QString formatFixed(double value, int decimals) {
     return s;
 }
 
+QString formatGrouped(double value, int decimals) {
+    QString s = formatFixed(value, decimals);
+    const qsizetype start = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype point = s.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        point = s.size();
+    for (qsizetype at = point - 3; at > start; at -= 3)
+        s.insert(at, QLatin1Char(' '));
+    return s;
+}
+
 // ---- NumberEdit ----
 
 NumberEdit::NumberEdit(int decimals, QWidget* parent) : QLineEdit(parent), decimals_(std::max(decimals, 0)) {
@@ -110,6 +91,7 @@ NumberEdit::NumberEdit(int decimals, QWidget* parent) : QLineEdit(parent), decim
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setText(formatFixed(0, decimals_));
     connect(this, &QLineEdit::textEdited, this, &NumberEdit::onTextEdited);
+    connect(this, &QLineEdit::inputRejected, this, [this] { cue(acceptsText(), true); });
 }
 
 void NumberEdit::configure(const gx::FieldSpec& field) {
@@ -150,7 +132,10 @@ bool NumberEdit::inRange(double v) const {
 }
 
 void NumberEdit::onTextEdited(const QString& text) {
-    const double v = readNumber(text);
+    const gx::AmountReading r = readText(text, decimals_);
+    if (r.status != gx::AmountStatus::Number && r.status != gx::AmountStatus::Empty)
+        return;
+    const double v = r.value;
     if (!inRange(v) || v == value_)
         return;
     value_ = v;
@@ -168,14 +153,27 @@ bool NumberEdit::commitText(bool leaving) {
         return true;
     }
     committing_ = true;
-    const double v = readNumber(text());
-    if (!inRange(v)) {
+    const gx::AmountReading r = readText(text(), decimals_);
+    const bool figure = r.status == gx::AmountStatus::Number || r.status == gx::AmountStatus::Empty;
+    const double v = figure ? r.value : 0.0;
+    if (!figure || !inRange(v)) {
         setText(formatFixed(committed_, decimals_));
         if (value_ != committed_) {
             value_ = committed_;
             emit valueChanged(value_);
         }
-        emit outOfRange(v);
+        if (!figure) {
+            cue(acceptsText(), true);
+        } else {
+            const bool heard = isSignalConnected(QMetaMethod::fromSignal(&NumberEdit::outOfRange));
+            if (rangeCue_)
+                cue(tr("%1 is outside what this field takes.").arg(formatFixed(v, decimals_)) +
+                        QLatin1Char(' ') + acceptsText(),
+                    !heard);
+            else if (!heard)
+                QApplication::beep();
+            emit outOfRange(v);
+        }
         committing_ = false;
         return false;
     }
@@ -189,6 +187,30 @@ bool NumberEdit::commitText(bool leaving) {
     if (leaving)
         emit focusLost();
     return true;
+}
+
+QString NumberEdit::acceptsText() const {
+    QString what = decimals_ == 0   ? tr("Type a whole number")
+                   : decimals_ == 1 ? tr("Type a number with at most 1 decimal")
+                                    : tr("Type a number with at most %1 decimals").arg(decimals_);
+    if (hasRange())
+        what += tr(" from %1 to %2").arg(formatGrouped(min_, decimals_), formatGrouped(max_, decimals_));
+    if (decimals_ == 0)
+        what += tr(". Digits may be grouped by spaces or commas (15 000); a decimal part may only be "
+                   "zeros (15000.00).");
+    else
+        what += tr(". Digits may be grouped by spaces or commas; the decimal mark is \".\" or \",\" "
+                   "(7 500,50 or 7,500.50).");
+    return what;
+}
+
+void NumberEdit::cue(const QString& text, bool beep) {
+    if (beep)
+        QApplication::beep();
+    setStatusTip(text);
+    // Shown under the edit, where the eye is; it stays until the pointer or the focus moves on.
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
+    emit inputRefused(text);
 }
 
 void NumberEdit::commit() {
@@ -236,7 +258,7 @@ ResultField::ResultField(int decimals, QWidget* parent)
     QPalette p = palette();
     p.setColor(QPalette::Base, p.color(QPalette::Window).lighter(104));
     setPalette(p);
-    setText(formatFixed(0, decimals_));
+    setText(formatGrouped(0, decimals_));
 }
 
 ResultField::ResultField(const QString& objectName, int decimals, QWidget* parent)
@@ -246,12 +268,12 @@ ResultField::ResultField(const QString& objectName, int decimals, QWidget* paren
 
 void ResultField::setDecimals(int decimals) {
     decimals_ = std::max(decimals, 0);
-    setText(formatFixed(value_, decimals_));
+    setText(formatGrouped(value_, decimals_));
 }
 
 void ResultField::setValue(double value) {
     value_ = value;
-    setText(formatFixed(value, decimals_));
+    setText(formatGrouped(value, decimals_));
 }
 
 void ResultField::clearValue() {

@@ -2,27 +2,35 @@
 // Numeric edits of the calculator windows. Each one is configured from the field limits its
 // model declares (gx::FieldSpec) and polices its own input:
 //
-//  - a keystroke or paste that would give more digits before the point than `digits`, more
-//    after it than `decimals`, a second point, or a minus sign where the range has no negative
-//    numbers, is refused outright (the text does not change);
+//  - typed and pasted text is read by gx::readAmount (core/amount_text.h): digits grouped by
+//    spaces or commas, "." or "," as the decimal mark, a leading "R" ("R 15 000,00");
+//  - a keystroke or paste that the rule refuses, or that would give more digits before the mark
+//    than `digits`, or a minus sign where the range has no negative numbers, is refused
+//    outright: the text does not change, and the edit beeps and says in a tooltip what it
+//    takes (inputRefused());
+//  - a figure still being typed ("15 00") may stand in the box; committing it so is refused the
+//    same way, and the edit goes back to the value it held;
 //  - a value outside [minimum, maximum] can be typed, but is refused when the entry is committed
 //    (Enter, or the focus leaving the edit): the edit goes back to the value it held before the
-//    entry, reports valueChanged() with that value when the model had been told otherwise, and
-//    then emits outOfRange() with the refused value, so the window can show its message and
-//    put the focus back;
+//    entry, reports valueChanged() with that value when the model had been told otherwise,
+//    says in a tooltip which range it takes (unless setRangeCue(false): the window has its own
+//    message), and then emits outOfRange() with the refused value, so the window can show its
+//    message and put the focus back; with nobody listening to outOfRange() the edit also beeps;
 //  - every change the user types that reads as an in-range number is reported at once by
 //    valueChanged(); an empty box, a lone "-" or "." read as 0;
-//  - an accepted commit shows the value in the edit's format ("12" becomes "12.00" with two
-//    decimals) and emits focusLost() when it was the focus leaving.
+//  - an accepted commit shows the value in the edit's format ("15 000" becomes "15000.00" with
+//    two decimals) and emits focusLost() when it was the focus leaving.
 //
 // setValue() is the program speaking: it shows any value in full, whatever the digit count or
 // range, and emits nothing.
 //
-// Numbers are shown plain: digits, an optional leading minus, a point and exactly `decimals`
-// decimals, no grouping ("42678", "20.9", "-1500.00"). Whole numbers are rounded for display
-// with halves going to the even neighbour.
+// The edits show numbers plain: digits, an optional leading minus, a point and exactly
+// `decimals` decimals, no grouping ("42678", "20.9", "-1500.00"). Result fields group the
+// digits by spaces as the printouts do ("8 557.12"). Whole numbers are rounded for display with
+// halves going to the even neighbour.
 #include <QLineEdit>
 
+#include "core/amount_text.h"
 #include "core/field_spec.h"
 
 namespace gx::ui {
@@ -30,6 +38,11 @@ namespace gx::ui {
 // The display form of a number: plain, fixed decimals, halves to even for whole numbers,
 // never "-0".
 QString formatFixed(double value, int decimals);
+// formatFixed with the whole part grouped in threes by spaces ("989 809 603.00").
+QString formatGrouped(double value, int decimals);
+
+// Text in a number edit read by the amount rule, surrounding spaces ignored.
+gx::AmountReading readText(const QString& text, int decimals);
 
 class NumberEdit : public QLineEdit {
     Q_OBJECT
@@ -61,9 +74,17 @@ public:
     // Wide enough for the digit count, the point, the decimals and a sign.
     QSize sizeHint() const override;
 
+    // What the edit takes, in words: the text of its tooltip after a refused entry.
+    QString acceptsText() const;
+    // Whether an out-of-range commit is told in a tooltip (on by default). A window that shows
+    // its own message for the field turns it off.
+    void setRangeCue(bool on) { rangeCue_ = on; }
+
 signals:
     void valueChanged(double value);
     void outOfRange(double refused);
+    // A keystroke, paste or commit was refused; `cue` is what the tooltip said.
+    void inputRefused(const QString& cue);
     void focusGained();
     void focusLost();
 
@@ -76,6 +97,7 @@ private:
     void onTextEdited(const QString& text);
     bool inRange(double v) const;
     bool commitText(bool leaving);
+    void cue(const QString& text, bool beep);
 
     int digits_ = 0;
     int decimals_ = 0;
@@ -84,6 +106,7 @@ private:
     double value_ = 0;     // what the model was last told, or what the program set
     double committed_ = 0; // what a refused entry goes back to
     bool committing_ = false;
+    bool rangeCue_ = true;
 };
 
 // Whole numbers (the old whole-number edit).
@@ -107,8 +130,9 @@ public:
     }
 };
 
-// A result: a read-only, right-aligned number with a fixed count of decimals, in the same plain
-// format as the edits. It can take the focus (to copy the figure) but not be changed.
+// A result: a read-only, right-aligned number with a fixed count of decimals, its digits grouped
+// by spaces as on the printouts (formatGrouped). It can take the focus (to copy the figure) but
+// not be changed.
 class ResultField : public QLineEdit {
     Q_OBJECT
 public:
