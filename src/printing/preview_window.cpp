@@ -86,8 +86,8 @@ public:
 
     void updateSize() {
         const QSizeF page = pagePixels(window_->zoom());
-        setFixedSize(static_cast<int>(std::ceil(page.width())) + 2 * kMargin,
-                     static_cast<int>(std::ceil(page.height())) + 2 * kMargin);
+        setFixedSize(static_cast<int>(std::ceil(page.width() - 0.01)) + 2 * kMargin,
+                     static_cast<int>(std::ceil(page.height() - 0.01)) + 2 * kMargin);
         update();
     }
 
@@ -202,8 +202,20 @@ PreviewWindow::PreviewWindow(gx::report::Report report, const QString& title, QW
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 0.9);
     resize(size);
-    applyFit();
+    // The fit is worked out when the view has its size: on first show and on every resize of
+    // the viewport, not now, while the viewport still has the size of a widget never laid out.
+    scroll_->viewport()->installEventFilter(this);
     refresh();
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && fit_ != Fit::None) {
+        const double before = zoom_;
+        applyFit();
+        if (zoom_ != before)
+            refresh();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PreviewWindow::refresh() {
@@ -247,8 +259,9 @@ void PreviewWindow::applyFit() {
     const QSizeF at1 = view_->pagePixels(1.0);
     if (at1.width() <= 0 || at1.height() <= 0)
         return;
-    const QSize room = scroll_->viewport()->size() - QSize(2 * kMargin, 2 * kMargin);
-    // Leave room for the vertical scroll bar that a page wider than tall will not need.
+    // The room with no scroll bar shown, so that a bar coming or going does not change the fit.
+    const QSize room = scroll_->maximumViewportSize() - QSize(2 * kMargin, 2 * kMargin);
+    // Leave room for the vertical scroll bar that a page taller than the window needs.
     const int bar = fit_ == Fit::Width ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
     double z = (room.width() - bar) / at1.width();
     if (fit_ == Fit::Page)
@@ -264,14 +277,6 @@ void PreviewWindow::onZoomChosen(int index) {
         fitPage();
     else
         setZoom(z);
-}
-
-void PreviewWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (fit_ != Fit::None) {
-        applyFit();
-        refresh();
-    }
 }
 
 void PreviewWindow::keyPressEvent(QKeyEvent* event) {

@@ -667,3 +667,64 @@ TEST(CliHelp, ListsEveryCalculatorAndEachKey) {
 }
 
 } // namespace
+
+// Batch reads a number cell as the window's edit reads typed text: every figure of the shared
+// table gives the results its plain form gives, and every text the edit refuses is bad input.
+TEST(CliBatch, NumberCellsAreReadAsTheEditsReadTypedFigures) {
+    struct Field {
+        int decimals;
+        const char* calculator;
+        const char* key;
+        double min;
+        const char* others; // further columns, so that the field shows in the results
+    };
+    const Field fields[] = {{0, "monthly", "salary", -99999999, ""},
+                            {2, "daily", "salary", 0, ""},
+                            {3, "monthly", "employeeUIF", 0, ",salary\n,10000"}};
+    std::ifstream in(GROSSUP_CASES_DIR "/amounts/amount_text.json");
+    const json cases = json::parse(in).at("cases");
+    TempDir data, work;
+    auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(std::string(f.calculator) + "." + f.key);
+        const std::string others = f.others;
+        const std::string otherHeader = others.substr(0, others.find('\n'));
+        const std::string otherCells = others.empty() ? "" : others.substr(others.find('\n') + 1);
+        std::string csv = std::string(f.key) + otherHeader + "\n";
+        std::vector<std::string> texts;
+        int tried = 0;
+        for (const auto& c : cases) {
+            if (c.at("decimals").get<int>() != f.decimals)
+                continue;
+            const std::string text = c.at("text");
+            if (!c.contains("value")) {
+                writeFile(work.file("bad.csv"), std::string(f.key) + otherHeader + "\n" + quoted(text) + otherCells + "\n");
+                Outcome r = cli({"batch", f.calculator, "--input", work.file("bad.csv")}, "", data);
+                EXPECT_EQ(r.code, 2) << "'" << text << "' " << r.out;
+                EXPECT_NE(r.err.find(f.key), std::string::npos) << r.err;
+                ++tried;
+                continue;
+            }
+            const double value = c.at("value");
+            if (value < f.min)
+                continue;
+            const std::string plain = json(value).dump(); // shortest round-trip form
+            csv += quoted(text) + otherCells + "\n" + plain + otherCells + "\n";
+            texts.push_back(text);
+        }
+        writeFile(work.file("in.csv"), csv);
+        Outcome r = cli({"batch", f.calculator, "--input", work.file("in.csv")}, "", data);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto rows = parseCsv(r.out);
+        ASSERT_EQ(rows.size(), 1 + 2 * texts.size()) << r.out;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto& typed = rows[1 + 2 * i];
+            const auto& plain = rows[2 + 2 * i];
+            EXPECT_EQ(typed[0], texts[i]) << "the input is echoed as written";
+            ASSERT_EQ(typed.size(), plain.size());
+            for (std::size_t k = 1; k < typed.size(); ++k)
+                EXPECT_EQ(typed[k], plain[k]) << "'" << texts[i] << "', column " << rows[0][k];
+        }
+        EXPECT_GT(texts.size() + tried, 3u);
+    }
+}

@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,6 +35,7 @@ private slots:
     void failuresNameTheirCause_data();
     void failuresNameTheirCause();
     void previewShowsAndExports();
+    void previewOpensFittedToItsWidth();
     void suitcaseAsksForTheFile();
     void secondFlavourRunsWhatWasWritten();
     void unreadableStoreIsReplacedAndSaid();
@@ -149,6 +153,49 @@ void ReportRunnerTest::previewShowsAndExports() {
     const auto error = preview->exportPdf(dir_->filePath("no/such/folder/out.pdf"));
     QVERIFY(error);
     QVERIFY(!error->empty());
+}
+
+// The page fills the view's width as the window first shows, and again after every resize,
+// while "Page width" is chosen; "Whole page" fits the height as well.
+void ReportRunnerTest::previewOpensFittedToItsWidth() {
+    QWidget owner;
+    QVERIFY(runPrintJob(&owner, shared_, rozuzezeJob()));
+    PreviewWindow* preview = PreviewWindow::openWindows().value(0);
+    QVERIFY(preview);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    auto* scroll = preview->findChild<QScrollArea*>("previewScroll");
+    auto* page = preview->findChild<QWidget*>("previewPage");
+    QVERIFY(scroll && page);
+    QCOMPARE(preview->findChild<QComboBox*>("zoom")->currentText(), QString("Page width"));
+
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    auto fillsWidth = [&] {
+        const int room = scroll->maximumViewportSize().width();
+        return page->width() <= room - bar && page->width() >= room - bar - 2;
+    };
+    QTRY_VERIFY2(fillsWidth(), qPrintable(QStringLiteral("page %1 px in a view of %2 px")
+                                              .arg(page->width())
+                                              .arg(scroll->maximumViewportSize().width())));
+    QVERIFY(preview->zoom() > 0.25);
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+
+    preview->resize(preview->width() + 300, preview->height());
+    QTRY_VERIFY(fillsWidth());
+    preview->resize(preview->width() - 500, preview->height());
+    QTRY_VERIFY(fillsWidth());
+
+    preview->fitPage();
+    preview->resize(preview->width() + 100, preview->height() - 200);
+    QTRY_VERIFY(page->height() <= scroll->maximumViewportSize().height() &&
+                page->height() >= scroll->maximumViewportSize().height() - 2);
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
+
+    // A zoom the user chose stays as chosen when the window is resized.
+    preview->setZoom(1.0);
+    const int fixedWidth = page->width();
+    preview->resize(preview->width() + 200, preview->height());
+    QTest::qWait(50);
+    QCOMPARE(page->width(), fixedWidth);
 }
 
 void ReportRunnerTest::suitcaseAsksForTheFile() {

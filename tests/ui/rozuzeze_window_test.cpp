@@ -52,6 +52,7 @@ private slots:
     void layoutAndCaptions();
     void breakdown_data();
     void breakdown();
+    void enterCalculates();
     void activationRecalculates();
     void printPanelShowsAndCancels();
     void viewExportsThePrintout();
@@ -130,21 +131,21 @@ void RozuzEzeWindowTest::breakdown_data() {
     QTest::addColumn<QStringList>("shown"); // sidbEdit1(2) .. sidbEdit1(9)
     QTest::newRow("top of band 2, age 40")
         << "370500"
-        << "40" << QStringList{"42678", "26", "34684", "77362", "17235", "60127", "20.9", "16.2"};
+        << "40" << QStringList{"42 678", "26", "34 684", "77 362", "17 235", "60 127", "20.9", "16.2"};
     QTest::newRow("income 0") << "0"
-                              << "40" << QStringList{"0", "18", "0", "0", "17235", "0", "18.0", "0.0"};
+                              << "40" << QStringList{"0", "18", "0", "0", "17 235", "0", "18.0", "0.0"};
     QTest::newRow("tax below the rebate")
         << "90000"
-        << "40" << QStringList{"0", "18", "16200", "16200", "17235", "0", "18.0", "0.0"};
+        << "40" << QStringList{"0", "18", "16 200", "16 200", "17 235", "0", "18.0", "0.0"};
     QTest::newRow("age 65") << "500000"
-                            << "65" << QStringList{"77362", "31",    "40145", "117507",
-                                                   "26679", "90828", "23.5",  "18.2"};
+                            << "65" << QStringList{"77 362", "31",    "40 145", "117 507",
+                                                   "26 679", "90 828", "23.5",  "18.2"};
     QTest::newRow("age 75") << "500000"
-                            << "75" << QStringList{"77362", "31",    "40145", "117507",
-                                                   "29824", "87683", "23.5",  "17.5"};
+                            << "75" << QStringList{"77 362", "31",    "40 145", "117 507",
+                                                   "29 824", "87 683", "23.5",  "17.5"};
     QTest::newRow("band 7") << "2000000"
-                            << "30" << QStringList{"644489", "45",     "82350", "726839",
-                                                   "17235",  "709604", "36.3",  "35.5"};
+                            << "30" << QStringList{"644 489", "45",     "82 350", "726 839",
+                                                   "17 235",  "709 604", "36.3",  "35.5"};
 }
 
 void RozuzEzeWindowTest::breakdown() {
@@ -163,6 +164,39 @@ void RozuzEzeWindowTest::breakdown() {
     for (int i = 2; i < 10; ++i)
         QCOMPARE(w.findChild<ResultField*>(edit(i))->text(), shown.at(i - 2));
     QCOMPARE(w.findChild<IntegerEdit*>(edit(0))->text(), income);
+}
+
+// Enter in an edit calculates, as in the other tax windows; an entry refused as Enter commits
+// it is not calculated with.
+void RozuzEzeWindowTest::enterCalculates() {
+    RozuzEzeWindow w(*shared_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.findChild<QPushButton*>("cmdCalculate")->isDefault());
+    auto* income = w.findChild<IntegerEdit*>(edit(0));
+    auto* commitment = w.findChild<ResultField*>(edit(7));
+    income->setFocus();
+    income->selectAll();
+    QTest::keyClicks(income, "370 500");
+    QCOMPARE(commitment->text(), QString("0"));
+    QTest::keyClick(income, Qt::Key_Return);
+    QCOMPARE(income->text(), QString("370500"));
+    QCOMPARE(commitment->text(), QString("60 127"));
+
+    auto* age = w.findChild<IntegerEdit*>(edit(1));
+    age->setFocus();
+    age->selectAll();
+    QTest::keyClicks(age, "65"); // typed, not calculated yet
+    income->setFocus();
+    income->selectAll();
+    QTest::keyClicks(income, "90 00"); // a group not finished
+    QTest::keyClick(income, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(income->text(), QString("370500"));
+    QCOMPARE(shared_->tax.TaxableIncome, 370500.0);
+    QCOMPARE(commitment->text(), QString("60 127"));
+    QTest::qWait(10);
+    QTest::keyClick(income, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(commitment->text(), QString("50 683")); // 77 362 less the rebate at 65
 }
 
 void RozuzEzeWindowTest::activationRecalculates() {
@@ -187,15 +221,15 @@ void RozuzEzeWindowTest::activationRecalculates() {
     shared_->tax.TaxableIncome = 237100;
     area.setActiveSubWindow(sub);
     QCOMPARE(rozuzeze->findChild<IntegerEdit*>(edit(0))->text(), QString("237100"));
-    QCOMPARE(rozuzeze->findChild<ResultField*>(edit(5))->text(), QString("42678"));
-    QCOMPARE(rozuzeze->findChild<ResultField*>(edit(7))->text(), QString("25443"));
+    QCOMPARE(rozuzeze->findChild<ResultField*>(edit(5))->text(), QString("42 678"));
+    QCOMPARE(rozuzeze->findChild<ResultField*>(edit(7))->text(), QString("25 443"));
 
     // Not on its own activation: nothing changes while another window is active.
     area.setActiveSubWindow(other);
     shared_->tax.TaxableIncome = 370500;
-    QCOMPARE(rozuzeze->findChild<ResultField*>(edit(5))->text(), QString("42678"));
+    QCOMPARE(rozuzeze->findChild<ResultField*>(edit(5))->text(), QString("42 678"));
     area.setActiveSubWindow(sub);
-    QCOMPARE(rozuzeze->findChild<ResultField*>(edit(5))->text(), QString("77362"));
+    QCOMPARE(rozuzeze->findChild<ResultField*>(edit(5))->text(), QString("77 362"));
 
     // The same window shown on its own recalculates when it becomes the active window.
     RozuzEzeWindow alone(*shared_);
@@ -203,7 +237,7 @@ void RozuzEzeWindowTest::activationRecalculates() {
     alone.show();
     alone.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&alone));
-    QCOMPARE(alone.findChild<ResultField*>(edit(5))->text(), QString("16200"));
+    QCOMPARE(alone.findChild<ResultField*>(edit(5))->text(), QString("16 200"));
 }
 
 void RozuzEzeWindowTest::printPanelShowsAndCancels() {

@@ -1,6 +1,12 @@
 // The edit controls, spin buttons, panels and the message box hook, driven as a user would.
+#include <QClipboard>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,6 +63,10 @@ private slots:
     void numberEditRefusesKeystrokes();
     void numberEditReportsEachTypedValue();
     void numberEditRefusesOutOfRangeOnCommit();
+    void numberEditReadsTypedAndPastedAmounts_data();
+    void numberEditReadsTypedAndPastedAmounts();
+    void numberEditSaysWhenARangeRefuses();
+    void resultsAreGrouped();
     void numberEditAcceptsCommitAndNormalises();
     void numberEditLeavesProgramValuesAlone();
     void numberEditEnterCommits();
@@ -103,8 +113,8 @@ void WidgetsTest::numberEditRefusesKeystrokes_data() {
                                                 << "12";
     QTest::newRow("eight digits") << 8 << 0 << 0.0 << 99999999.0 << "1234567890"
                                   << "12345678";
-    QTest::newRow("point refused in whole numbers") << 3 << 0 << 0.0 << 999.0 << "1.5"
-                                                    << "15";
+    QTest::newRow("decimals other than zeros refused in whole numbers") << 3 << 0 << 0.0 << 999.0 << "1.5"
+                                                                        << "1.";
     QTest::newRow("third decimal refused") << 7 << 2 << 0.0 << 9999999.99 << "12.345"
                                            << "12.34";
     QTest::newRow("second point refused") << 7 << 2 << 0.0 << 9999999.99 << "1.2.3"
@@ -149,20 +159,138 @@ void WidgetsTest::numberEditReportsEachTypedValue() {
     QVERIFY(changed.count() >= 1);
     QCOMPARE(changed.last().at(0).toDouble(), 370500.0);
 
-    // Pasted figures with grouping spaces and a decimal comma are taken as meant.
+    // Pasted figures with grouping spaces and a decimal comma are taken as meant, and shown
+    // plain once committed.
     DecimalEdit money(numberField(gx::FieldKind::Decimal, 7, 2, 0, 9999999.99));
     QSignalSpy moneyChanged(&money, &NumberEdit::valueChanged);
     money.clear();
     money.insert("1 234,50");
-    QCOMPARE(money.text(), QString("1234.50"));
+    QCOMPARE(money.text(), QString("1 234,50"));
     QCOMPARE(money.value(), 1234.5);
     QCOMPARE(moneyChanged.last().at(0).toDouble(), 1234.5);
+    money.commit();
+    QCOMPARE(money.text(), QString("1234.50"));
 
     // Clearing the box reads as 0.
     money.selectAll();
     QTest::keyClick(&money, Qt::Key_Delete);
     QCOMPARE(money.value(), 0.0);
     QCOMPARE(moneyChanged.last().at(0).toDouble(), 0.0);
+}
+
+void WidgetsTest::numberEditReadsTypedAndPastedAmounts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<bool>("figure");
+    QTest::addColumn<double>("value");
+    QFile file(GROSSUP_CASES_DIR "/amounts/amount_text.json");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray cases = QJsonDocument::fromJson(file.readAll()).object().value("cases").toArray();
+    QVERIFY(!cases.isEmpty());
+    for (const auto& c : cases) {
+        const QJsonObject o = c.toObject();
+        const QString text = o.value("text").toString();
+        const int decimals = o.value("decimals").toInt();
+        QTest::addRow("'%s' with %d decimals", qPrintable(text), decimals)
+            << text << decimals << o.contains("value") << o.value("value").toDouble();
+    }
+}
+
+// The shared table of typed figures, through the real edit: pasted whole, then typed key by
+// key. A figure gives its value; anything else leaves the value the edit held, with a beep and
+// a tooltip saying what the edit takes (at the refused keystroke, or when committed).
+void WidgetsTest::numberEditReadsTypedAndPastedAmounts() {
+    QFETCH(QString, text);
+    QFETCH(int, decimals);
+    QFETCH(bool, figure);
+    QFETCH(double, value);
+    constexpr double kHeld = 42;
+    auto* edit = new DecimalEdit(decimals);
+    Form form(edit);
+    QVERIFY(form.active());
+    QSignalSpy refused(edit, &NumberEdit::inputRefused);
+
+    edit->setValue(kHeld);
+    edit->setFocus();
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(edit, QKeySequence::Paste);
+    form.other->setFocus();
+    if (figure) {
+        QCOMPARE(edit->value(), value);
+        QCOMPARE(edit->text(), gx::ui::formatFixed(value, decimals));
+        QCOMPARE(refused.count(), 0);
+    } else {
+        QCOMPARE(edit->value(), kHeld);
+        QCOMPARE(edit->text(), gx::ui::formatFixed(kHeld, decimals));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.first().first().toString(), edit->acceptsText());
+        QCOMPARE(QToolTip::text(), edit->acceptsText());
+    }
+
+    refused.clear();
+    edit->setValue(kHeld);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    form.other->setFocus();
+    if (figure) {
+        QCOMPARE(edit->value(), value);
+        QCOMPARE(refused.count(), 0);
+    } else {
+        QVERIFY2(refused.count() >= 1, "typing it gives a refusal the user sees");
+    }
+}
+
+// The Setup panel's "Employee UIF portion" takes 0 to 100: 150 goes back to what it was, and
+// the edit says why instead of reverting silently.
+void WidgetsTest::numberEditSaysWhenARangeRefuses() {
+    auto* edit = new DecimalEdit(numberField(gx::FieldKind::Decimal, 3, 3, 0, 100));
+    Form form(edit);
+    QVERIFY(form.active());
+    edit->setValue(1);
+    QSignalSpy refused(edit, &NumberEdit::inputRefused);
+    QSignalSpy outOfRange(edit, &NumberEdit::outOfRange);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "150");
+    form.other->setFocus();
+    QCOMPARE(edit->value(), 1.0);
+    QCOMPARE(outOfRange.count(), 1);
+    QCOMPARE(refused.count(), 1);
+    const QString said = refused.first().first().toString();
+    QVERIFY2(said.startsWith("150.000 is outside") && said.contains("from 0.000 to 100.000"), qPrintable(said));
+    QCOMPARE(QToolTip::text(), said);
+
+    // A window with its own message for the field turns the tooltip off.
+    edit->setRangeCue(false);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "150");
+    form.other->setFocus();
+    QCOMPARE(outOfRange.count(), 2);
+    QCOMPARE(refused.count(), 1);
+}
+
+void WidgetsTest::resultsAreGrouped() {
+    const struct {
+        double value;
+        int decimals;
+        const char* shown;
+    } cases[] = {
+        {8557.12, 2, "8 557.12"},      {989809603.0, 2, "989 809 603.00"}, {-1500.0, 2, "-1 500.00"},
+        {999.0, 0, "999"},             {1000.0, 0, "1 000"},             {-100.0, 0, "-100"},
+        {20.880194, 1, "20.9"},        {0.0, 2, "0.00"},                 {-0.001, 2, "0.00"},
+        {2500000.5, 0, "2 500 000"}, // halves to even, as formatFixed
+    };
+    ResultField field(2);
+    for (const auto& c : cases) {
+        QCOMPARE(formatGrouped(c.value, c.decimals), QString(c.shown));
+        field.setDecimals(c.decimals);
+        field.setValue(c.value);
+        QCOMPARE(field.text(), QString(c.shown));
+        QCOMPARE(field.value(), c.value);
+    }
 }
 
 void WidgetsTest::numberEditRefusesOutOfRangeOnCommit() {

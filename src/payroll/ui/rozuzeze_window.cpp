@@ -1,10 +1,13 @@
 #include "payroll/ui/rozuzeze_window.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "printing/report_runner.h"
@@ -119,6 +122,7 @@ RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
     ok_->setObjectName(QStringLiteral("cmdOk"));
     calculate_ = new QPushButton(QStringLiteral("&Calculate"), this);
     calculate_->setObjectName(QStringLiteral("cmdCalculate"));
+    calculate_->setDefault(true);
     print_ = new QPushButton(QStringLiteral("&Print"), this);
     print_->setObjectName(QStringLiteral("cmPrint"));
     auto* buttons = new QHBoxLayout;
@@ -148,6 +152,15 @@ RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
         model_.hidePrintPanel();
         syncPrintPanel();
     });
+    for (NumberEdit* e : {static_cast<NumberEdit*>(income_), static_cast<NumberEdit*>(age_)}) {
+        // An entry refused as Enter commits it is not calculated with.
+        const auto refused = [this] {
+            refusedJustNow_ = true;
+            QTimer::singleShot(0, this, [this] { refusedJustNow_ = false; });
+        };
+        connect(e, &NumberEdit::inputRefused, this, refused);
+        connect(e, &NumberEdit::outOfRange, this, refused);
+    }
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &RozuzEzeWindow::calculate);
 
     setTabOrder(income_, age_);
@@ -157,6 +170,26 @@ RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
 
     showValues();
     setFixedSize(sizeHint());
+}
+
+void RozuzEzeWindow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // Enter on another button presses that button; anywhere else it runs Calculate.
+    if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        focused && focused != calculate_ && isAncestorOf(focused)) {
+        focused->click();
+        return;
+    }
+    if (refusedJustNow_) {
+        refusedJustNow_ = false;
+        return;
+    }
+    calculate_->click();
 }
 
 void RozuzEzeWindow::calculate() {

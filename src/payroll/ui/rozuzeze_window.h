@@ -25,6 +25,10 @@ public:
     // Calculate, then show the results (the Calculate button, and each activation).
     void calculate();
 
+protected:
+    // Enter runs Calculate, as in the other tax windows.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void showValues();
     void syncPrintPanel();
@@ -39,6 +43,7 @@ private:
     QPushButton* ok_ = nullptr;
     QPushButton* calculate_ = nullptr;
     QPushButton* print_ = nullptr;
+    bool refusedJustNow_ = false;
 };
 
 } // namespace gx::ui
