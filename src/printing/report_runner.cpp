@@ -1,6 +1,8 @@
 #include "printing/report_runner.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -77,6 +79,52 @@ bool run(QWidget* parent, gx::SharedState& shared, const std::string& templateNa
 
 } // namespace
 
+PrinterChoice& printerChoice() {
+    static PrinterChoice choice;
+    return choice;
+}
+
+namespace {
+
+// The platform's printer dialog, worded for choosing rather than printing.
+class PrinterSetupDialog : public QPrintDialog {
+public:
+    PrinterSetupDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent) {
+        setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QPrintDialog::showEvent(event);
+        // The dialog words itself for printing as it shows; reword it after.
+        setWindowTitle(tr("Printer Setup"));
+        for (QDialogButtonBox* box : findChildren<QDialogButtonBox*>())
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                ok->setText(tr("OK"));
+    }
+};
+
+} // namespace
+
+void showPrinterSetup(QWidget* parent, const QString& objectName) {
+    PrinterChoice& choice = printerChoice();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choice.printerName.isEmpty())
+        printer.setPrinterName(choice.printerName);
+    // The delivered templates are laid out on A4: the paper on offer until the user picks another.
+    const QPageSize offered = choice.paper.value_or(QPageSize(QPageSize::A4));
+    printer.setPageSize(offered);
+    PrinterSetupDialog dialog(&printer, parent);
+    dialog.setObjectName(objectName);
+    // Cancelling keeps the choice there was.
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    choice.printerName = printer.printerName();
+    const QPageSize paper = printer.pageLayout().pageSize();
+    if (!paper.isEquivalentTo(offered) || choice.paper)
+        choice.paper = paper;
+}
+
 std::string reportStorePath(const gx::SharedState& shared) {
     return shared.ReportStorePath.empty() ? gx::dataFile("Crysprin.db") : shared.ReportStorePath;
 }
@@ -92,7 +140,12 @@ bool printReport(QWidget* parent, const gx::report::Report& report, const QStrin
              gx::Message::Icon::Warning);
         return false;
     }
-    QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
+    const PrinterChoice& choice = printerChoice();
+    QPrinterInfo chosen;
+    if (!choice.printerName.isEmpty())
+        chosen = QPrinterInfo::printerInfo(choice.printerName);
+    if (chosen.isNull())
+        chosen = QPrinterInfo::defaultPrinter();
     if (chosen.isNull())
         chosen = printers.first();
     QPrinter printer(chosen, QPrinter::HighResolution);
@@ -102,7 +155,7 @@ bool printReport(QWidget* parent, const gx::report::Report& report, const QStrin
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    if (auto error = report.print(printer)) {
+    if (auto error = choice.paper ? report.print(printer, *choice.paper) : report.print(printer)) {
         tell(parent, "The report could not be printed on " + chosen.printerName().toStdString() + ".\n\n" +
                          error->message);
         return false;

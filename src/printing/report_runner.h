@@ -7,7 +7,9 @@
 // at fault: a store that cannot be written, a missing template, a table the template names that
 // is not there, no printer installed. A store that had to be repaired on the way is mentioned
 // first, and the printout then goes on.
+#include <QPageSize>
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "store/report_store.h"
@@ -40,6 +42,19 @@ bool runReport(QWidget* parent, gx::SharedState& shared, const std::string& temp
 // askFirst, the printer dialog. Says so when there is no printer. Returns true when printed.
 bool printReport(QWidget* parent, const gx::report::Report& report, const QString& documentName,
                  bool askFirst);
+
+// The printer and paper that File -> Printer Setup chose for the prints that follow. An empty
+// name: the default printer; no paper: the template's own.
+struct PrinterChoice {
+    QString printerName;
+    std::optional<QPageSize> paper;
+};
+PrinterChoice& printerChoice();
+
+// File -> Printer Setup: the printer dialog as a setup dialog ("Printer Setup", OK and Cancel,
+// no page range, no printing to a file). OK keeps the printer, and the paper when it was
+// changed, for later prints; it prints nothing. `objectName` names the dialog.
+void showPrinterSetup(QWidget* parent, const QString& objectName);
 
 // The store a printout writes: shared.ReportStorePath, or Crysprin.db in the data folder when
 // the path was never set.

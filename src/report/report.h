@@ -2,6 +2,7 @@
 // The report engine: a text template (*.rpt) laid over one table of the report-data store,
 // painted to the preview, to a PDF file or to a printer. The template format is described in
 // docs/templates.md.
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QSizeF>
@@ -38,6 +39,8 @@ public:
     void paintPage(QPainter& painter, int pageIndex, const QRectF& target) const;
     std::optional<Error> writePdf(const QString& path) const;
     std::optional<Error> print(QPrinter& printer) const;
+    // On the paper the user chose instead of the template's own, the page scaled to fit it.
+    std::optional<Error> print(QPrinter& printer, const QPageSize& paper) const;
 
     // The template's own title line (the "title" directive), empty when it has none.
     QString title() const;

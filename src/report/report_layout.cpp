@@ -386,7 +386,13 @@ std::optional<Error> Report::writePdf(const QString& path) const {
 std::optional<Error> Report::print(QPrinter& printer) const {
     if (!layout_)
         return Error{"There is no report to print."};
-    printer.setPageSize(layout_->pageSize);
+    return print(printer, layout_->pageSize);
+}
+
+std::optional<Error> Report::print(QPrinter& printer, const QPageSize& paper) const {
+    if (!layout_)
+        return Error{"There is no report to print."};
+    printer.setPageSize(paper);
     printer.setPageOrientation(layout_->orientation);
     printer.setFullPage(true);
     if (!layout_->title.isEmpty())

@@ -132,16 +132,16 @@ void AnnualWindowTest::typedValuesAndCalculate_data() {
     // 42678 on 237100, less the primary rebate 17235.
     QTest::newRow("salary at the top of the first band")
         << Entries{"silgEdit1=40", "silgEdit2=237100"} << false << false
-        << Entries{"numAllowableRFundDed=0", "numMAns=25443.00",         "numTaxCredit=0.00",
-                   "numMTCForContri=0.00",   "numTaxLiability=25443.00", "numAns(1)=25443.00"};
+        << Entries{"numAllowableRFundDed=0", "numMAns=25 443.00",         "numTaxCredit=0.00",
+                   "numMTCForContri=0.00",   "numTaxLiability=25 443.00", "numAns(1)=25 443.00"};
     // Deduction 30000 (within 27.5% of 444000). Regular 394000, with the bonus 414000:
     // 77362 + 31% of 43500 = 90847, less 17235 = 73612. Two members all year: 12 x 728.
     QTest::newRow("deduction, bonus, two members all year")
         << Entries{"silgEdit1=40",           "silgEdit2=400000", "numEmpERMedAidCont=24000",
                    "numEmpERFundCont=30000", "silgEdit4=20000",  QString::fromLatin1(cell(3)) + "=2"}
         << true << false
-        << (Entries{"numAllowableRFundDed=30000", "numMAns=73612.00", "numTaxCredit=8736.00",
-                    "numMTCForContri=0.00", "numTaxLiability=64876.00", "numAns(1)=64876.00"} +
+        << (Entries{"numAllowableRFundDed=30 000", "numMAns=73 612.00", "numTaxCredit=8 736.00",
+                    "numMTCForContri=0.00", "numTaxLiability=64 876.00", "numAns(1)=64 876.00"} +
             grid(2));
     // 01/07/2024 to 28/02/2025 is 243 days: 120000 x 365 / 243 taxed at 18%, less 17235, times
     // 243 / 365 = 10125.74. Eight months of two members: 5824; March to June are cleared.
@@ -149,14 +149,14 @@ void AnnualWindowTest::typedValuesAndCalculate_data() {
         << Entries{"dtStartDate=01072024", "silgEdit1=40", "silgEdit2=120000", "numEmpEEMedAidCont=2400",
                    QString::fromLatin1(cell(3)) + "=2"}
         << true << false
-        << (Entries{"numMAns=10125.74", "numTaxCredit=5824.00", "numTaxLiability=4301.74",
-                    "numAns(1)=4301.74"} +
+        << (Entries{"numMAns=10 125.74", "numTaxCredit=5 824.00", "numTaxLiability=4 301.74",
+                    "numAns(1)=4 301.74"} +
             grid(2, {3, 4, 5, 6}));
     // A fifth of 50001 is taxable: 210001.20 at 18% = 37800.216, less 17235, cut to whole rand
     // because there is an allowance.
     QTest::newRow("20% of a travel allowance, whole rand")
         << Entries{"silgEdit1=40", "silgEdit2=200001", "silgEdit8=50001"} << false << true
-        << Entries{"numMAns=20565.00", "numTaxLiability=20565.00", "numAns(1)=20565.00"};
+        << Entries{"numMAns=20 565.00", "numTaxLiability=20 565.00", "numAns(1)=20 565.00"};
 }
 
 void AnnualWindowTest::typedValuesAndCalculate() {
@@ -216,7 +216,7 @@ void AnnualWindowTest::duplicateCapsThenCopiesMarch() {
     checkShown(&w, grid(3));
     QCOMPARE(shown(&w, "numTaxCredit"), QString("0.00")); // Duplicate does not calculate
     click(&w, "cmdCalculate");
-    QCOMPARE(shown(&w, "numTaxCredit"), QString("11688.00")); // 12 x (728 + 246)
+    QCOMPARE(shown(&w, "numTaxCredit"), QString("11 688.00")); // 12 x (728 + 246)
 
     // A March count above 24 still in the cell (Duplicate pressed without leaving it): the
     // message, then 24 everywhere.
@@ -313,7 +313,7 @@ void AnnualWindowTest::setupPanelDisablesButtonsAndSaves() {
         for (const char* b : {"cmdOk", "cmdCalculate", "cmdSettings", "cmdPrint"})
             QVERIFY2(child<QPushButton>(&w, b)->isEnabled(), b);
         // Setup OK recalculated with the salary typed before.
-        QCOMPARE(shown(&w, "numMAns"), QString("25443.00"));
+        QCOMPARE(shown(&w, "numMAns"), QString("25 443.00"));
     }
     const gx::Settings saved = gx::loadSettings(stores.shared.SettingsStorePath).settings;
     QCOMPARE(saved.SkillLevy, 1.5);

@@ -105,19 +105,19 @@ void FortnightlyWeeklyWindowTest::typedValuesAndEnterCalculate_data() {
                                      << Entries{"silgEdit14=40", "numSalRemun=15000"}
                                      << Entries{"numAllowableRFundDed=0", "numMAns1=81.75",
                                                 "numMAns2=81.75",         "numMAns3=150.00",
-                                                "numMAns=2545.08",        "numTaxCredit=0.00",
-                                                "numMTCForContri=0.00",   "numTaxLiability=2545.08"};
+                                                "numMAns=2 545.08",        "numTaxCredit=0.00",
+                                                "numMTCForContri=0.00",   "numTaxLiability=2 545.08"};
     // Half the days with half the pay: the same annual figure, half the regular tax.
     QTest::newRow("fortnight, 7 of 14 days")
         << PayPeriod::Fortnightly << Entries{"silgEdit14=40", "numSalRemun=7500", "silgEdit22=7"}
-        << Entries{"numMAns1=75.00", "numMAns2=75.00", "numMAns3=75.00", "numMAns=1272.54",
-                   "numTaxLiability=1272.54"};
+        << Entries{"numMAns1=75.00", "numMAns2=75.00", "numMAns3=75.00", "numMAns=1 272.54",
+                   "numTaxLiability=1 272.54"};
     // Cents: 26 x 10500.75 = 273019.50: 42678 + 26% of 35919.50 = 52017.07, less 17235, a 26th:
     // 1337.77. One member: half a month's 364.
     QTest::newRow("fortnight, cents and one member")
         << PayPeriod::Fortnightly
         << Entries{"silgEdit14=40", "numSalRemun=10000.50", "numEmpERMedAidCont=500.25", "numMedAidBens=1"}
-        << Entries{"numMAns=1337.77", "numTaxCredit=182.00", "numTaxLiability=1155.77", "numMAns3=105.01",
+        << Entries{"numMAns=1 337.77", "numTaxCredit=182.00", "numTaxLiability=1 155.77", "numMAns3=105.01",
                    "numMAns1=81.75"};
     // 52 x 5000 = 260000: 42678 + 26% of 22900 = 48632, less 17235, a 52nd: 603.79. Three
     // members: a quarter of 974. Limit 17712 x 12 / 52 = 4087.38.

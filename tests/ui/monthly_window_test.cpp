@@ -110,6 +110,12 @@ void MonthlyWindowTest::openingShowsTheStartingValues() {
     // A small "R" before seven typed amounts (the travel allowance's caption carries its own),
     // the eight results and the Setup panel's UIF limit.
     QCOMPARE(texts.count("R"), 7 + 8 + 1);
+    // The second figure after "Travel Allowance R" says what it is, right beside it.
+    auto* taxable = child<QLabel>(&w, "lblMTAAns");
+    QCOMPARE(taxable->text(), QString("taxable"));
+    auto* taxablePart = child<QWidget>(&w, "numMTAAns");
+    QCOMPARE(taxable->parentWidget(), taxablePart->parentWidget());
+    QVERIFY(taxable->x() > taxablePart->x() + taxablePart->width() - 1);
 
     auto* calculate = child<QPushButton>(&w, "cmdCalculate");
     QVERIFY(calculate->isDefault());
@@ -130,8 +136,8 @@ void MonthlyWindowTest::typedValuesAndEnterCalculate_data() {
     QTest::newRow("salary for March")
         << Entries{"silgEdit9=40", "numSalRemun=30000"}
         << Entries{"numAllowableRFundDed=0", "numMTAAns=0",          "numMAns1=177.12",
-                   "numMAns2=177.12",        "numMAns3=300.00",      "numMAns=4783.08",
-                   "numTaxCredit=0.00",      "numMTCForContri=0.00", "numTaxLiability=4783.08"};
+                   "numMAns2=177.12",        "numMAns3=300.00",      "numMAns=4 783.08",
+                   "numTaxCredit=0.00",      "numMTCForContri=0.00", "numTaxLiability=4 783.08"};
     // 16 to 31 March, age 66. Travel 5000 at 80% = 4000. Contributions 2500 within 27.5% of
     // 37000. Month's income 24500, grossed up 31/16 and to a year: 569625, plus the bonus 579625.
     // Taxes 145532 and 141932 less 26679: bonus tax 3600 plus 115253 / 12 x 16 / 31 = 8557.12.
@@ -143,9 +149,9 @@ void MonthlyWindowTest::typedValuesAndEnterCalculate_data() {
                    "numEmpEEMedAidCont=1500", "numEmpRRFundCont=1000",
                    "numEmpERFundCont=1500",   "silgEdit12=10000",
                    "silgEdit13=5000",         "numMedAidBens=3"}
-        << Entries{"numAllowableRFundDed=2500", "numMTAAns=4000",         "numMAns1=177.12",
-                   "numMAns2=177.12",           "numMAns3=345.00",        "numMAns=8557.12",
-                   "numTaxCredit=974.00",       "numMTCForContri=192.47", "numTaxLiability=7390.64"};
+        << Entries{"numAllowableRFundDed=2 500", "numMTAAns=4 000",         "numMAns1=177.12",
+                   "numMAns2=177.12",           "numMAns3=345.00",        "numMAns=8 557.12",
+                   "numTaxCredit=974.00",       "numMTCForContri=192.47", "numTaxLiability=7 390.64"};
 }
 
 void MonthlyWindowTest::typedValuesAndEnterCalculate() {
@@ -191,7 +197,7 @@ void MonthlyWindowTest::calculateRefusesBadPeriods() {
     MessageRecorder seen;
     typeInto(&w, "numSalRemun", "30000");
     click(&w, "cmdCalculate");
-    QCOMPARE(shown(&w, "numMAns"), QString("4783.08"));
+    QCOMPARE(shown(&w, "numMAns"), QString("4 783.08"));
 
     typeDate(&w, "dtMStartDate", start);
     typeDate(&w, "dtMEndDate", end);
@@ -204,7 +210,7 @@ void MonthlyWindowTest::calculateRefusesBadPeriods() {
     QCOMPARE(seen.last().icon, gx::Message::Icon::Error);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     // Nothing was recalculated.
-    QCOMPARE(shown(&w, "numMAns"), QString("4783.08"));
+    QCOMPARE(shown(&w, "numMAns"), QString("4 783.08"));
     QCOMPARE(shown(&w, "numMAns3"), QString("300.00"));
 }
 
@@ -265,7 +271,7 @@ void MonthlyWindowTest::enterAfterARefusedDateDoesNotCalculate() {
     // Enter again, with nothing refused, calculates.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(seen.count(), 1);
-    QCOMPARE(shown(&w, "numMAns"), QString("4783.08"));
+    QCOMPARE(shown(&w, "numMAns"), QString("4 783.08"));
 }
 
 void MonthlyWindowTest::enterOnAFocusedButtonPressesThatButton() {
@@ -281,7 +287,7 @@ void MonthlyWindowTest::enterOnAFocusedButtonPressesThatButton() {
     auto* calculate = child<QPushButton>(&w, "cmdCalculate");
     calculate->setFocus();
     QTest::keyClick(calculate, Qt::Key_Return);
-    QCOMPARE(shown(&w, "numMAns"), QString("4783.08"));
+    QCOMPARE(shown(&w, "numMAns"), QString("4 783.08"));
 }
 
 void MonthlyWindowTest::printDirectlyGoesToThePrinter() {
@@ -315,7 +321,7 @@ void MonthlyWindowTest::setupPanelSavesAndRecalculates() {
         typeInto(&w, "silgEdit13", "5000");
         click(&w, "cmdCalculate");
         QCOMPARE(shown(&w, "numMAns1"), QString("177.12"));
-        QCOMPARE(shown(&w, "numMTAAns"), QString("4000"));
+        QCOMPARE(shown(&w, "numMTAAns"), QString("4 000"));
 
         click(&w, "cmdSettings");
         QVERIFY(panelShowing(&w, "Frame3"));
@@ -341,7 +347,7 @@ void MonthlyWindowTest::setupPanelSavesAndRecalculates() {
         for (const char* b : {"cmdOk", "cmdCalculate", "cmdSettings", "cmdPrint"})
             QVERIFY2(child<QPushButton>(&w, b)->isEnabled(), b);
         // Recalculated: UIF base 30000 + 20% of 5000 = 31000 under the new limit; 2% and 1%.
-        QCOMPARE(shown(&w, "numMTAAns"), QString("1000"));
+        QCOMPARE(shown(&w, "numMTAAns"), QString("1 000"));
         QCOMPARE(shown(&w, "numMAns1"), QString("620.00"));
         QCOMPARE(shown(&w, "numMAns2"), QString("310.00"));
     }
@@ -412,7 +418,7 @@ void MonthlyWindowTest::viewReportPrintsInTheChosenLanguage() {
                      "numEmpEEMedAidCont=1500", "numEmpRRFundCont=1000", "numEmpERFundCont=1500",
                      "silgEdit12=10000", "silgEdit13=5000", "numMedAidBens=3"});
     click(&w, "cmdCalculate");
-    QCOMPARE(shown(&w, "numTaxLiability"), QString("7390.64"));
+    QCOMPARE(shown(&w, "numTaxLiability"), QString("7 390.64"));
 
     click(&w, "cmdPrint");
     QVERIFY(panelShowing(&w, "fraPrint"));

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPdfDocument>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include <memory>
 
 #include "core/shared_state.h"
+#include "printing/report_runner.h"
 #include "shell/ui/help_browser.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/twips.h"
@@ -531,16 +533,30 @@ void ShellMenuTest::printerSetup() {
     gx::SharedState state;
     MDIForm1 w(state, gx::ui::WindowFactory{});
     w.show();
-    QString seenName;
+    QString seenName, seenTitle;
+    QStringList seenButtons;
+    gx::ui::printerChoice() = gx::ui::PrinterChoice{};
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
             seenName = dialog->objectName();
+            seenTitle = dialog->windowTitle();
+            for (auto* b : dialog->findChildren<QPushButton*>())
+                if (b->isVisible())
+                    seenButtons << b->text();
             dialog->reject();
         }
     });
     action(&w, "mnuPrinterSet")->trigger();
     QCOMPARE(seenName, QString("CommonDialog1"));
+    // A setup dialog, not a print dialog: nothing on it says Print.
+    QCOMPARE(seenTitle, QString("Printer Setup"));
+    QVERIFY2(seenButtons.contains("OK"), qPrintable(seenButtons.join(", ")));
+    for (const QString& b : seenButtons)
+        QVERIFY2(!b.contains("Print"), qPrintable(b));
+    // Cancelled: later prints go where they went before.
+    QVERIFY(gx::ui::printerChoice().printerName.isEmpty());
+    QVERIFY(!gx::ui::printerChoice().paper);
     QVERIFY(w.isVisible());
 }
 

@@ -95,7 +95,7 @@ void TaxWindowsMenuTest::eachEntryOpensItsWindowOnce() {
 
     // Inside the document area Enter still runs Calculate.
     QTest::keyClick(child<QWidget>(monthly, "numSalRemun"), Qt::Key_Return);
-    QCOMPARE(shown(monthly, "numMAns"), QString("4783.08"));
+    QCOMPARE(shown(monthly, "numMAns"), QString("4 783.08"));
 
     // The window's own OK closes it; the entry then opens a new one from the start.
     click(monthly, "cmdOk");
@@ -141,8 +141,8 @@ void TaxWindowsMenuTest::calculationsInsideTheMainWindow_data() {
                                            "silgEdit4=20000",
                                            "numAnnCalcBens(3)=2",
                                            "cmdDuplicate"}
-                            << QStringList{"numAllowableRFundDed=30000", "numMAns=73612.00",
-                                           "numTaxCredit=8736.00", "numAns(1)=64876.00"}
+                            << QStringList{"numAllowableRFundDed=30 000", "numMAns=73 612.00",
+                                           "numTaxCredit=8 736.00", "numAns(1)=64 876.00"}
                             << "annual.png";
     QTest::newRow("monthly") << "mnuMonthly"
                              << "frmMonthly"
@@ -151,14 +151,14 @@ void TaxWindowsMenuTest::calculationsInsideTheMainWindow_data() {
                                             "numEmpEEMedAidCont=1500", "numEmpRRFundCont=1000",
                                             "numEmpERFundCont=1500",   "silgEdit12=10000",
                                             "silgEdit13=5000",         "numMedAidBens=3"}
-                             << QStringList{"numMAns=8557.12", "numMTCForContri=192.47",
-                                            "numTaxLiability=7390.64"}
+                             << QStringList{"numMAns=8 557.12", "numMTCForContri=192.47",
+                                            "numTaxLiability=7 390.64"}
                              << "monthly.png";
     QTest::newRow("fortnightly") << "mnuFortNight"
                                  << "frmFortNight"
                                  << QStringList{"silgEdit14=40", "numSalRemun=10000.50",
                                                 "numEmpERMedAidCont=500.25", "numMedAidBens=1"}
-                                 << QStringList{"numMAns=1337.77", "numTaxLiability=1155.77"}
+                                 << QStringList{"numMAns=1 337.77", "numTaxLiability=1 155.77"}
                                  << "fortnightly.png";
     QTest::newRow("weekly") << "mnuWeekly"
                             << "frmWeekly"

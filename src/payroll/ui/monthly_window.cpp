@@ -1,6 +1,8 @@
 #include "payroll/ui/monthly_window.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 
 #include "widgets/date_edit.h"
 #include "widgets/number_edit.h"
@@ -30,10 +32,21 @@ MonthlyWindow::MonthlyWindow(gx::SharedState& shared, QWidget* parent)
     };
     for (const auto& a : amounts)
         addRow(inputs, QString::fromLatin1(a.caption), true, inputEdit(fieldNamed(fields, a.control)));
-    // The travel allowance's caption carries its own "R"; its taxable part is shown beside it.
+    // The travel allowance's caption carries its own "R"; its taxable part is shown beside it,
+    // with a word to say what that second figure is.
     taxableTravel_ = resultField("numMTAAns", 0);
+    auto* taxablePart = new QWidget(this);
+    auto* taxableRow = new QHBoxLayout(taxablePart);
+    taxableRow->setContentsMargins(0, 0, 0, 0);
+    taxableRow->setSpacing(4);
+    taxableRow->addWidget(taxableTravel_);
+    auto* taxableCaption = new QLabel(QStringLiteral("taxable"), taxablePart);
+    taxableCaption->setObjectName(QStringLiteral("lblMTAAns"));
+    taxableCaption->setToolTip(QStringLiteral("The taxable part of the travel allowance (the allowance times the "
+                                              "inclusion rate of the Setup panel)"));
+    taxableRow->addWidget(taxableCaption);
     addRow(inputs, QStringLiteral("Travel Allowance R"), false, inputEdit(fieldNamed(fields, "silgEdit13")),
-           taxableTravel_);
+           taxablePart);
     beneficiaries_ = inputEdit(fieldNamed(fields, "numMedAidBens"));
     connect(beneficiaries_, &NumberEdit::valueChanged, this,
             [this](double v) { model_.setBeneficiaries(static_cast<int>(v)); });

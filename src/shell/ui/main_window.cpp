@@ -13,8 +13,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QUrl>
@@ -22,6 +20,7 @@
 #include "core/message.h"
 #include "core/program_folder.h"
 #include "core/program_version.h"
+#include "printing/report_runner.h"
 #include "shell/ui/about_box.h"
 #include "shell/ui/disclaimer_dialog.h"
 #include "shell/ui/help_browser.h"
@@ -515,11 +514,8 @@ void MDIForm1::startCalculator() {
 }
 
 void MDIForm1::printerSetup() {
-    // The choice made is not used afterwards; cancelling is fine.
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName("CommonDialog1");
-    dialog.exec();
+    // The printer and paper chosen are the ones later prints use; cancelling is fine.
+    showPrinterSetup(this, QStringLiteral("CommonDialog1"));
 }
 
 // ---- closing ----
