@@ -1,10 +1,8 @@
 #include "payroll/ui/rozuzeze_window.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -12,6 +10,7 @@
 
 #include "printing/report_runner.h"
 #include "widgets/activation.h"
+#include "widgets/enter_key.h"
 #include "widgets/number_edit.h"
 #include "widgets/print_panel.h"
 
@@ -173,23 +172,8 @@ RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
 }
 
 void RozuzEzeWindow::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || (event->modifiers() & ~Qt::KeypadModifier)) {
+    if (!handleEnter(this, event, calculate_, refusedJustNow_))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    // Enter on another button presses that button; anywhere else it runs Calculate.
-    if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        focused && focused != calculate_ && isAncestorOf(focused)) {
-        focused->click();
-        return;
-    }
-    if (refusedJustNow_) {
-        refusedJustNow_ = false;
-        return;
-    }
-    calculate_->click();
 }
 
 void RozuzEzeWindow::calculate() {

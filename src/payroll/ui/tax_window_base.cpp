@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "printing/report_runner.h"
+#include "widgets/enter_key.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"
 #include "widgets/panel.h"
@@ -550,26 +551,8 @@ void TaxWindowBase::showCommonInputs() {
 }
 
 void TaxWindowBase::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || (event->modifiers() & ~Qt::KeypadModifier)) {
+    if (!handleEnter(this, event, calculate_, refusedJustNow_))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    // Enter on another button presses that button; anywhere else it runs Calculate, unless the
-    // entry it committed was just refused.
-    if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        focused && focused != calculate_ && isAncestorOf(focused)) {
-        if (focused->isEnabled())
-            focused->click();
-        return;
-    }
-    if (refusedJustNow_) {
-        refusedJustNow_ = false;
-        return;
-    }
-    if (calculate_->isEnabled())
-        calculate_->click();
 }
 
 } // namespace gx::ui
