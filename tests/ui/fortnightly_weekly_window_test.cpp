@@ -1,5 +1,7 @@
 // The fortnightly (frmFortNight) and weekly (frmWeekly) windows: one window made for two pay
 // periods. The same tests run for both with each period's figures and texts.
+#include <QToolTip>
+
 #include "payroll/ui/fortnightly_weekly_window.h"
 #include "tax_window_support.h"
 #include "widgets/message_box.h"
@@ -216,11 +218,14 @@ void FortnightlyWeeklyWindowTest::twoDecimalAmountsAreReadAgainOnLeaving() {
     typeInto(&w, "sidbEdit4", "");
     QCOMPARE(shown(&w, "sidbEdit4"), QString("0.00"));
     QCOMPARE(w.periodModel().bonus(), 0.0);
-    // Above the day-count edit's range: refused by the edit, the count stays.
+    // Above the day-count edit's range: refused by the edit, the count stays, and the edit says
+    // which counts it takes instead of going back silently.
     typeInto(&w, "silgEdit21", "15");
     QCOMPARE(shown(&w, "silgEdit21"), QString("14"));
     QCOMPARE(w.periodModel().normalDays(), 14);
     QCOMPARE(seen.count(), 0);
+    QVERIFY2(QToolTip::text().startsWith("15 is outside") && QToolTip::text().contains("from 0 to 14"),
+             qPrintable(QToolTip::text()));
 }
 
 void FortnightlyWeeklyWindowTest::setupPanelConvertsTheMonthlyLimit() {
