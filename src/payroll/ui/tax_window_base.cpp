@@ -96,7 +96,8 @@ void dressPanel(QGroupBox* panel) {
 }
 
 constexpr int kSpacing = 6;
-constexpr int kFigureChars = 12; // "99999999.99" and a sign
+// The widest figure a result shows, digits grouped as the printouts group them.
+const QString kWidestFigure = QStringLiteral("-999 999 999.99");
 
 } // namespace
 
@@ -174,7 +175,7 @@ NumberEdit* TaxWindowBase::inputEdit(const gx::FieldSpec& field) {
 
 ResultField* TaxWindowBase::resultField(const char* objectName, int decimals) {
     auto* r = new ResultField(QLatin1String(objectName), decimals, this);
-    r->setFixedWidth(r->fontMetrics().horizontalAdvance(QLatin1Char('0')) * kFigureChars + 16);
+    r->setFixedWidth(r->fontMetrics().horizontalAdvance(kWidestFigure) + 16);
     return r;
 }
 
@@ -262,7 +263,7 @@ QGroupBox* TaxWindowBase::group(const Form& form, const QString& title) {
 void TaxWindowBase::assemble(QGroupBox* inputs, const std::vector<QWidget*>& right, QWidget* below,
                              const gx::ui::PrintPanelOptions& printOptions) {
     // One width for every amount and result, so the figures of a column share their right edge.
-    int figure = fontMetrics().horizontalAdvance(QLatin1Char('0')) * kFigureChars + 16;
+    int figure = fontMetrics().horizontalAdvance(kWidestFigure) + 16;
     // (The panels are built after this, so their edits keep their own widths.)
     const QList<NumberEdit*> edits = findChildren<NumberEdit*>();
     for (auto* edit : edits)
