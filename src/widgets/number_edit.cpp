@@ -12,6 +12,7 @@
 
 #include "core/amount_text.h"
 #include "taxengine/rounding.h"
+#include "widgets/beep.h"
 
 namespace gx::ui {
 
@@ -171,7 +172,7 @@ bool NumberEdit::commitText(bool leaving) {
                         QLatin1Char(' ') + acceptsText(),
                     !heard);
             else if (!heard)
-                QApplication::beep();
+                gx::ui::beep();
             emit outOfRange(v);
         }
         committing_ = false;
@@ -204,9 +205,9 @@ QString NumberEdit::acceptsText() const {
     return what;
 }
 
-void NumberEdit::cue(const QString& text, bool beep) {
-    if (beep)
-        QApplication::beep();
+void NumberEdit::cue(const QString& text, bool withBeep) {
+    if (withBeep)
+        gx::ui::beep();
     setStatusTip(text);
     // Shown under the edit, where the eye is; it stays until the pointer or the focus moves on.
     QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);

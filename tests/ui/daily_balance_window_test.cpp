@@ -7,6 +7,7 @@
 #include "tax_window_support.h"
 #include "widgets/beep.h"
 #include "widgets/message_box.h"
+#include "widgets/number_edit.h"
 #include "widgets/spin_buttons.h"
 
 using namespace gx::test;
@@ -59,7 +60,7 @@ void DailyBalanceWindowTest::interestOverTheDays() {
     typeInto(&w, "numIntRate", "10");
     click(&w, "cmdCalculate");
     QCOMPARE(shown(&w, "numAnsDB2"), QStringLiteral("366"));
-    QCOMPARE(shown(&w, "numAnsDB1"), QStringLiteral("10027.40"));
+    QCOMPARE(shown(&w, "numAnsDB1"), QStringLiteral("10 027.40"));
 }
 
 void DailyBalanceWindowTest::calculateNeedsBothDates() {
@@ -180,7 +181,7 @@ void DailyBalanceWindowTest::rateSpin() {
     QCOMPARE(shown(&w, "numIntRate"), after);
     const double interest = static_cast<float>(100000.0 * static_cast<float>(after.toDouble()) / 100 * 30 / 365);
     if (rate != "0") {
-        QCOMPARE(shown(&w, "numAnsDB1"), QString::number(interest, 'f', 2));
+        QCOMPARE(shown(&w, "numAnsDB1"), gx::ui::formatGrouped(interest, 2));
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(&w, "cmdOK"));
     }
 }

@@ -7,6 +7,7 @@
 #include "tax_window_support.h"
 #include "widgets/beep.h"
 #include "widgets/message_box.h"
+#include "widgets/number_edit.h"
 #include "widgets/spin_buttons.h"
 
 using namespace gx::test;
@@ -32,13 +33,13 @@ void InflationWindowTest::calculateShowsWholeRand() {
     typeInto(&w, "numPeriod", "10");
     typeInto(&w, "numInflaRate", "6");
     click(&w, "cmdCalculate");
-    QCOMPARE(shown(&w, "numAns1"), QStringLiteral("1791"));
+    QCOMPARE(shown(&w, "numAns1"), QStringLiteral("1 791"));
     QCOMPARE(shown(&w, "numAns2"), QStringLiteral("558"));
 
     typeInto(&w, "numInflaRate", "-5");
     click(&w, "cmdCalculate");
     QCOMPARE(shown(&w, "numAns1"), QStringLiteral("599"));
-    QCOMPARE(shown(&w, "numAns2"), QStringLiteral("1670"));
+    QCOMPARE(shown(&w, "numAns2"), QStringLiteral("1 670"));
     screenshot(&w, "inflation.png");
 }
 
@@ -83,7 +84,7 @@ void InflationWindowTest::spinsWrapAndBeep() {
     QCOMPARE(shown(&w, "numInflaRate"), rateAfter);
     // The step recalculated with the shown values.
     const double expected = 1000 * std::pow(1 + rateAfter.toDouble() / 100, periodAfter.toDouble());
-    QCOMPARE(shown(&w, "numAns1"), QString::number(std::nearbyint(expected), 'f', 0));
+    QCOMPARE(shown(&w, "numAns1"), gx::ui::formatGrouped(expected, 0));
     QCOMPARE(QApplication::focusWidget(), child<QWidget>(&w, "cmdOK"));
 }
 
