@@ -132,7 +132,7 @@ void InflationWindowTest::tooLargeReplacesTheFutureCostAndDoesNotPrint() {
     click(&w, "cmdCalculate");
     QVERIFY(!label->isVisible());
     QVERIFY(child<QWidget>(&w, "numAns1")->isVisible());
-    QCOMPARE(shown(&w, "numAns1"), QStringLiteral("1400000"));
+    QCOMPARE(shown(&w, "numAns1"), QStringLiteral("1 400 000"));
 }
 
 void InflationWindowTest::printWritesTheRowAndShowsThePanel() {
@@ -176,7 +176,7 @@ void InflationWindowTest::reopenedWindowKeepsTheValues() {
     QCOMPARE(shown(&again, "numPresCost"), QStringLiteral("2500"));
     QCOMPARE(shown(&again, "numPeriod"), QStringLiteral("3"));
     QCOMPARE(shown(&again, "numInflaRate"), QStringLiteral("4.125"));
-    QCOMPARE(shown(&again, "numAns1"), QStringLiteral("2822"));
+    QCOMPARE(shown(&again, "numAns1"), QStringLiteral("2 822"));
 }
 
 QTEST_MAIN(InflationWindowTest)
