@@ -117,8 +117,8 @@ void LoansWindowTest::calculateAndFinCharges() {
     QVERIFY(!child<QWidget>(&w, "numAns1")->isVisible());
     click(&w, "cmdFinCharge");
     QVERIFY(child<QWidget>(&w, "numAns1")->isVisible());
-    QCOMPARE(shown(&w, "numAns1"), QString("131605.19"));
-    QCOMPARE(shown(&w, "numAns2"), QString("231605.19"));
+    QCOMPARE(shown(&w, "numAns1"), QString("131 605.19"));
+    QCOMPARE(shown(&w, "numAns2"), QString("231 605.19"));
     screenshot(&w, "loans.png");
     click(&w, "cmdFinCharge");
     QVERIFY(!child<QWidget>(&w, "numAns2")->isVisible());
@@ -283,9 +283,9 @@ void LoansWindowTest::loanBusterCalculatesAndPrints() {
     QCOMPARE(shown(&w, "numMonRePay"), QString("965.02"));
     QCOMPARE(shown(&w, "numAns2"), QString("183"));
     QCOMPARE(shown(&w, "numXtraPay"), QString("101.99"));
-    QCOMPARE(shown(&w, "numAns1(4)"), QString("1067.01"));
+    QCOMPARE(shown(&w, "numAns1(4)"), QString("1 067.01"));
     QCOMPARE(shown(&w, "numAns1(3)"), QString("10.000"));
-    QCOMPARE(shown(&w, "numAns1(7)"), QString("36342.06"));
+    QCOMPARE(shown(&w, "numAns1(7)"), QString("36 342.06"));
     // The new repayment is the one the loans window now holds.
     QVERIFY(std::abs(stores.shared.loan.LoanRepayment - 1067.0116450740072) < 1e-9);
     screenshot(&w, "loan-buster.png");
