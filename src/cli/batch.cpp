@@ -279,8 +279,8 @@ private:
             } else {
                 // Undeclared columns carry JSON text (a list, an object, a number); anything
                 // that is not JSON is taken as a text.
-                value = io::json::parse(cells_[j].begin(), cells_[j].end(), nullptr, false);
-                if (value.is_discarded())
+                io::UsageError notJson;
+                if (!io::parseJsonText(cells_[j], value, notJson))
                     value = std::string(cells_[j]);
             }
             input[io::json::json_pointer(pointerOf(header_[j]))] = std::move(value);

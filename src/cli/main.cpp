@@ -48,25 +48,18 @@ bool readAll(int fd, std::string& text, io::UsageError& error) {
         }
         if (n == 0)
             return true;
+        // One calculation's input is a few hundred bytes; a bound keeps /dev/zero or a runaway
+        // pipe from taking the machine's memory.
+        if (text.size() + static_cast<std::size_t>(n) > kMaxInput) {
+            error = {"input", "", "an input of at most " + std::to_string(kMaxInput >> 20) + " MiB"};
+            return false;
+        }
         text.append(buf, static_cast<std::size_t>(n));
     }
 }
 
 bool parseJson(const std::string& text, io::json& value, io::UsageError& error) {
-    try {
-        value = io::json::parse(text);
-        return true;
-    } catch (const io::json::parse_error& e) {
-        std::string why = e.what();
-        if (auto p = why.find("] "); p != std::string::npos)
-            why = why.substr(p + 2);
-        std::string shown = text.substr(0, 40);
-        for (char& c : shown)
-            if (c == '\n' || c == '\r' || c == '\t')
-                c = ' ';
-        error = {"input", shown + (text.size() > 40 ? "..." : ""), "a JSON object (" + why + ")"};
-        return false;
-    }
+    return io::parseJsonText(text, value, error);
 }
 
 Settings loadStoreSettings() {
