@@ -575,11 +575,12 @@ void completeFromRow(Calculator& calc) {
 }
 
 const std::vector<FieldSpec>& taxSettingsSpecs() {
+    // The Setup panel's own limits, which the settings store also checks stored values by.
     static const std::vector<FieldSpec> specs = {
-        {"employeeUIF", "numEmpEUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"employerUIF", "numEmpRUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"uifLimit", "numUIFLimit", FieldKind::Integer, 6, 0, 0, 999999, 0, {}},
-        {"skillsLevy", "numSkillPercent", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        *setupPanelSpec(SetupColumn::EmployeeUIF),
+        *setupPanelSpec(SetupColumn::EmployerUIF),
+        *setupPanelSpec(SetupColumn::UIFLimit),
+        *setupPanelSpec(SetupColumn::SkillLevy),
         {"travelInclusionRate", "optTAIncRate80", FieldKind::Choice, 0, 0, 0, 0, 0, {"0.8", "0.2"}},
     };
     return specs;

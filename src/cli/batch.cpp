@@ -136,9 +136,17 @@ public:
             if (!reader_.rewind() || !reader_.next(skip))
                 return usage({"input", "", "an input that can be read twice"});
         }
+        Message failure;
+        auto settings = loadStoreSettings(failure);
+        if (!settings) {
+            // Nothing has been written yet; standard output carries CSV, so the refusal goes
+            // to standard error.
+            std::fprintf(stderr, "%s: %s\n", failure.title.c_str(), failure.text.c_str());
+            return kExitRefused;
+        }
         shared_ = freshSharedState();
         fresh_ = shared_;
-        ctx_.emplace(io::CalcContext{shared_, loadStoreSettings()});
+        ctx_.emplace(io::CalcContext{shared_, *settings});
         writeHeader();
         auto code = pass(true);
         if (code)

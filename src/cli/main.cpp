@@ -62,8 +62,12 @@ bool parseJson(const std::string& text, io::json& value, io::UsageError& error) 
     return io::parseJsonText(text, value, error);
 }
 
-Settings loadStoreSettings() {
+std::optional<Settings> loadStoreSettings(Message& failure) {
     SettingsLoad load = loadSettings(dataFile("Settings.db"));
+    if (load.readFailed) {
+        failure = *load.message;
+        return std::nullopt;
+    }
     if (load.message)
         std::fprintf(stderr, "%s: %s\n", load.message->title.c_str(), load.message->text.c_str());
     return load.settings;
@@ -161,8 +165,12 @@ int runCalc(const io::Calculator& calc, const std::string& inputPath) {
     if (auto e = calc.validate(input))
         return usage(*e);
 
+    Message failure;
+    auto settings = loadStoreSettings(failure);
+    if (!settings)
+        return refused(failure);
     SharedState shared = freshSharedState();
-    io::CalcContext ctx{shared, loadStoreSettings()};
+    io::CalcContext ctx{shared, *settings};
     io::CalcOutcome outcome = calc.calculate(input, ctx);
     if (auto* e = std::get_if<io::UsageError>(&outcome))
         return usage(*e);

@@ -96,8 +96,12 @@ int runPrint(const io::Calculator& calc, const std::string& inputPath, int langu
     if (auto e = calc.validate(calcInput))
         return usage(*e);
 
+    Message settingsFailure;
+    auto settings = loadStoreSettings(settingsFailure);
+    if (!settings)
+        return refused(settingsFailure);
     SharedState shared = freshSharedState();
-    io::CalcContext ctx{shared, loadStoreSettings()};
+    io::CalcContext ctx{shared, *settings};
     io::PrintOutcome outcome = calc.print(input, ctx, language);
     if (auto* e = std::get_if<io::UsageError>(&outcome))
         return usage(*e);
