@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -267,5 +268,8 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // A file-size limit must end in a failed write that is reported (a store, a PDF), not in
+    // the signal's silent end of the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     return gx::cli::run(argc, argv);
 }
