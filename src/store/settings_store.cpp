@@ -141,8 +141,11 @@ std::optional<double> storedNumber(const sql::Value& v) {
 std::string shownStored(const sql::Value& v) {
     if (auto* i = std::get_if<std::int64_t>(&v))
         return std::to_string(*i);
-    if (auto* d = std::get_if<double>(&v))
+    if (auto* d = std::get_if<double>(&v)) {
+        if (std::fabs(*d) < 1e16 && *d == std::trunc(*d))
+            return std::to_string(static_cast<long long>(*d));
         return shortestText(*d);
+    }
     if (auto* t = std::get_if<std::string>(&v))
         return "'" + echoText(*t, 40) + "'";
     return "?";
