@@ -7,31 +7,16 @@
 #include <set>
 
 #include "core/amount_text.h"
+#include "core/echo_text.h"
+#include "core/field_limits.h"
 #include "taxengine/day_number.h"
 
 namespace gx::io {
 
 namespace {
 
-// Long or multi-line values are shortened so that the usage line stays one readable line.
 std::string shownValue(std::string_view v) {
-    constexpr std::size_t kMax = 60;
-    std::string out;
-    for (char c : v.substr(0, kMax)) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else if (static_cast<unsigned char>(c) < 0x20)
-            out += '?';
-        else
-            out += c;
-    }
-    if (v.size() > kMax)
-        out += "...";
-    return out;
+    return echoText(v);
 }
 
 std::string shownJson(const json& v) {
@@ -99,9 +84,10 @@ bool numericChoice(const FieldSpec& s) {
     return true;
 }
 
+// Exactly: 0.19999999999999998 is not the 0.2 option.
 bool matchesNumericChoice(const FieldSpec& s, double v) {
     for (const auto& c : s.choices)
-        if (std::fabs(*parseNumber(c) - v) <= 1e-12)
+        if (*parseNumber(c) == v)
             return true;
     return false;
 }
@@ -113,25 +99,11 @@ double pow10(int n) {
     return n >= 0 && n <= 22 ? kPow[n] : std::pow(10.0, n);
 }
 
-// Whether v has no more than `decimals` digits after the point, allowing for the binary
-// representation of decimal fractions (0.1 is not exactly a tenth).
-bool withinDecimals(double v, int decimals) {
-    const double scaled = v * pow10(decimals);
-    const double tol = std::fabs(scaled) * 1e-14 + 1e-9;
-    return std::fabs(scaled - std::nearbyint(scaled)) <= tol;
-}
-
-std::optional<UsageError> checkNumber(const FieldSpec& spec, double v, std::string_view shown) {
-    auto fail = [&] { return UsageError{spec.key, shownValue(shown), describeAllowed(spec)}; };
-    if (!std::isfinite(v))
-        return fail();
-    const int decimals = spec.kind == FieldKind::Integer ? 0 : spec.decimals;
-    if (!withinDecimals(v, decimals))
-        return fail();
-    if (spec.digits > 0 && std::fabs(v) >= pow10(spec.digits))
-        return fail();
-    if (rangeGiven(spec) && (v < spec.min || v > spec.max))
-        return fail();
+// decimals: what the number's own text needs after the point, when the caller read one.
+std::optional<UsageError> checkNumber(const FieldSpec& spec, double v, std::string_view shown,
+                                      std::optional<int> decimals = std::nullopt) {
+    if (!numberFits(spec, v, decimals))
+        return UsageError{spec.key, shownValue(shown), describeAllowed(spec)};
     return std::nullopt;
 }
 
@@ -151,8 +123,17 @@ std::size_t utf8Length(std::string_view t) {
     return n;
 }
 
+// A control character (a NUL would cut the printed name short) or a broken UTF-8 sequence
+// has no place in a name or a text box.
+bool plainText(std::string_view t) {
+    for (char c : t)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    return validUtf8(t);
+}
+
 std::optional<UsageError> checkText(const FieldSpec& spec, std::string_view t) {
-    if (spec.maxLength > 0 && utf8Length(t) > static_cast<std::size_t>(spec.maxLength))
+    if (!plainText(t) || (spec.maxLength > 0 && utf8Length(t) > static_cast<std::size_t>(spec.maxLength)))
         return UsageError{spec.key, shownValue(t), describeAllowed(spec)};
     return std::nullopt;
 }
@@ -251,18 +232,117 @@ std::string_view segment(std::string_view& rest) {
     return seg;
 }
 
+// Builds the value through the library's own DOM builder while it keeps the dotted key of
+// the value being read, so that an error can name it, and refuses nesting past the cap before
+// it is built (a deep value would otherwise exhaust the stack later).
+class JsonReader {
+public:
+    explicit JsonReader(json& result) : dom_(result, false) {}
+
+    bool null() { return value(dom_.null()); }
+    bool boolean(bool v) { return value(dom_.boolean(v)); }
+    bool number_integer(json::number_integer_t v) { return whole(static_cast<double>(v), v) && value(dom_.number_integer(v)); }
+    bool number_unsigned(json::number_unsigned_t v) { return whole(static_cast<double>(v), v) && value(dom_.number_unsigned(v)); }
+    bool number_float(json::number_float_t v, const std::string& token) {
+        if (!typedExactly(token, v))
+            return fail(token, "a number a double holds exactly as typed (at most 15 significant digits)");
+        return value(dom_.number_float(v, token));
+    }
+    bool string(std::string& v) { return value(dom_.string(v)); }
+    bool binary(json::binary_t& v) { return value(dom_.binary(v)); }
+    bool start_object(std::size_t n) { return open(false) && dom_.start_object(n); }
+    bool key(std::string& k) {
+        levels_.back().key = k;
+        return dom_.key(k);
+    }
+    bool end_object() { return close(dom_.end_object()); }
+    bool start_array(std::size_t n) { return open(true) && dom_.start_array(n); }
+    bool end_array() { return close(dom_.end_array()); }
+    bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) {
+        if (error_)
+            return false;
+        if (e.id == 406) // a number too large for a double
+            return fail(token, "a finite number");
+        std::string why = e.what();
+        if (auto p = why.find("] "); p != std::string::npos)
+            why = why.substr(p + 2);
+        error_ = UsageError{"input", "", "a JSON object (" + why + ")"};
+        return false;
+    }
+
+    const std::optional<UsageError>& error() const { return error_; }
+
+private:
+    struct Level {
+        bool array;
+        std::size_t index = 0;
+        std::string key;
+    };
+
+    std::string path() const {
+        std::string p;
+        for (const auto& l : levels_)
+            p += (p.empty() ? "" : ".") + (l.array ? std::to_string(l.index) : l.key);
+        return p.empty() ? "input" : p;
+    }
+    bool fail(const std::string& shown, const std::string& allowed) {
+        error_ = UsageError{path(), shownValue(shown), allowed};
+        return false;
+    }
+    template <class Int> bool whole(double d, Int v) {
+        return typedExactly(std::to_string(v), d) ||
+               fail(std::to_string(v), "a number a double holds exactly as typed (at most 15 significant digits)");
+    }
+    bool value(bool ok) {
+        if (!levels_.empty() && levels_.back().array)
+            ++levels_.back().index;
+        return ok;
+    }
+    bool open(bool array) {
+        if (levels_.size() >= kMaxJsonDepth) {
+            error_ = UsageError{"input", "", "JSON nested at most " + std::to_string(kMaxJsonDepth) + " levels deep"};
+            return false;
+        }
+        levels_.push_back(Level{array, 0, {}});
+        return true;
+    }
+    bool close(bool ok) {
+        levels_.pop_back();
+        return value(ok);
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    std::vector<Level> levels_;
+    std::optional<UsageError> error_;
+};
+
 } // namespace
 
+bool parseJsonText(std::string_view text, json& value, UsageError& error) {
+    json result;
+    JsonReader reader(result);
+    const bool ok = json::sax_parse(text, &reader);
+    if (!ok || reader.error()) {
+        error = reader.error() ? *reader.error() : UsageError{"input", "", "a JSON text"};
+        if (error.key == "input" && error.value.empty())
+            error.value = shownValue(text.substr(0, 40)) + (text.size() > 40 ? "..." : "");
+        return false;
+    }
+    value = std::move(result);
+    return true;
+}
+
 std::string UsageError::line() const {
-    return key + ": value '" + value + "' is not allowed; allowed: " + allowed;
+    return echoText(key) + ": value '" + echoText(value) + "' is not allowed; allowed: " + echoText(allowed, 4096);
 }
 
 std::string describeAllowed(const FieldSpec& spec) {
+    // The same limits checkNumber applies, so that the help and the check cannot disagree.
     auto range = [&](const std::string& what) {
-        if (rangeGiven(spec))
-            return what + " from " + formatNumber(spec.min) + " to " + formatNumber(spec.max);
-        if (spec.digits > 0)
-            return what + " of at most " + std::to_string(spec.digits) + " digits before the point";
+        const auto low = lowestAllowed(spec);
+        const auto high = highestAllowed(spec);
+        if (low && high)
+            return what + " from " + formatNumber(*low) + " to " + formatNumber(*high);
         return what;
     };
     switch (spec.kind) {
@@ -279,8 +359,9 @@ std::string describeAllowed(const FieldSpec& spec) {
             return "a dd/mm/yyyy date from " + formatDate(spec.min) + " to " + formatDate(spec.max);
         return "a dd/mm/yyyy date";
     case FieldKind::Text:
-        return spec.maxLength > 0 ? "a text of at most " + std::to_string(spec.maxLength) + " characters"
-                                  : "a text";
+        return (spec.maxLength > 0 ? "a text of at most " + std::to_string(spec.maxLength) + " characters"
+                                   : std::string("a text")) +
+               " without control characters";
     case FieldKind::Boolean:
         return "true or false";
     case FieldKind::Choice: {
@@ -303,6 +384,10 @@ std::optional<UsageError> checkValue(const FieldSpec& spec, const json& value) {
     case FieldKind::Integer:
     case FieldKind::Decimal:
         if (!value.is_number())
+            return wrong();
+        // A whole number beyond 2^53 has no exact double; the check and the model must see
+        // the same figure.
+        if (value.is_number_integer() && !typedExactly(value.dump(), value.get<double>()))
             return wrong();
         return checkNumber(spec, value.get<double>(), shownJson(value));
     case FieldKind::Date:
@@ -425,18 +510,25 @@ std::optional<UsageError> parseCell(const FieldSpec& spec, std::string_view cell
     switch (spec.kind) {
     case FieldKind::Integer:
     case FieldKind::Decimal: {
-        // A cell is read as the window's edit reads typed text ("15 000", "7 500,50"); a number
-        // in exponent form ("4e1"), as a program may write it, is read as JSON reads it.
+        // A cell is read as the window's edit reads typed text ("15 000", "7 500,50"), which
+        // already keeps to the field's decimals; a number in exponent form ("4e1"), as a program
+        // may write it, is read as JSON reads it and judged by its own decimal text.
         const int decimals = spec.kind == FieldKind::Integer ? 0 : spec.decimals;
-        const AmountReading typed = readAmount(cell, decimals);
+        const AmountReading amount = readAmount(cell, decimals);
         std::optional<double> v;
-        if (typed.status == AmountStatus::Number)
-            v = typed.value;
-        else if (cell.find_first_of("eE") != std::string_view::npos)
+        std::optional<int> needed;
+        if (amount.status == AmountStatus::Number) {
+            v = amount.value;
+        } else if (cell.find_first_of("eE") != std::string_view::npos) {
             v = parseNumber(cell);
+            auto typed = decimalText(cell);
+            if (!v || !typed || !typedExactly(cell, *v))
+                return wrong();
+            needed = decimalsNeeded(*typed);
+        }
         if (!v)
             return wrong();
-        if (auto e = checkNumber(spec, *v, cell))
+        if (auto e = checkNumber(spec, *v, cell, needed))
             return e;
         slot.number = *v;
         break;
@@ -462,7 +554,7 @@ std::optional<UsageError> parseCell(const FieldSpec& spec, std::string_view cell
     case FieldKind::Choice:
         if (numericChoice(spec)) {
             auto v = parseNumber(cell);
-            if (!v || !matchesNumericChoice(spec, *v))
+            if (!v || !typedExactly(cell, *v) || !matchesNumericChoice(spec, *v))
                 return wrong();
             slot.number = *v;
         } else if (auto e = checkTextChoice(spec, cell)) {
@@ -498,11 +590,12 @@ void completeFromRow(Calculator& calc) {
 }
 
 const std::vector<FieldSpec>& taxSettingsSpecs() {
+    // The Setup panel's own limits, which the settings store also checks stored values by.
     static const std::vector<FieldSpec> specs = {
-        {"employeeUIF", "numEmpEUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"employerUIF", "numEmpRUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"uifLimit", "numUIFLimit", FieldKind::Integer, 6, 0, 0, 999999, 0, {}},
-        {"skillsLevy", "numSkillPercent", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        *setupPanelSpec(SetupColumn::EmployeeUIF),
+        *setupPanelSpec(SetupColumn::EmployerUIF),
+        *setupPanelSpec(SetupColumn::UIFLimit),
+        *setupPanelSpec(SetupColumn::SkillLevy),
         {"travelInclusionRate", "optTAIncRate80", FieldKind::Choice, 0, 0, 0, 0, 0, {"0.8", "0.2"}},
     };
     return specs;

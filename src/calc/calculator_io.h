@@ -216,6 +216,12 @@ void applyTaxSettings(const Row& row, std::size_t first, Settings& settings);
 double number(const json& input, const std::string& key, double fallback);
 std::string text(const json& input, const std::string& key, const std::string& fallback);
 
+// Reads a JSON text as the command line takes it: nesting deeper than kMaxJsonDepth, a number
+// a double cannot hold (1e400) or cannot hold as typed (more digits than a double keeps) and
+// malformed JSON are a UsageError naming the key (dotted, "input" for the whole text).
+inline constexpr std::size_t kMaxJsonDepth = 64;
+bool parseJsonText(std::string_view text, json& value, UsageError& error);
+
 // Shortest text that reads back as the same double, never in exponent form below 1e16
 // (CSV cells; the JSON output uses the library's own shortest form).
 std::string formatNumber(double v);

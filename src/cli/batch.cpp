@@ -136,9 +136,17 @@ public:
             if (!reader_.rewind() || !reader_.next(skip))
                 return usage({"input", "", "an input that can be read twice"});
         }
+        Message failure;
+        auto settings = loadStoreSettings(failure);
+        if (!settings) {
+            // Nothing has been written yet; standard output carries CSV, so the refusal goes
+            // to standard error.
+            std::fprintf(stderr, "%s: %s\n", failure.title.c_str(), failure.text.c_str());
+            return kExitRefused;
+        }
         shared_ = freshSharedState();
         fresh_ = shared_;
-        ctx_.emplace(io::CalcContext{shared_, loadStoreSettings()});
+        ctx_.emplace(io::CalcContext{shared_, *settings});
         writeHeader();
         auto code = pass(true);
         if (code)
@@ -279,8 +287,8 @@ private:
             } else {
                 // Undeclared columns carry JSON text (a list, an object, a number); anything
                 // that is not JSON is taken as a text.
-                value = io::json::parse(cells_[j].begin(), cells_[j].end(), nullptr, false);
-                if (value.is_discarded())
+                io::UsageError notJson;
+                if (!io::parseJsonText(cells_[j], value, notJson))
                     value = std::string(cells_[j]);
             }
             input[io::json::json_pointer(pointerOf(header_[j]))] = std::move(value);

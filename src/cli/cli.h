@@ -1,5 +1,6 @@
 #pragma once
 // The pieces of grossup-cli that its commands share.
+#include <optional>
 #include <string>
 
 #include "calc/calculator_io.h"
@@ -17,14 +18,16 @@ int usage(const io::UsageError& e);
 // The input: standard input when path is empty. Returns the descriptor, or -1 after filling
 // `error` (a file that cannot be opened is a usage error).
 int openInput(const std::string& path, io::UsageError& error);
-// The whole input as text (calc, print).
+// The whole input as text (calc, print), at most kMaxInput bytes.
+inline constexpr std::size_t kMaxInput = 4u << 20;
 bool readAll(int fd, std::string& text, io::UsageError& error);
 // The input text as a JSON value; malformed JSON is a usage error.
 bool parseJson(const std::string& text, io::json& value, io::UsageError& error);
 
 // The Setup row from the settings store in the data folder; what the store says about itself
-// (created, moved aside) goes to standard error.
-Settings loadStoreSettings();
+// (created, moved aside, values replaced) goes to standard error. nullopt with `failure` set
+// when the user's settings could not be read: the command then refuses (exit 1).
+std::optional<Settings> loadStoreSettings(Message& failure);
 
 // A SharedState with the store paths of this run.
 SharedState freshSharedState();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -48,29 +49,26 @@ bool readAll(int fd, std::string& text, io::UsageError& error) {
         }
         if (n == 0)
             return true;
+        // One calculation's input is a few hundred bytes; a bound keeps /dev/zero or a runaway
+        // pipe from taking the machine's memory.
+        if (text.size() + static_cast<std::size_t>(n) > kMaxInput) {
+            error = {"input", "", "an input of at most " + std::to_string(kMaxInput >> 20) + " MiB"};
+            return false;
+        }
         text.append(buf, static_cast<std::size_t>(n));
     }
 }
 
 bool parseJson(const std::string& text, io::json& value, io::UsageError& error) {
-    try {
-        value = io::json::parse(text);
-        return true;
-    } catch (const io::json::parse_error& e) {
-        std::string why = e.what();
-        if (auto p = why.find("] "); p != std::string::npos)
-            why = why.substr(p + 2);
-        std::string shown = text.substr(0, 40);
-        for (char& c : shown)
-            if (c == '\n' || c == '\r' || c == '\t')
-                c = ' ';
-        error = {"input", shown + (text.size() > 40 ? "..." : ""), "a JSON object (" + why + ")"};
-        return false;
-    }
+    return io::parseJsonText(text, value, error);
 }
 
-Settings loadStoreSettings() {
+std::optional<Settings> loadStoreSettings(Message& failure) {
     SettingsLoad load = loadSettings(dataFile("Settings.db"));
+    if (load.readFailed) {
+        failure = *load.message;
+        return std::nullopt;
+    }
     if (load.message)
         std::fprintf(stderr, "%s: %s\n", load.message->title.c_str(), load.message->text.c_str());
     return load.settings;
@@ -168,8 +166,12 @@ int runCalc(const io::Calculator& calc, const std::string& inputPath) {
     if (auto e = calc.validate(input))
         return usage(*e);
 
+    Message failure;
+    auto settings = loadStoreSettings(failure);
+    if (!settings)
+        return refused(failure);
     SharedState shared = freshSharedState();
-    io::CalcContext ctx{shared, loadStoreSettings()};
+    io::CalcContext ctx{shared, *settings};
     io::CalcOutcome outcome = calc.calculate(input, ctx);
     if (auto* e = std::get_if<io::UsageError>(&outcome))
         return usage(*e);
@@ -266,5 +268,8 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // A file-size limit must end in a failed write that is reported (a store, a PDF), not in
+    // the signal's silent end of the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     return gx::cli::run(argc, argv);
 }

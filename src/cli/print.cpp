@@ -14,6 +14,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+#include <variant>
+
 #include "report/report.h"
 #endif
 
@@ -26,9 +29,9 @@ Message failure(const std::string& text) {
     return Message{kProgramTitle, text, Message::Icon::Error, {}};
 }
 
-int render(const PrintJob& job, const std::string& storePath, const std::string& pdfPath) {
-    // The report engine lays text out with Qt's fonts, which needs a Gui application; no
-    // window is ever shown, so no display is needed either.
+// The report engine lays text out with Qt's fonts, which needs a Gui application; no window is
+// ever shown, so no display is needed either.
+QGuiApplication& startQt() {
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Qt's own chatter (a missing runtime folder, font notes) is not this program's to report:
@@ -40,12 +43,25 @@ int render(const PrintJob& job, const std::string& storePath, const std::string&
     static int argc = 1;
     static char name[] = "grossup-cli";
     static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    static QGuiApplication app(argc, argv);
+    return app;
+}
 
-    auto loaded = report::Report::load(programFolder(), job.templateName, storePath);
-    if (auto* e = std::get_if<report::Error>(&loaded))
+int render(const PrintJob& job, const std::string& storePath, const std::string& pdfPath) {
+    startQt();
+    // The page is laid out from the store while this print still holds it: a print running at
+    // the same moment cannot put its own row under this one's page.
+    std::optional<std::variant<report::Report, report::Error>> loaded;
+    ReportStoreResult written = writePrintJob(storePath, job, [&](const ReportTableReader& read) {
+        loaded = report::Report::load(programFolder(), job.templateName, read);
+    });
+    if (!written.notice.empty())
+        std::fprintf(stderr, "%s: %s\n", kProgramTitle, written.notice.c_str());
+    if (!written.ok || !loaded)
+        return refused(failure(written.error));
+    if (auto* e = std::get_if<report::Error>(&*loaded))
         return refused(failure(e->message));
-    if (auto e = std::get<report::Report>(loaded).writePdf(QString::fromStdString(pdfPath)))
+    if (auto e = std::get<report::Report>(*loaded).writePdf(QString::fromStdString(pdfPath)))
         return refused(failure(e->message));
     return kExitOk;
 }
@@ -96,8 +112,12 @@ int runPrint(const io::Calculator& calc, const std::string& inputPath, int langu
     if (auto e = calc.validate(calcInput))
         return usage(*e);
 
+    Message settingsFailure;
+    auto settings = loadStoreSettings(settingsFailure);
+    if (!settings)
+        return refused(settingsFailure);
     SharedState shared = freshSharedState();
-    io::CalcContext ctx{shared, loadStoreSettings()};
+    io::CalcContext ctx{shared, *settings};
     io::PrintOutcome outcome = calc.print(input, ctx, language);
     if (auto* e = std::get_if<io::UsageError>(&outcome))
         return usage(*e);
@@ -107,13 +127,7 @@ int runPrint(const io::Calculator& calc, const std::string& inputPath, int langu
     if (!result.job)
         return refused(Message{}); // the window printed nothing, silently
 
-    const std::string storePath = shared.ReportStorePath;
-    ReportStoreResult written = writePrintJob(storePath, *result.job);
-    if (!written.notice.empty())
-        std::fprintf(stderr, "%s: %s\n", kProgramTitle, written.notice.c_str());
-    if (!written.ok)
-        return refused(failure(written.error));
-    return render(*result.job, storePath, pdfPath);
+    return render(*result.job, shared.ReportStorePath, pdfPath);
 #endif
 }
 

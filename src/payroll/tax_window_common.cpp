@@ -29,11 +29,12 @@ const char* const TaxWindowModel::kInfoText =
     "year. ";
 
 const std::vector<FieldSpec>& TaxWindowModel::setupFields() {
+    // The settings store checks stored values by these same limits.
     static const std::vector<FieldSpec> f = {
-        {"employeeUIF", "numEmpEUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"employerUIF", "numEmpRUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"uifLimit", "numUIFLimit", FieldKind::Integer, 6, 0, 0, 999999, 0, {}},
-        {"skillsLevy", "numSkillPercent", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        *setupPanelSpec(SetupColumn::EmployeeUIF),
+        *setupPanelSpec(SetupColumn::EmployerUIF),
+        *setupPanelSpec(SetupColumn::UIFLimit),
+        *setupPanelSpec(SetupColumn::SkillLevy),
     };
     return f;
 }
@@ -41,8 +42,18 @@ const std::vector<FieldSpec>& TaxWindowModel::setupFields() {
 std::vector<Message> TaxWindowModel::load() {
     SettingsLoad loaded = loadSettings(shared_.SettingsStorePath);
     std::vector<Message> out;
-    if (loaded.message)
+    if (loaded.readFailed && loaded.message) {
+        // The window has no way to leave its figures empty, so it says plainly whose
+        // settings its figures use.
+        Message m = *loaded.message;
+        const auto cut = m.text.find("), so nothing");
+        m.text = (cut == std::string::npos ? m.text : m.text.substr(0, cut + 1)) +
+                 ". This window shows and uses the delivered settings instead; its figures are not worked "
+                 "out with your own settings. Close the window and open it again once the store can be read.";
+        out.push_back(m);
+    } else if (loaded.message) {
         out.push_back(*loaded.message);
+    }
     for (auto& m : loadWith(loaded.settings))
         out.push_back(std::move(m));
     return out;

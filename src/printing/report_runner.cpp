@@ -8,6 +8,9 @@
 #include <QPrinterInfo>
 #include <QWidget>
 
+#include <optional>
+#include <variant>
+
 #include "report/report.h"
 #include "core/message.h"
 #include "core/program_folder.h"
@@ -53,15 +56,8 @@ bool write(QWidget* parent, gx::SharedState& shared, const gx::PrintJob& job, Wa
     return true;
 }
 
-bool run(QWidget* parent, gx::SharedState& shared, const std::string& templateName,
-         const std::string& previewTitle, WaitCursor& wait) {
-    auto loaded = gx::report::Report::load(gx::programFolder(), templateName, reportStorePath(shared));
-    if (auto* error = std::get_if<gx::report::Error>(&loaded)) {
-        wait.release();
-        tell(parent, "The report could not be prepared.\n\n" + error->message);
-        return false;
-    }
-    auto& report = std::get<gx::report::Report>(loaded);
+bool show(QWidget* parent, gx::SharedState& shared, gx::report::Report report, const std::string& templateName,
+          const std::string& previewTitle, WaitCursor& wait) {
     const QString title = QString::fromStdString(previewTitle);
     if (shared.PrintDestination == 1) {
         const bool printed = printReport(parent, report, QString::fromStdString(templateName), false);
@@ -75,6 +71,24 @@ bool run(QWidget* parent, gx::SharedState& shared, const std::string& templateNa
     preview->raise();
     preview->activateWindow();
     return true;
+}
+
+bool shown(QWidget* parent, gx::SharedState& shared,
+           std::variant<gx::report::Report, gx::report::Error>& loaded, const std::string& templateName,
+           const std::string& previewTitle, WaitCursor& wait) {
+    if (auto* error = std::get_if<gx::report::Error>(&loaded)) {
+        wait.release();
+        tell(parent, "The report could not be prepared.\n\n" + error->message);
+        return false;
+    }
+    return show(parent, shared, std::move(std::get<gx::report::Report>(loaded)), templateName, previewTitle,
+                wait);
+}
+
+bool run(QWidget* parent, gx::SharedState& shared, const std::string& templateName,
+         const std::string& previewTitle, WaitCursor& wait) {
+    auto loaded = gx::report::Report::load(gx::programFolder(), templateName, reportStorePath(shared));
+    return shown(parent, shared, loaded, templateName, previewTitle, wait);
 }
 
 } // namespace
@@ -176,9 +190,23 @@ bool runReport(QWidget* parent, gx::SharedState& shared, const std::string& temp
 
 bool runPrintJob(QWidget* parent, gx::SharedState& shared, const gx::PrintJob& job) {
     WaitCursor wait;
-    if (!write(parent, shared, job, wait))
+    // The page is laid out while the store is still held, so another print (another window,
+    // the command line) cannot put its row under this printout.
+    std::optional<std::variant<gx::report::Report, gx::report::Error>> loaded;
+    const gx::ReportStoreResult result =
+        gx::writePrintJob(reportStorePath(shared), job, [&](const gx::ReportTableReader& read) {
+            loaded = gx::report::Report::load(gx::programFolder(), job.templateName, read);
+        });
+    if (!result.notice.empty()) {
+        wait.release();
+        tell(parent, result.notice, gx::Message::Icon::Information);
+    }
+    if (!result.ok || !loaded) {
+        wait.release();
+        tell(parent, "The printout could not be written to the report store.\n\n" + result.error);
         return false;
-    return run(parent, shared, job.templateName, job.previewTitle, wait);
+    }
+    return shown(parent, shared, *loaded, job.templateName, job.previewTitle, wait);
 }
 
 } // namespace gx::ui

@@ -48,6 +48,13 @@ Report::~Report() = default;
 
 std::variant<Report, Error> Report::load(const std::string& programFolder, const std::string& templateName,
                                          const std::string& storePath) {
+    return load(programFolder, templateName, [storePath](const std::string& table, std::string* error) {
+        return readReportTable(storePath, table, error);
+    });
+}
+
+std::variant<Report, Error> Report::load(const std::string& programFolder, const std::string& templateName,
+                                         const ReportTableReader& read) {
     const QString folder = QString::fromStdString(programFolder);
     const QString name = QString::fromStdString(templateName);
     const QString path = findFileNoCase(folder, name);
@@ -58,16 +65,25 @@ std::variant<Report, Error> Report::load(const std::string& programFolder, const
         return Error{QStringLiteral("The report template %1 was not found in %2.")
                          .arg(shownName, QDir::toNativeSeparators(folder))
                          .toStdString()};
+    // A link to a device (/dev/zero) reports no size and never ends: only a regular file can
+    // be a template, and no more than the limit is ever read from it.
+    constexpr qint64 kMaxTemplate = 1024 * 1024;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return Error{QStringLiteral("The report template %1 is not a regular file, so it cannot be a template.")
+                         .arg(fileNameOf(path))
+                         .toStdString()};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Error{QStringLiteral("The report template %1 could not be read (%2).")
                          .arg(fileNameOf(path), file.errorString())
                          .toStdString()};
-    if (file.size() > 1024 * 1024)
+    const QByteArray bytes = file.read(kMaxTemplate + 1);
+    if (file.size() > kMaxTemplate || bytes.size() > kMaxTemplate)
         return Error{QStringLiteral("The report template %1 is too large to be a template.")
                          .arg(fileNameOf(path))
                          .toStdString()};
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(bytes);
 
     auto parsed = parseTemplate(fileNameOf(path), text);
     if (auto* e = std::get_if<Error>(&parsed))
@@ -83,7 +99,7 @@ std::variant<Report, Error> Report::load(const std::string& programFolder, const
     };
     if (!findReportTable(tpl.table.toStdString()))
         return unknownTable(tpl.table);
-    auto mainData = readTable(storePath, tpl.table);
+    auto mainData = readTable(read, tpl.table);
     if (auto* e = std::get_if<Error>(&mainData))
         return *e;
     const TableData& main = std::get<TableData>(mainData);
@@ -99,7 +115,7 @@ std::variant<Report, Error> Report::load(const std::string& programFolder, const
             continue;
         if (!findReportTable(t.toStdString()))
             return unknownTable(t);
-        auto data = readTable(storePath, t);
+        auto data = readTable(read, t);
         if (auto* e = std::get_if<Error>(&data))
             return *e;
         repeats[t.toLower()] = std::move(std::get<TableData>(data));

@@ -12,6 +12,10 @@
 #include <string>
 #include <variant>
 
+#include "store/report_store.h"
+
+class QIODevice;
+
 namespace gx::report {
 
 struct Error {
@@ -26,6 +30,10 @@ public:
     // SQLite store at storePath, lays the pages out.
     static std::variant<Report, Error> load(const std::string& programFolder, const std::string& templateName,
                                             const std::string& storePath);
+    // The same, reading the tables through `read` (a print that holds the store while it lays
+    // its page out from the rows it has just written).
+    static std::variant<Report, Error> load(const std::string& programFolder, const std::string& templateName,
+                                            const ReportTableReader& read);
 
     Report(const Report&);
     Report& operator=(const Report&);
@@ -37,7 +45,12 @@ public:
     QSizeF pageSizePoints() const;
     // Scales the page into target, keeping its proportions (for the preview window).
     void paintPage(QPainter& painter, int pageIndex, const QRectF& target) const;
+    // Writes the whole file beside the target first and puts it in place only when every byte
+    // was written, so a full disk or a size limit leaves no half file under the name; a target
+    // that is not a regular file (a device, a pipe) is written directly, every write checked.
     std::optional<Error> writePdf(const QString& path) const;
+    // The PDF into an open device (the bytes only; the caller owns the device's errors).
+    std::optional<Error> writePdf(QIODevice& device) const;
     std::optional<Error> print(QPrinter& printer) const;
     // On the paper the user chose instead of the template's own, the page scaled to fit it.
     std::optional<Error> print(QPrinter& printer, const QPageSize& paper) const;

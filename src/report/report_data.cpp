@@ -14,9 +14,9 @@ using namespace detail;
 
 namespace detail {
 
-std::variant<TableData, Error> readTable(const std::string& storePath, const QString& table) {
+std::variant<TableData, Error> readTable(const ReportTableReader& read, const QString& table) {
     std::string error;
-    auto data = readReportTable(storePath, table.toStdString(), &error);
+    auto data = read(table.toStdString(), &error);
     if (!data)
         return Error{error};
     TableData t;

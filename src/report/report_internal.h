@@ -115,7 +115,7 @@ struct TableData {
     std::vector<std::vector<sql::Value>> rows;
 };
 
-std::variant<TableData, Error> readTable(const std::string& storePath, const QString& table);
+std::variant<TableData, Error> readTable(const ReportTableReader& read, const QString& table);
 
 // The values a field can reach: the current row of a repeated table first, then the row of the
 // template's own table.

@@ -5,9 +5,14 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QBuffer>
+#include <QFileInfo>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 
 namespace gx::report {
@@ -355,10 +360,10 @@ void Report::paintPage(QPainter& painter, int pageIndex, const QRectF& target) c
     painter.restore();
 }
 
-std::optional<Error> Report::writePdf(const QString& path) const {
+std::optional<Error> Report::writePdf(QIODevice& device) const {
     if (!layout_)
         return Error{"There is no report to write."};
-    QPdfWriter writer(path);
+    QPdfWriter writer(&device);
     writer.setPageSize(layout_->pageSize);
     writer.setPageOrientation(layout_->orientation);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -367,9 +372,7 @@ std::optional<Error> Report::writePdf(const QString& path) const {
     writer.setTitle(layout_->title);
     QPainter painter;
     if (!painter.begin(&writer))
-        return Error{QStringLiteral("The PDF file %1 could not be written.")
-                         .arg(QDir::toNativeSeparators(path))
-                         .toStdString()};
+        return Error{"The PDF could not be started."};
     const QRectF target(0, 0, writer.width(), writer.height());
     for (int i = 0; i < pageCount(); ++i) {
         if (i > 0)
@@ -377,9 +380,67 @@ std::optional<Error> Report::writePdf(const QString& path) const {
         paintPage(painter, i, target);
     }
     if (!painter.end())
-        return Error{QStringLiteral("The PDF file %1 could not be completed.")
-                         .arg(QDir::toNativeSeparators(path))
+        return Error{"The PDF could not be completed."};
+    return std::nullopt;
+}
+
+std::optional<Error> Report::writePdf(const QString& path) const {
+    if (!layout_)
+        return Error{"There is no report to write."};
+    const QString shown = QDir::toNativeSeparators(path);
+    auto failed = [&](const QString& why) {
+        return Error{QStringLiteral("The PDF file %1 could not be written (%2); nothing was written under that name.")
+                         .arg(shown, why)
                          .toStdString()};
+    };
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (auto e = writePdf(buffer))
+        return failed(QString::fromStdString(e->message));
+    const QByteArray& bytes = buffer.data();
+
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return failed(out.errorString());
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
+            if (n <= 0)
+                return Error{QStringLiteral("The PDF file %1 could not be written completely (%2).")
+                                 .arg(shown, out.errorString())
+                                 .toStdString()};
+            done += n;
+        }
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            return Error{QStringLiteral("The PDF file %1 could not be written completely (%2).")
+                             .arg(shown, out.errorString())
+                             .toStdString()};
+        return std::nullopt;
+    }
+    QSaveFile out(path);
+    // Never straight into the target: a write that fails half-way must leave no half file.
+    out.setDirectWriteFallback(false);
+    // Qt words a full disk or a size limit only as "Unknown error"; the system's own reason is
+    // clearer.
+    auto why = [&] {
+        const int code = errno;
+        return code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : out.errorString();
+    };
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly))
+        return failed(out.errorString());
+    errno = 0;
+    if (out.write(bytes) != bytes.size()) {
+        const QString reason = why();
+        out.cancelWriting();
+        return failed(reason);
+    }
+    errno = 0;
+    if (!out.commit())
+        return failed(why());
     return std::nullopt;
 }
 

@@ -440,8 +440,10 @@ ReportStoreResult ensureReportStore(const std::string& path, std::string* notice
 
     sql::Db db;
     std::optional<sql::Error> err = db.open(path, sql::Db::Mode::ReadWriteCreate);
-    if (!err)
+    if (!err) {
+        db.setBusyTimeout(kReportStoreBusyTimeoutMs);
         err = db.checkReadable();
+    }
     if (err && existed && isUnreadable(*err)) {
         db.close();
         const std::string kept = moveAside(path);
@@ -450,6 +452,8 @@ ReportStoreResult ensureReportStore(const std::string& path, std::string* notice
         result.notice = "The report store " + name + " could not be read. It was kept as " + fileName(kept) +
                         " and a new, empty report store was created.";
         err = db.open(path, sql::Db::Mode::ReadWriteCreate);
+        if (!err)
+            db.setBusyTimeout(kReportStoreBusyTimeoutMs);
     }
     if (err)
         return failure("The report store " + name + " could not be opened (" + err->message + ").");
@@ -466,82 +470,46 @@ ReportStoreResult ensureReportStore(const std::string& path, std::string* notice
     return result;
 }
 
-ReportStoreResult overwriteFirstRow(const std::string& path, const std::string& table, const ReportRow& row) {
-    const ReportTable* t = nullptr;
-    if (auto bad = checkNames(table, {row}, t))
-        return failure(*bad);
-    const std::string name = fileName(path);
-    sql::Db db;
-    if (auto e = openForWriting(db, path))
-        return failure("The report store " + name + " could not be opened for writing (" + e->message + ").");
-    sql::Transaction tx(db);
-    if (tx.beginError())
-        return failure("The report store " + name + " could not be written (" + tx.beginError()->message +
-                       ").");
+namespace {
 
-    const std::string q = sql::quoteIdent(t->name);
+// Inside an open transaction: the first row overwritten (added when there is none).
+std::optional<sql::Error> overwriteFirstRowIn(sql::Db& db, const ReportTable& t, const ReportRow& row) {
+    const std::string q = sql::quoteIdent(t.name);
     sql::Statement first = db.prepare("SELECT min(rowid) FROM " + q);
     if (!first.ok())
-        return failure("The table " + std::string(t->name) + " could not be read (" + first.error()->message +
-                       ").");
+        return first.error();
     std::optional<std::int64_t> rowid;
     if (first.step() && !first.columnIsNull(0))
         rowid = first.columnInt(0);
+    if (first.error())
+        return first.error();
     first = sql::Statement();
-
-    std::optional<sql::Error> e;
-    if (!rowid) {
-        e = insertRow(db, *t, row);
-    } else if (!row.empty()) {
-        std::string assign;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            assign += (i ? ", " : "") + sql::quoteIdent(findColumn(*t, row[i].first)->name) + " = ?" +
-                      std::to_string(i + 1);
-        sql::Statement st = db.prepare("UPDATE " + q + " SET " + assign + " WHERE rowid = ?" +
-                                       std::to_string(row.size() + 1));
-        for (std::size_t i = 0; i < row.size(); ++i)
-            st.bind(static_cast<int>(i + 1), row[i].second);
-        st.bind(static_cast<int>(row.size() + 1), *rowid);
-        e = st.run();
-    }
-    if (!e)
-        e = tx.commit();
-    if (e)
-        return failure("The table " + std::string(t->name) + " in " + name + " could not be written (" +
-                       e->message + ").");
-    ReportStoreResult ok;
-    ok.ok = true;
-    return ok;
+    if (!rowid)
+        return insertRow(db, t, row);
+    if (row.empty())
+        return std::nullopt;
+    std::string assign;
+    for (std::size_t i = 0; i < row.size(); ++i)
+        assign += (i ? ", " : "") + sql::quoteIdent(findColumn(t, row[i].first)->name) + " = ?" +
+                  std::to_string(i + 1);
+    sql::Statement st =
+        db.prepare("UPDATE " + q + " SET " + assign + " WHERE rowid = ?" + std::to_string(row.size() + 1));
+    for (std::size_t i = 0; i < row.size(); ++i)
+        st.bind(static_cast<int>(i + 1), row[i].second);
+    st.bind(static_cast<int>(row.size() + 1), *rowid);
+    return st.run();
 }
 
-ReportStoreResult replaceRows(const std::string& path, const std::string& table,
-                              const std::vector<ReportRow>& rows) {
-    const ReportTable* t = nullptr;
-    if (auto bad = checkNames(table, rows, t))
-        return failure(*bad);
-    const std::string name = fileName(path);
-    sql::Db db;
-    if (auto e = openForWriting(db, path))
-        return failure("The report store " + name + " could not be opened for writing (" + e->message + ").");
-    sql::Transaction tx(db);
-    if (tx.beginError())
-        return failure("The report store " + name + " could not be written (" + tx.beginError()->message +
-                       ").");
-    std::optional<sql::Error> e = db.exec("DELETE FROM " + sql::quoteIdent(t->name));
+// Inside an open transaction: the table emptied and refilled.
+std::optional<sql::Error> replaceRowsIn(sql::Db& db, const ReportTable& t, const std::vector<ReportRow>& rows) {
+    std::optional<sql::Error> e = db.exec("DELETE FROM " + sql::quoteIdent(t.name));
     for (std::size_t i = 0; !e && i < rows.size(); ++i)
-        e = insertRow(db, *t, rows[i]);
-    if (!e)
-        e = tx.commit();
-    if (e)
-        return failure("The table " + std::string(t->name) + " in " + name + " could not be written (" +
-                       e->message + ").");
-    ReportStoreResult ok;
-    ok.ok = true;
-    return ok;
+        e = insertRow(db, t, rows[i]);
+    return e;
 }
 
-std::optional<ReportTableData> readReportTable(const std::string& path, const std::string& table,
-                                               std::string* error) {
+std::optional<ReportTableData> readTableIn(sql::Db& db, const std::string& table, const std::string& name,
+                                           std::string* error) {
     auto fail = [&](const std::string& message) -> std::optional<ReportTableData> {
         if (error)
             *error = message;
@@ -550,16 +518,6 @@ std::optional<ReportTableData> readReportTable(const std::string& path, const st
     const ReportTable* t = findReportTable(table);
     if (!t)
         return fail("The report store has no table " + table + ".");
-    const std::string name = fileName(path);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        return fail("The report store " + name + " was not found.");
-    sql::Db db;
-    auto e = db.open(path, sql::Db::Mode::ReadOnly);
-    if (!e)
-        e = db.checkReadable();
-    if (e)
-        return fail("The report store " + name + " could not be read (" + e->message + ").");
     if (!db.tableExists(t->name))
         return fail("The report store " + name + " has no table " + t->name + ".");
     sql::Statement st = db.prepare("SELECT * FROM " + sql::quoteIdent(t->name) + " ORDER BY rowid");
@@ -581,25 +539,128 @@ std::optional<ReportTableData> readReportTable(const std::string& path, const st
     return data;
 }
 
+// Opens the store for a write and takes its write lock, waiting for another print's hold.
+std::optional<std::string> beginWrite(sql::Db& db, std::optional<sql::Transaction>& tx, const std::string& path) {
+    const std::string name = fileName(path);
+    if (auto e = openForWriting(db, path))
+        return "The report store " + name + " could not be opened for writing (" + e->message + ").";
+    db.setBusyTimeout(kReportStoreBusyTimeoutMs);
+    tx.emplace(db);
+    if (auto e = tx->beginError()) {
+        if ((e->code & 0xff) == 5 || (e->code & 0xff) == 6) // SQLITE_BUSY, SQLITE_LOCKED
+            return "The report store " + name + " is in use by another print and could not be had within " +
+                   std::to_string(kReportStoreBusyTimeoutMs / 1000) + " seconds, so nothing was printed.";
+        return "The report store " + name + " could not be written (" + e->message + ").";
+    }
+    return std::nullopt;
+}
+
+ReportStoreResult written(const std::string& table, const std::string& name, const std::optional<sql::Error>& e) {
+    if (e)
+        return failure("The table " + table + " in " + name + " could not be written (" + e->message + ").");
+    ReportStoreResult ok;
+    ok.ok = true;
+    return ok;
+}
+
+} // namespace
+
+ReportStoreResult overwriteFirstRow(const std::string& path, const std::string& table, const ReportRow& row) {
+    const ReportTable* t = nullptr;
+    if (auto bad = checkNames(table, {row}, t))
+        return failure(*bad);
+    sql::Db db;
+    std::optional<sql::Transaction> tx;
+    if (auto bad = beginWrite(db, tx, path))
+        return failure(*bad);
+    std::optional<sql::Error> e = overwriteFirstRowIn(db, *t, row);
+    if (!e)
+        e = tx->commit();
+    return written(t->name, fileName(path), e);
+}
+
+ReportStoreResult replaceRows(const std::string& path, const std::string& table,
+                              const std::vector<ReportRow>& rows) {
+    const ReportTable* t = nullptr;
+    if (auto bad = checkNames(table, rows, t))
+        return failure(*bad);
+    sql::Db db;
+    std::optional<sql::Transaction> tx;
+    if (auto bad = beginWrite(db, tx, path))
+        return failure(*bad);
+    std::optional<sql::Error> e = replaceRowsIn(db, *t, rows);
+    if (!e)
+        e = tx->commit();
+    return written(t->name, fileName(path), e);
+}
+
+std::optional<ReportTableData> readReportTable(const std::string& path, const std::string& table,
+                                               std::string* error) {
+    const std::string name = fileName(path);
+    auto fail = [&](const std::string& message) -> std::optional<ReportTableData> {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
+    if (!findReportTable(table))
+        return fail("The report store has no table " + table + ".");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return fail("The report store " + name + " was not found.");
+    sql::Db db;
+    auto e = db.open(path, sql::Db::Mode::ReadOnly);
+    if (!e)
+        e = db.checkReadable();
+    if (e)
+        return fail("The report store " + name + " could not be read (" + e->message + ").");
+    return readTableIn(db, table, name, error);
+}
+
 ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& job) {
-    const ReportTable* t = findReportTable(job.table);
-    if (!t)
-        return failure("The report store has no table " + job.table + ".");
+    return writePrintJob(storePath, job, [](const ReportTableReader&) {});
+}
+
+ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& job,
+                                const std::function<void(const ReportTableReader& read)>& whileHeld) {
+    std::vector<PrintTableRows> tables{{job.table, job.rows}};
+    tables.insert(tables.end(), job.otherTables.begin(), job.otherTables.end());
+    std::vector<const ReportTable*> defs;
+    for (const auto& table : tables) {
+        const ReportTable* t = nullptr;
+        if (auto bad = checkNames(table.table, table.rows, t))
+            return failure(*bad);
+        if (!t->listTable && table.rows.size() != 1)
+            return failure("The table " + std::string(t->name) + " holds one row; " +
+                           std::to_string(table.rows.size()) + " were given.");
+        defs.push_back(t);
+    }
     std::string notice;
     ReportStoreResult ensured = ensureReportStore(storePath, &notice);
     if (!ensured.ok)
         return ensured;
-    ReportStoreResult written;
-    if (t->listTable) {
-        written = replaceRows(storePath, t->name, job.rows);
-    } else if (job.rows.size() != 1) {
-        written = failure("The table " + std::string(t->name) + " holds one row; " +
-                          std::to_string(job.rows.size()) + " were given.");
+    const std::string name = fileName(storePath);
+    sql::Db db;
+    std::optional<sql::Transaction> tx;
+    ReportStoreResult result;
+    if (auto bad = beginWrite(db, tx, storePath)) {
+        result = failure(*bad);
     } else {
-        written = overwriteFirstRow(storePath, t->name, job.rows.front());
+        std::optional<sql::Error> e;
+        std::size_t i = 0;
+        for (; !e && i < tables.size(); ++i)
+            e = defs[i]->listTable ? replaceRowsIn(db, *defs[i], tables[i].rows)
+                                   : overwriteFirstRowIn(db, *defs[i], tables[i].rows.front());
+        if (e) {
+            result = written(defs[i - 1]->name, name, e);
+        } else {
+            whileHeld([&](const std::string& table, std::string* error) {
+                return readTableIn(db, table, name, error);
+            });
+            result = written(defs.front()->name, name, tx->commit());
+        }
     }
-    written.notice = notice;
-    return written;
+    result.notice = notice;
+    return result;
 }
 
 } // namespace gx

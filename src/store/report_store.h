@@ -2,6 +2,7 @@
 // Crysprin.db: one table per printout. A print routine writes its labels and figures here and
 // the report engine lays them out from a template. Table and column names come only from the
 // schema below; values are always bound parameters.
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -57,15 +58,38 @@ struct ReportTableData {
 std::optional<ReportTableData> readReportTable(const std::string& path, const std::string& table,
                                                std::string* error = nullptr);
 
+// The rows a printout writes into one table.
+struct PrintTableRows {
+    std::string table;
+    std::vector<ReportRow> rows;
+};
+
 // What a window's print routine hands to the runner.
 struct PrintJob {
     std::string table;           // e.g. "IRP5Mon"
     std::vector<ReportRow> rows; // one row for a single-row table
     std::string templateName;    // file name in the program folder, e.g. "Monthly.rpt"
     std::string previewTitle;    // the preview window's title
+    // Further tables the same printout fills (a loan printout writes Loans and its Amort
+    // schedule); written in the same step as `table`.
+    std::vector<PrintTableRows> otherTables = {};
 };
+
+// How long a print waits for another print's hold on the report store.
+inline constexpr int kReportStoreBusyTimeoutMs = 5000;
+
+// Reads one table of the store; nullopt with `error` set when it cannot.
+using ReportTableReader = std::function<std::optional<ReportTableData>(const std::string& table, std::string* error)>;
 
 // Writes the job's rows into the store (overwrite or replace, by the table's kind).
 ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& job);
+
+// The same, and while the store is still held against every other writer, hands `whileHeld`
+// a reader of the store as just written: a printout laid out there shows its own rows even
+// when other prints run at the same moment. Rows are committed after `whileHeld` returns. A
+// store another print holds for longer than kReportStoreBusyTimeoutMs is a failure that says
+// so, and `whileHeld` is not called.
+ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& job,
+                                const std::function<void(const ReportTableReader& read)>& whileHeld);
 
 } // namespace gx

@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 
+#include "core/echo_text.h"
+#include "core/field_limits.h"
 #include "store/sqlite_db.h"
 
 namespace gx {
@@ -117,7 +121,39 @@ std::optional<sql::Error> ensureSchema(sql::Db& db, bool& repaired) {
     return tx.commit();
 }
 
-std::optional<sql::Error> readRow(sql::Db& db, Settings& out) {
+// A stored value as a number: a text must be a number in full ('17712abc' is not 17712).
+std::optional<double> storedNumber(const sql::Value& v) {
+    if (auto* i = std::get_if<std::int64_t>(&v))
+        return static_cast<double>(*i);
+    if (auto* d = std::get_if<double>(&v))
+        return *d;
+    if (auto* t = std::get_if<std::string>(&v)) {
+        if (!decimalText(*t))
+            return std::nullopt;
+        const double d = std::strtod(t->c_str(), nullptr);
+        if (!typedExactly(*t, d))
+            return std::nullopt;
+        return d;
+    }
+    return std::nullopt;
+}
+
+std::string shownStored(const sql::Value& v) {
+    if (auto* i = std::get_if<std::int64_t>(&v))
+        return std::to_string(*i);
+    if (auto* d = std::get_if<double>(&v)) {
+        if (std::fabs(*d) < 1e16 && *d == std::trunc(*d))
+            return std::to_string(static_cast<long long>(*d));
+        return shortestText(*d);
+    }
+    if (auto* t = std::get_if<std::string>(&v))
+        return "'" + echoText(*t, 40) + "'";
+    return "?";
+}
+
+// Reads the row; a value no Setup panel could have written keeps the delivered value and is
+// listed in `replaced` ("UIFLimit -inf").
+std::optional<sql::Error> readRow(sql::Db& db, Settings& out, std::vector<std::string>& replaced) {
     std::string cols;
     for (std::size_t i = 0; i < kAll.size(); ++i)
         cols += (i ? ", " : "") + sql::quoteIdent(setupColumnName(kAll[i]));
@@ -127,8 +163,14 @@ std::optional<sql::Error> readRow(sql::Db& db, Settings& out) {
     if (!st.step())
         return st.error() ? st.error() : sql::Error{0, "the table Setup holds no row"};
     for (std::size_t i = 0; i < kAll.size(); ++i) {
-        if (!st.columnIsNull(static_cast<int>(i)))
-            set(out, kAll[i], st.columnDouble(static_cast<int>(i)));
+        const sql::Value v = st.column(static_cast<int>(i));
+        if (std::holds_alternative<std::monostate>(v))
+            continue;
+        const auto number = storedNumber(v);
+        if (number && storedValueFits(kAll[i], *number))
+            set(out, kAll[i], *number);
+        else
+            replaced.push_back(std::string(setupColumnName(kAll[i])) + " " + shownStored(v));
     }
     return std::nullopt;
 }
@@ -158,6 +200,36 @@ const char* setupColumnName(SetupColumn c) {
     return "";
 }
 
+const FieldSpec* setupPanelSpec(SetupColumn c) {
+    static const FieldSpec employeeUIF{"employeeUIF", "numEmpEUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}};
+    static const FieldSpec employerUIF{"employerUIF", "numEmpRUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}};
+    static const FieldSpec uifLimit{"uifLimit", "numUIFLimit", FieldKind::Integer, 6, 0, 0, 999999, 0, {}};
+    static const FieldSpec skillsLevy{"skillsLevy", "numSkillPercent", FieldKind::Decimal, 3, 3, 0, 100, 0, {}};
+    static const FieldSpec pension{"pensionPercent", "numPenContPerc", FieldKind::Decimal, 3, 3, 0, 100, 0, {}};
+    static const FieldSpec employerPension{"employerPensionPercent", "numPenPercentage", FieldKind::Decimal,
+                                           3, 3, 0, 100, 0, {}};
+    switch (c) {
+    case SetupColumn::EmployeeUIF: return &employeeUIF;
+    case SetupColumn::EmployerUIF: return &employerUIF;
+    case SetupColumn::UIFLimit: return &uifLimit;
+    case SetupColumn::SkillLevy: return &skillsLevy;
+    case SetupColumn::PensionCont: return &pension;
+    case SetupColumn::EmployerPenCont: return &employerPension;
+    default: return nullptr;
+    }
+}
+
+bool storedValueFits(SetupColumn c, double v) {
+    if (const FieldSpec* spec = setupPanelSpec(c))
+        return numberFits(*spec, v);
+    switch (c) {
+    case SetupColumn::TAIncRate8020:
+    case SetupColumn::CompCarFBRate8020: return std::isfinite(v) && v > 0 && v <= 1;
+    case SetupColumn::CompCarMPYesNo: return v == 0 || v == 1 || v == -1;
+    default: return std::isfinite(v);
+    }
+}
+
 const std::vector<SetupColumn>& taxWindowColumns() { return kTax; }
 const std::vector<SetupColumn>& allSetupColumns() { return kAll; }
 
@@ -183,60 +255,72 @@ std::string moveAside(const std::string& path) {
     return {};
 }
 
-SettingsLoad loadSettings(const std::string& path) {
+SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
     SettingsLoad result;
     const std::string name = fileName(path);
     std::error_code ec;
     const bool existed = std::filesystem::exists(path, ec);
     const bool readOnly = existed && fileMarkedReadOnly(path);
+    // The user's own settings could not be had: say so, and let no figure be worked out with
+    // the delivered ones in their place.
+    auto failed = [&](const std::string& why) {
+        result.settings = Settings{};
+        result.readFailed = true;
+        result.message = Message{kProgramTitle,
+                                 "The settings in " + name + " could not be read (" + why +
+                                     "), so nothing is worked out with other settings. If another program "
+                                     "is using the store, close it and try again.",
+                                 Message::Icon::Error,
+                                 {}};
+        return result;
+    };
 
     sql::Db db;
     auto openErr = db.open(path, readOnly ? sql::Db::Mode::ReadOnly : sql::Db::Mode::ReadWriteCreate);
+    if (!openErr)
+        db.setBusyTimeout(busyTimeoutMs);
     std::optional<sql::Error> err = openErr ? openErr : db.checkReadable();
 
     if (err && existed && isUnreadable(*err)) {
         db.close();
-        if (readOnly) {
-            result.message = warning("The settings store " + name +
-                                     " cannot be read and is marked read-only, so it was left as it is. "
-                                     "The delivered settings are used.");
-            return result;
-        }
+        if (readOnly)
+            return failed("the file is damaged and marked read-only, so it was left as it is");
         std::string kept = moveAside(path);
-        if (kept.empty()) {
-            result.message = warning("The settings store " + name +
-                                     " cannot be read and could not be moved aside. The delivered settings "
-                                     "are used and nothing was written.");
-            return result;
-        }
+        if (kept.empty())
+            return failed("the file is damaged and could not be moved aside");
         result.message = warning("The settings store " + name + " could not be read. It was kept as " +
                                  fileName(kept) + " and a new store with the delivered settings was created.");
         err = db.open(path, sql::Db::Mode::ReadWriteCreate);
+        if (!err)
+            db.setBusyTimeout(busyTimeoutMs);
     } else if (!existed && !err) {
         result.message = warning("The settings store " + name +
                                  " was not found. A new store with the delivered settings was created.");
     }
-    if (err) {
-        result.message = warning("The settings store " + name + " could not be opened (" + err->message +
-                                 "). The delivered settings are used.");
-        return result;
-    }
+    if (err)
+        return failed(err->message);
 
     if (!readOnly) {
         bool repaired = false;
-        if (auto e = ensureSchema(db, repaired)) {
-            result.message = warning("The settings store " + name + " could not be prepared (" + e->message +
-                                     "). The delivered settings are used.");
-            return result;
-        }
+        if (auto e = ensureSchema(db, repaired))
+            return failed(e->message);
         if (repaired && existed && !result.message)
             result.message = warning("The settings store " + name +
                                      " was incomplete; the missing parts were added with the delivered settings.");
     }
-    if (auto e = readRow(db, result.settings)) {
-        result.settings = Settings{};
-        result.message = warning("The settings in " + name + " could not be read (" + e->message +
-                                 "). The delivered settings are used.");
+    std::vector<std::string> replaced;
+    if (auto e = readRow(db, result.settings, replaced))
+        return failed(e->message);
+    if (!replaced.empty()) {
+        std::string text = "The settings store " + name +
+                           " holds values that the Setup panel does not allow; the delivered value is used "
+                           "for each of them:";
+        for (const auto& r : replaced)
+            text += "\n" + r;
+        if (result.message)
+            result.message->text += "\n\n" + text;
+        else
+            result.message = warning(text);
     }
     return result;
 }

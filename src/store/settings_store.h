@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/field_spec.h"
 #include "core/message.h"
 
 namespace gx {
@@ -48,7 +49,25 @@ const std::vector<SetupColumn>& allSetupColumns();
 struct SettingsLoad {
     Settings settings;               // what was read, or the delivered values where it could not be
     std::optional<Message> message;  // set when the user must hear what happened to the store
+    // The store is there but its row could not be read (held locked by another program, the
+    // folder missing or closed to us, a read-only file that cannot be read): `settings` are
+    // then NOT the user's and nothing must be worked out with them. A store that was missing,
+    // or unreadable and moved aside, is recreated instead and counts as read.
+    bool readFailed = false;
 };
+
+// The limits the Setup panels put on a column (keys as the command line names them), or
+// nullptr for the columns the panels show as options (the two 80%/20% factors, the maintenance
+// plan) and the two provident percentages, which no panel shows.
+const FieldSpec* setupPanelSpec(SetupColumn c);
+
+// Whether a stored value is one the Setup panel could have written: within its spec; for the
+// two factors any finite number in (0, 1] (a factor other than 0.8 or 0.2 stays in use); for
+// the maintenance plan 0 or +-1; for the provident percentages any finite number.
+bool storedValueFits(SetupColumn c, double v);
+
+// How long a load waits for another program's write to the store to finish.
+inline constexpr int kSettingsBusyTimeoutMs = 10000;
 
 struct SettingsSave {
     bool ok = false;
@@ -57,7 +76,9 @@ struct SettingsSave {
 
 // Reads the first row of Setup. A missing file, table, row or column is created with the
 // delivered values; a file that is not a readable store is moved aside (kept) and recreated.
-SettingsLoad loadSettings(const std::string& path);
+// A stored value outside storedValueFits is replaced by the delivered value and named in
+// `message` (column and value).
+SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs = kSettingsBusyTimeoutMs);
 
 // Writes the given columns of the first row in one transaction. A failure leaves the stored
 // row as it was and is reported, never as success.

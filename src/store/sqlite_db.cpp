@@ -47,6 +47,11 @@ std::optional<Error> Db::open(const std::string& path, Mode mode) {
     return std::nullopt;
 }
 
+void Db::setBusyTimeout(int milliseconds) {
+    if (db_)
+        sqlite3_busy_timeout(db_, milliseconds);
+}
+
 void Db::close() {
     if (db_) {
         sqlite3_close_v2(db_);

@@ -36,6 +36,8 @@ public:
     // Opens the file. On failure returns the error and leaves the object closed.
     std::optional<Error> open(const std::string& path, Mode mode);
     void close();
+    // How long a statement waits for another connection's lock before it fails as busy.
+    void setBusyTimeout(int milliseconds);
     bool isOpen() const { return db_ != nullptr; }
 
     // Runs SQL without parameters (schema statements, BEGIN/COMMIT).

@@ -209,7 +209,8 @@ TEST(UsageErrorLine, NamesKeyValueAndWhatIsAllowedOnOneLine) {
     auto e = gx::io::checkValue(kName, std::string(200, 'x') + "\nmore");
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->line().find('\n'), std::string::npos);
-    EXPECT_LT(e->value.size(), 80u);
+    // 80 characters, then the ellipsis (three bytes in UTF-8).
+    EXPECT_EQ(e->value, std::string(80, 'x') + "\xE2\x80\xA6");
     EXPECT_EQ(gx::io::describeAllowed(kDate), "a dd/mm/yyyy date from 01/03/2024 to 28/02/2025");
     EXPECT_EQ(gx::io::describeAllowed(kRate8020), "0.8 or 0.2");
     EXPECT_EQ(gx::io::describeAllowed(kPercent), "a number from 0 to 100, at most 3 decimals");

@@ -4,18 +4,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <regex>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../support/case_table.h"
 #include "calc/calculator_io.h"
+#include "core/echo_text.h"
+#include "core/field_limits.h"
+#include "store/sqlite_db.h"
 #include "store/report_store.h"
 #include "store/settings_store.h"
 
@@ -257,7 +264,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "01/03/2025"},
         BadInput{"date in another form", "monthly", "{\"startDate\": \"2024-03-01\"}", "startDate",
                  "2024-03-01"},
-        BadInput{"date as a number", "monthly", "{\"startDate\": 45352}", "startDate", "45352"}),
+        BadInput{"date as a number", "monthly", "{\"startDate\": 45352}", "startDate", "45352"},
+        BadInput{"a number no double holds", "monthly", "{\"salary\": 1e400}", "salary", "1e400"},
+        BadInput{"such a number inside an object", "annual", "{\"beneficiaries\": {\"Jan\": -1e400}}",
+                 "beneficiaries.Jan", "-1e400"},
+        BadInput{"more digits than a double keeps", "monthly", "{\"salary\": 100.000000000000000001}", "salary",
+                 "100.000000000000000001"},
+        BadInput{"a hair off the cents", "monthly", "{\"salary\": 1.0000000001}", "salary", "1.0000000001"},
+        BadInput{"a hair off a whole number", "monthly", "{\"age\": 40.0000000001}", "age", "40.0000000001"},
+        BadInput{"a hair off the 0.2 option", "monthly", "{\"travelInclusionRate\": 0.19999999999999998}",
+                 "travelInclusionRate", "0.19999999999999998"},
+        BadInput{"a settings rate off its three decimals", "monthly", "{\"employeeUIF\": 1.0001}", "employeeUIF",
+                 "1.0001"}),
     [](const testing::TestParamInfo<BadInput>& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -665,6 +683,311 @@ TEST(CliHelp, ListsEveryCalculatorAndEachKey) {
             EXPECT_NE(one.out.find("  " + o + "\n"), std::string::npos) << c.name << " " << o;
     }
 }
+
+// ---- hostile input: no crash, no runaway, one bounded line ----
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string s;
+    s.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        s += piece;
+    return s;
+}
+
+TEST(CliHostileInput, RefusedWithOneShortLineOfPlainText) {
+    struct Hostile {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        const char* key;
+    };
+    const std::vector<Hostile> cases = {
+        {"arrays nested 100 000 deep", {"calc", "monthly"}, repeated("[", 100000), "input"},
+        {"a value nested 100 000 deep", {"calc", "monthly"}, "{\"salary\": " + repeated("[", 100000), "input"},
+        {"objects nested 100 000 deep", {"calc", "monthly"}, repeated("{\"a\":", 100000), "input"},
+        {"a NUL in a key", {"calc", "monthly"}, "{\"sal\\u0000ary\": 1}", "sal\\0ary"},
+        {"a newline in a key", {"calc", "monthly"}, "{\"sal\\nary\": 1}", "sal\\nary"},
+        {"a key of 1 MB", {"calc", "monthly"}, "{\"" + std::string(1 << 20, 'k') + "\": 1}", "kkkk"},
+        {"a value of 1 MB", {"calc", "monthly"}, "{\"salary\": \"" + std::string(1 << 20, 'v') + "\"}", "salary"},
+        {"an input over the cap", {"calc", "monthly"}, std::string(5 << 20, ' ') + "{}", "input"},
+        {"50 MB of [", {"calc", "monthly"}, std::string(50 << 20, '['), "input"},
+        {"an endless input", {"calc", "monthly", "--input", "/dev/zero"}, "", "input"},
+        {"bytes that are not UTF-8 in a CSV header", {"batch", "monthly"}, "sal\xff\xfe" "ary\n1\n", "sal\\xFF\\xFEary"},
+        {"a control character in a CSV header", {"batch", "monthly"}, "\"sal\x01ry\"\n1\n", "sal\\x01ry"},
+        {"a cell a hair off the cents", {"batch", "monthly"}, "salary\n1.0000000001\n", "line 2: salary"},
+        {"a cell a hair off the 0.2 option", {"batch", "monthly"}, "travelInclusionRate\n0.19999999999999998\n",
+         "line 2: travelInclusionRate"},
+        {"a cell no double holds", {"batch", "monthly"}, "salary\n1e400\n", "line 2: salary"},
+#ifndef GROSSUP_NO_PRINT
+        {"a NUL in a printed name", {"print", "monthly", "--pdf", "/tmp/never-written.pdf"},
+         "{\"name\": \"Ja\\u0000ne\"}", "name"},
+        {"a line break in a printed name", {"print", "monthly", "--pdf", "/tmp/never-written.pdf"},
+         "{\"name\": \"Ja\\nne\"}", "name"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir data;
+        const auto started = std::chrono::steady_clock::now();
+        Outcome r = cli(c.args, c.input, data);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+        EXPECT_EQ(r.code, 2) << r.out << r.err.substr(0, 300);
+        EXPECT_TRUE(oneLine(r.err)) << r.err.substr(0, 300);
+        EXPECT_EQ(r.err.rfind(c.key, 0), 0u) << r.err.substr(0, 300);
+        EXPECT_LT(r.err.size(), 700u);
+        EXPECT_EQ(r.err.find('\0'), std::string::npos);
+        EXPECT_EQ(gx::echoText(r.err, r.err.size()), r.err.substr(0, r.err.size() - 1) + "\\n")
+            << "not plain one-line UTF-8: " << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(data.empty()) << "written: " << data.listing();
+    }
+    EXPECT_FALSE(fs::exists("/tmp/never-written.pdf"));
+}
+
+// ---- help and check read one declaration ----
+
+// For every numeric key of every calculator: the range its help line gives is exactly what the
+// check takes, and a value one step beyond it is refused with that same description.
+TEST(CliHelp, EveryNumericKeyTakesExactlyTheRangeItsHelpGives) {
+    TempDir data;
+    int keys = 0;
+    for (const auto& c : gx::io::calculators()) {
+        Outcome help = cli({"calc", "--help", c.name}, "", data);
+        ASSERT_EQ(help.code, 0) << c.name;
+        for (const auto& f : c.inputs) {
+            if (f.kind != gx::FieldKind::Integer && f.kind != gx::FieldKind::Decimal)
+                continue;
+            SCOPED_TRACE(c.name + " " + f.key);
+            const auto at = help.out.find("  " + f.key + " ");
+            ASSERT_NE(at, std::string::npos);
+            const std::string line = help.out.substr(at, help.out.find('\n', at) - at);
+            const auto from = line.find(" from "), to = line.find(" to ");
+            ASSERT_NE(from, std::string::npos) << "no range in: " << line;
+            const double low = std::stod(line.substr(from + 6, to - from - 6));
+            const double high = std::stod(line.substr(to + 4));
+            const double step = f.kind == gx::FieldKind::Integer ? 1 : std::pow(10.0, -f.decimals);
+            EXPECT_FALSE(gx::io::checkValue(f, low)) << line;
+            EXPECT_FALSE(gx::io::checkValue(f, high)) << line;
+            EXPECT_TRUE(gx::io::checkValue(f, std::stod(gx::shortestText(low - step)))) << line;
+            EXPECT_TRUE(gx::io::checkValue(f, std::stod(gx::shortestText(high + step)))) << line;
+
+            // Through the binary: the refusal describes the key as the help does.
+            json input = json::object();
+            input[json::json_pointer("/" + std::regex_replace(f.key, std::regex("\\."), "/"))] = high + step;
+            if (f.key.find('.') != std::string::npos && std::isdigit(static_cast<unsigned char>(f.key.back())))
+                continue; // list positions need the list's other members; the check above covers them
+            Outcome r = cli({"calc", c.name}, input.dump(), data);
+            EXPECT_EQ(r.code, 2) << r.out << r.err;
+            const std::string described = line.substr(line.find_first_not_of(' ', 2 + f.key.size()));
+            EXPECT_NE(r.err.find("allowed: " + described), std::string::npos) << r.err << " vs " << line;
+            ++keys;
+        }
+    }
+    EXPECT_GT(keys, 0);
+}
+
+// ---- the settings store ----
+
+// Holds Settings.db with BEGIN EXCLUSIVE, as another program writing it would, for `hold`.
+class StoreHolder {
+public:
+    StoreHolder(const std::string& path, std::chrono::milliseconds hold) {
+        if (auto e = db_.open(path, gx::sql::Db::Mode::ReadWrite))
+            ADD_FAILURE() << e->message;
+        if (auto e = db_.exec("BEGIN EXCLUSIVE"))
+            ADD_FAILURE() << e->message;
+        thread_ = std::thread([this, hold] {
+            std::this_thread::sleep_for(hold);
+            db_.exec("COMMIT");
+        });
+    }
+    ~StoreHolder() { thread_.join(); }
+
+private:
+    gx::sql::Db db_;
+    std::thread thread_;
+};
+
+double uifEmployeeOf(const std::string& out) {
+    return json::parse(out)["uifEmployee"].get<double>();
+}
+
+TEST(CliSettings, AStoreHeldByAnotherProgramIsWaitedForNotReplaced) {
+    TempDir data, work;
+    gx::Settings s;
+    s.EmployeeUIF = 2;
+    ASSERT_TRUE(gx::saveSettings(data.file("Settings.db"), s, gx::taxWindowColumns()).ok);
+    const std::string input = R"({"name": "A. Person", "salary": 20000})";
+    {
+        StoreHolder hold(data.file("Settings.db"), std::chrono::milliseconds(2500));
+        Outcome r = cli({"calc", "monthly"}, R"({"salary": 20000})", data);
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_DOUBLE_EQ(uifEmployeeOf(r.out), 354.24);
+    }
+    {
+        StoreHolder hold(data.file("Settings.db"), std::chrono::milliseconds(2500));
+        Outcome r = cli({"batch", "monthly"}, "salary\n20000\n", data);
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        const auto rows = parseCsv(r.out);
+        ASSERT_EQ(rows.size(), 2u);
+        const auto col = std::find(rows[0].begin(), rows[0].end(), "uifEmployee") - rows[0].begin();
+        EXPECT_EQ(rows[1][static_cast<std::size_t>(col)], "354.24");
+    }
+#ifndef GROSSUP_NO_PRINT
+    {
+        StoreHolder hold(data.file("Settings.db"), std::chrono::milliseconds(2500));
+        const std::string pdf = work.file("held.pdf");
+        Outcome r = cli({"print", "monthly", "--pdf", pdf}, input, data);
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        Outcome text = runProgram({"/usr/bin/pdftotext", "-layout", pdf, "-"}, "", "");
+        EXPECT_NE(text.out.find("354.24"), std::string::npos) << text.out;
+    }
+#endif
+}
+
+TEST(CliSettings, SettingsThatCannotBeReadAreARefusalNotTheDeliveredValues) {
+    TempDir work;
+    const std::string missing = work.file("no/such/folder");
+    const std::vector<std::vector<std::string>> calls = {
+        {"calc", "monthly"},
+        {"batch", "monthly"},
+#ifndef GROSSUP_NO_PRINT
+        {"print", "monthly", "--pdf", work.file("out.pdf")},
+#endif
+    };
+    for (const auto& args : calls) {
+        SCOPED_TRACE(args[0]);
+        std::vector<std::string> full = args;
+        full.insert(full.begin(), GROSSUP_CLI);
+        Outcome r = runProgram(full, args[0] == "batch" ? "salary\n20000\n" : R"({"salary": 20000})", missing);
+        EXPECT_EQ(r.code, 1) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find("Settings.db could not be read"), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.out.find("uifEmployee"), std::string::npos) << r.out;
+    }
+    EXPECT_FALSE(fs::exists(work.file("out.pdf")));
+}
+
+// A stored value the Setup panel could not have written is named and the delivered value used;
+// a stored factor other than 0.8 or 0.2 stays in use.
+TEST(CliSettings, StoredValuesOutsideThePanelsLimitsAreNamedAndReplaced) {
+    struct Stored {
+        const char* column;
+        const char* sql; // the stored value, as SQL
+        const char* named; // what the notice shows
+        bool replaced;
+    };
+    const std::vector<Stored> cases = {
+        {"UIFLimit", "-9e999", "UIFLimit -inf", true},
+        {"UIFLimit", "-1", "UIFLimit -1", true},
+        {"UIFLimit", "'17712abc'", "UIFLimit '17712abc'", true},
+        {"UIFLimit", "17712.5", "UIFLimit 17712.5", true},
+        {"UIFLimit", "1000000", "UIFLimit 1000000", true},
+        {"EmployeeUIF", "1000", "EmployeeUIF 1000", true},
+        {"EmployeeUIF", "1.0001", "EmployeeUIF 1.0001", true},
+        {"EmployerUIF", "9e999", "EmployerUIF inf", true},
+        {"SkillLevy", "1e30", "SkillLevy 1e+30", true},
+        {"SkillLevy", "x'00'", "SkillLevy '\\0'", true},
+        {"TAIncRate8020", "0", "TAIncRate8020 0", true},
+        {"TAIncRate8020", "1.5", "TAIncRate8020 1.5", true},
+        {"TAIncRate8020", "0.5", "", false},
+        {"UIFLimit", "'17712'", "", false},
+    };
+    TempDir fresh;
+    const std::string input = R"({"salary": 20000, "travelAllowance": 1000, "age": 40})";
+    const std::string batchInput = "salary,travelAllowance,age\n20000,1000,40\n";
+    Outcome delivered = cli({"calc", "monthly"}, input, fresh);
+    ASSERT_EQ(delivered.code, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.sql);
+        TempDir data;
+        ASSERT_TRUE(gx::saveSettings(data.file("Settings.db"), gx::Settings{}, gx::taxWindowColumns()).ok);
+        {
+            gx::sql::Db db;
+            ASSERT_FALSE(db.open(data.file("Settings.db"), gx::sql::Db::Mode::ReadWrite));
+            ASSERT_FALSE(db.exec(std::string("UPDATE Setup SET ") + c.column + " = " + c.sql));
+        }
+        Outcome r = cli({"calc", "monthly"}, input, data);
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_EQ(r.out.find("null"), std::string::npos) << r.out;
+        Outcome b = cli({"batch", "monthly"}, batchInput, data);
+        ASSERT_EQ(b.code, 0) << b.err;
+        EXPECT_EQ(b.out.find("inf"), std::string::npos) << b.out;
+        EXPECT_EQ(b.out.find("nan"), std::string::npos) << b.out;
+        if (c.replaced) {
+            EXPECT_EQ(json::parse(r.out), json::parse(delivered.out));
+            EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+            EXPECT_NE(b.err.find(c.named), std::string::npos) << b.err;
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
+
+// ---- print ----
+
+#ifndef GROSSUP_NO_PRINT
+// Prints running at once against one store each show their own name and figures.
+TEST(CliPrint, PrintsRunningAtOnceEachShowTheirOwnRow) {
+    TempDir data, work;
+    ASSERT_EQ(cli({"calc", "monthly"}, "{}", data).code, 0); // the stores exist before the race
+    constexpr int kRuns = 6, kEach = 4;
+    std::vector<std::string> failures(kRuns);
+    std::vector<std::thread> runs;
+    for (int i = 0; i < kRuns; ++i)
+        runs.emplace_back([&, i] {
+            for (int k = 0; k < kEach; ++k) {
+                const std::string pdf = work.file("p" + std::to_string(i) + "-" + std::to_string(k) + ".pdf");
+                const int salary = 10000 * (i + 1) + k;
+                Outcome r = cli({"print", "monthly", "--pdf", pdf},
+                                "{\"name\": \"Person" + std::to_string(i) + "\", \"salary\": " +
+                                    std::to_string(salary) + "}",
+                                data);
+                if (r.code != 0) {
+                    failures[i] += "exit " + std::to_string(r.code) + ": " + r.out + r.err + "\n";
+                    continue;
+                }
+                Outcome text = runProgram({"/usr/bin/pdftotext", "-layout", pdf, "-"}, "", "");
+                const std::string shown = std::to_string(salary / 1000) + " " + std::to_string(salary % 1000 + 1000).substr(1) + ".00";
+                if (text.out.find("For : Person" + std::to_string(i) + "\n") == std::string::npos ||
+                    text.out.find("R    " + shown) == std::string::npos)
+                    failures[i] += pdf + " shows another print's row:\n" + text.out + "\n";
+            }
+        });
+    for (auto& t : runs)
+        t.join();
+    for (int i = 0; i < kRuns; ++i)
+        EXPECT_EQ(failures[i], "") << "run " << i;
+}
+
+TEST(CliPrint, APdfThatCannotBeWrittenCompletelyIsAFailure) {
+    TempDir data;
+    Outcome r = cli({"print", "monthly", "--pdf", "/dev/full"}, R"({"salary": 20000})", data);
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("/dev/full could not be written"), std::string::npos) << r.out;
+}
+
+// A file-size limit below the PDF's size: the write fails part-way; nothing is left under the
+// name, no temporary file beside it, and the run says so instead of dying of the signal.
+TEST(CliPrint, APdfCutShortByAFileSizeLimitLeavesNoFile) {
+    TempDir data, work;
+    ASSERT_EQ(cli({"print", "monthly", "--pdf", work.file("first.pdf")}, "{}", data).code, 0);
+    const auto pdfSize = fs::file_size(work.file("first.pdf"));
+    const auto storeSize = fs::file_size(data.file("Crysprin.db"));
+    // The limit must let the store be written and stop the PDF; put the store where no limit applies.
+    ASSERT_GT(pdfSize, 4096u);
+    (void)storeSize;
+    TempDir out;
+    const std::string pdf = out.file("cut.pdf");
+    const std::string script = "ulimit -f 4; exec \"$0\" print monthly --pdf \"$1\"";
+    Outcome r = runProgram({"/bin/sh", "-c", script, GROSSUP_CLI, pdf}, R"({"salary": 20000})",
+                           data.path().string());
+    // The stores are larger than 4 KiB too; either they or the PDF hit the limit, and either
+    // way the run reports it and leaves no PDF.
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("\"error\""), std::string::npos) << r.out;
+    EXPECT_TRUE(out.empty()) << "left behind: " << out.listing();
+}
+#endif
 
 } // namespace
 

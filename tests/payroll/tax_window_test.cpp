@@ -191,14 +191,18 @@ TEST_F(TaxWindowTest, AnOddStoredRateIsUsedWhileTheDesignOptionStaysSelected) {
     }
 }
 
-TEST_F(TaxWindowTest, TheUifLimitIsSavedAsTheWholeNumberItsEditShows) {
+// A stored limit in part-rand is not one the whole-rand edit could have written: the window
+// says so, works with the delivered limit, and Setup OK stores the whole number it shows.
+TEST_F(TaxWindowTest, AStoredUifLimitOffTheEditsGridIsReportedAndReplaced) {
     Settings odd = stored_;
     odd.UIFLimit = 17712.5;
     ASSERT_TRUE(saveSettings(shared_.SettingsStorePath, odd, allSetupColumns()).ok);
     MonthlyModel m(shared_);
-    m.load();
-    EXPECT_EQ(m.uifLimit(), 17712.5);
-    EXPECT_EQ(m.uifLimitShown(), 17712); // halves to even
+    const auto messages = m.load();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.front().text.find("UIFLimit 17712.5"), std::string::npos) << messages.front().text;
+    EXPECT_EQ(m.uifLimit(), Settings{}.UIFLimit);
+    EXPECT_EQ(m.uifLimitShown(), 17712);
     m.showSetupPanel();
     m.setupOk();
     EXPECT_EQ(loadSettings(shared_.SettingsStorePath).settings.UIFLimit, 17712);

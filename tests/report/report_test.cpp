@@ -9,11 +9,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
 #include <limits>
 
 #include "report/report.h"
 #include "store/report_store.h"
+#include "store/sqlite_db.h"
 
 using namespace gx;
 using gx::report::Report;
@@ -475,6 +481,83 @@ TEST(ReportRender, WritingToAnUnwritablePathIsAnError) {
     auto err = report.writePdf(folder.file(QStringLiteral("no/such/folder/out.pdf")));
     ASSERT_TRUE(err);
     EXPECT_NE(err->message.find("out.pdf"), std::string::npos) << err->message;
+}
+
+// A write cut short by a file-size limit leaves neither a half PDF under the name nor a
+// temporary file beside it, and an old file under the name stays as it was.
+TEST(ReportRender, APdfCutShortLeavesNoHalfFile) {
+    Folder folder;
+    folder.ensureStore();
+    folder.copyTemplate(QStringLiteral("kwiktep.rpt"));
+    auto loaded = loadOrFail(folder, "kwiktep.rpt");
+    ASSERT_TRUE(loaded);
+    QTemporaryDir out;
+    const QString fresh = out.filePath(QStringLiteral("fresh.pdf"));
+    const QString old = out.filePath(QStringLiteral("old.pdf"));
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the old file");
+    }
+    // In a child, so the limit binds no other test.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{2048, 2048};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const auto a = loaded->writePdf(fresh);
+        const auto b = loaded->writePdf(old);
+        const bool said = a && b && a->message.find("fresh.pdf") != std::string::npos &&
+                          a->message.find("could not be written") != std::string::npos;
+        ::_exit(said ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failed writes were not reported";
+    const QStringList left = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{QStringLiteral("old.pdf")});
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the old file"));
+}
+
+TEST(ReportLoad, ATemplateThatIsNotARegularFileIsRefusedAtOnce) {
+    Folder folder;
+    folder.ensureStore();
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder.file(QStringLiteral("Endless.rpt"))));
+    const std::string message = errorOf(folder, "Endless.rpt");
+    EXPECT_NE(message.find("Endless.rpt"), std::string::npos) << message;
+    EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+}
+
+// The page is laid out from the rows this print wrote, read while the store is still held: a
+// second writer waits and cannot slip its row in between.
+TEST(ReportLoad, APrintLaysOutTheRowItWroteWhileHoldingTheStore) {
+    Folder folder;
+    folder.ensureStore();
+    folder.copyTemplate(QStringLiteral("kwiktep.rpt"));
+    PrintJob job{"darorud", {{{"AGE", sql::Value{std::int64_t{41}}}, {"TAXINCOME", sql::Value{123456.0}}}},
+                 "kwiktep.rpt", "title"};
+    std::optional<std::variant<Report, report::Error>> loaded;
+    ReportStoreResult other;
+    auto result = writePrintJob(folder.store(), job, [&](const ReportTableReader& read) {
+        // Another print trying to write now finds the store held.
+        sql::Db db;
+        ASSERT_FALSE(db.open(folder.store(), sql::Db::Mode::ReadWrite));
+        db.setBusyTimeout(100);
+        EXPECT_TRUE(db.exec("BEGIN IMMEDIATE")) << "the store was not held";
+        loaded = Report::load(folder.path(), job.templateName, read);
+        std::string error;
+        auto rows = read("darorud", &error);
+        ASSERT_TRUE(rows) << error;
+        ASSERT_EQ(rows->rows.size(), 1u);
+        EXPECT_EQ(std::get<double>(rows->rows[0][1]), 123456.0);
+    });
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(loaded && std::holds_alternative<Report>(*loaded));
+    auto after = readReportTable(folder.store(), "darorud");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(std::get<double>(after->rows[0][1]), 123456.0) << "committed after the layout";
 }
 
 int main(int argc, char** argv) {

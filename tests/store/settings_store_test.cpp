@@ -211,3 +211,65 @@ TEST_F(SettingsStoreTest, DeliveredStoreLoadsQuietlyWithTheDeliveredValues) {
     EXPECT_EQ(load.settings, Settings{});
     EXPECT_EQ(rowCount(), 1);
 }
+
+namespace {
+
+// The salary-package columns by the salary-package panel's limits; the factors keep the rule
+// that a stored factor other than 0.8 or 0.2 stays in use.
+TEST_F(SettingsStoreTest, StoredValuesAreCheckedByThePanelsLimits) {
+    struct Case {
+        const char* column;
+        const char* sql;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"PensionCont", "7.5", true},           {"PensionCont", "100.5", false},
+        {"PensionCont", "7.0001", false},       {"EmployerPenCont", "-1", false},
+        {"EmployerPenCont", "27.5", true},      {"CompCarFBRate8020", "0.5", true},
+        {"CompCarFBRate8020", "0.2", true},     {"CompCarFBRate8020", "1.5", false},
+        {"CompCarFBRate8020", "0", false},      {"CompCarMPYesNo", "1", true},
+        {"CompCarMPYesNo", "2", false},         {"TAIncRate8020", "0.19999999999999998", true},
+        {"TAIncRate8020", "-9e999", false},     {"UIFLimit", "'17712abc'", false},
+        {"UIFLimit", "'1.7712e4x'", false},     {"EmployeeUIF", "'2'", true},
+        {"ProvCont", "9e999", false},           {"ProvCont", "12.34567", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.sql);
+        fs::remove(path_);
+        loadSettings(path_);
+        {
+            sql::Db db;
+            ASSERT_FALSE(db.open(path_, sql::Db::Mode::ReadWrite));
+            ASSERT_FALSE(db.exec(std::string("UPDATE Setup SET ") + c.column + " = " + c.sql));
+        }
+        SettingsLoad load = loadSettings(path_);
+        EXPECT_FALSE(load.readFailed);
+        if (c.kept) {
+            EXPECT_NE(load.settings, Settings{}) << "the stored value was not used";
+            EXPECT_FALSE(load.message) << load.message->text;
+        } else {
+            EXPECT_EQ(load.settings, Settings{});
+            ASSERT_TRUE(load.message);
+            EXPECT_NE(load.message->text.find(c.column), std::string::npos) << load.message->text;
+        }
+    }
+}
+
+// Another program's lock outlasting the wait: the load says it failed instead of handing out
+// the delivered values as the user's.
+TEST_F(SettingsStoreTest, AStoreHeldLongerThanTheWaitIsAFailedLoad) {
+    Settings s;
+    s.EmployeeUIF = 2;
+    ASSERT_TRUE(saveSettings(path_, s, taxWindowColumns()).ok);
+    sql::Db holder;
+    ASSERT_FALSE(holder.open(path_, sql::Db::Mode::ReadWrite));
+    ASSERT_FALSE(holder.exec("BEGIN EXCLUSIVE"));
+    SettingsLoad load = loadSettings(path_, 200);
+    EXPECT_TRUE(load.readFailed);
+    ASSERT_TRUE(load.message);
+    EXPECT_NE(load.message->text.find("could not be read"), std::string::npos) << load.message->text;
+    holder.exec("COMMIT");
+    EXPECT_EQ(loadSettings(path_).settings.EmployeeUIF, 2);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "core/field_limits.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace gx {
+
+std::optional<DecimalText> decimalText(std::string_view t) {
+    DecimalText d;
+    std::size_t i = 0;
+    if (i < t.size() && t[i] == '-') {
+        d.negative = true;
+        ++i;
+    }
+    std::string all;
+    long pointShift = 0;
+    bool sawDigit = false;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+        all += t[i];
+        sawDigit = true;
+    }
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+            all += t[i];
+            --pointShift;
+            sawDigit = true;
+        }
+    }
+    if (!sawDigit)
+        return std::nullopt;
+    long exp = 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool negExp = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            negExp = t[i++] == '-';
+        const std::size_t start = i;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+            if (exp < 100000000)
+                exp = exp * 10 + (t[i] - '0');
+        if (i == start)
+            return std::nullopt;
+        if (negExp)
+            exp = -exp;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    const auto first = all.find_first_not_of('0');
+    if (first == std::string::npos)
+        return DecimalText{}; // zero, of either sign
+    const auto last = all.find_last_not_of('0');
+    d.digits = all.substr(first, last - first + 1);
+    d.exponent = exp + pointShift + static_cast<long>(all.size() - 1 - last);
+    return d;
+}
+
+int decimalsNeeded(const DecimalText& d) {
+    if (d.digits.empty() || d.exponent >= 0)
+        return 0;
+    return d.exponent < -100000 ? 100000 : static_cast<int>(-d.exponent);
+}
+
+std::string shortestText(double v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+bool typedExactly(std::string_view typed, double v) {
+    if (!std::isfinite(v))
+        return false;
+    auto a = decimalText(typed);
+    auto b = decimalText(shortestText(v));
+    return a && b && *a == *b;
+}
+
+namespace {
+
+bool rangeGiven(const FieldSpec& s) {
+    return s.min != 0 || s.max != 0;
+}
+
+// 10^digits less one step of the last decimal, read from its text so that it is the same
+// double a user typing it gets ("99999999.99").
+double digitsBound(const FieldSpec& s) {
+    const int decimals = s.kind == FieldKind::Integer ? 0 : s.decimals;
+    std::string t(static_cast<std::size_t>(s.digits), '9');
+    if (decimals > 0)
+        t += "." + std::string(static_cast<std::size_t>(decimals), '9');
+    return std::strtod(t.c_str(), nullptr);
+}
+
+} // namespace
+
+std::optional<double> lowestAllowed(const FieldSpec& s) {
+    std::optional<double> low;
+    if (rangeGiven(s))
+        low = s.min;
+    if (s.digits > 0 && (!low || *low < -digitsBound(s)))
+        low = -digitsBound(s);
+    return low;
+}
+
+std::optional<double> highestAllowed(const FieldSpec& s) {
+    std::optional<double> high;
+    if (rangeGiven(s))
+        high = s.max;
+    if (s.digits > 0 && (!high || *high > digitsBound(s)))
+        high = digitsBound(s);
+    return high;
+}
+
+bool numberFits(const FieldSpec& spec, double v, std::optional<int> decimals) {
+    if (!std::isfinite(v))
+        return false;
+    if (auto low = lowestAllowed(spec); low && v < *low)
+        return false;
+    if (auto high = highestAllowed(spec); high && v > *high)
+        return false;
+    if (!decimals) {
+        auto d = decimalText(shortestText(v));
+        decimals = d ? decimalsNeeded(*d) : 0;
+    }
+    const int allowed = spec.kind == FieldKind::Integer ? 0 : spec.decimals;
+    return *decimals <= allowed;
+}
+
+}  // namespace gx
