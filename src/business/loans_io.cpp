@@ -93,11 +93,11 @@ Calculator loansCalculator() {
             return PrintResult{std::nullopt, Message{}}; // the panel stays open, nothing printed
         if (!printout->amort)
             return PrintResult{std::move(printout->loans), std::nullopt};
-        // The Loans row first; the runner then writes the schedule and renders.
-        const ReportStoreResult written = writePrintJob(ctx.shared.ReportStorePath, printout->loans);
-        if (!written.ok)
-            return PrintResult{std::nullopt, Message{kProgramTitle, written.error, Message::Icon::Error, {}}};
-        return PrintResult{std::move(printout->amort), std::nullopt};
+        // The Loans row goes with the schedule: the runner writes both and lays out the pages in
+        // one held step.
+        PrintJob job = std::move(*printout->amort);
+        job.otherTables.push_back({printout->loans.table, std::move(printout->loans.rows)});
+        return PrintResult{std::move(job), std::nullopt};
     };
     return c;
 }

@@ -28,8 +28,7 @@ void FinancePrintView::print(const std::optional<gx::PrintJob>& job, QWidget* ok
         state_.hide();
         return;
     }
-    template_ = job->templateName;
-    previewTitle_ = job->previewTitle;
+    job_ = job;
     panel_->showInFront();
 }
 
@@ -39,7 +38,12 @@ void FinancePrintView::run(bool direct) {
     else
         state_.viewReport(shared_);
     panel_->hide();
-    runReport(window_, shared_, template_, direct ? std::string() : previewTitle_);
+    if (!job_)
+        return;
+    gx::PrintJob job = *job_;
+    if (direct)
+        job.previewTitle.clear();
+    runPrintJob(window_, shared_, job);
 }
 
 } // namespace gx::ui

@@ -33,8 +33,9 @@ private:
     gx::SharedState& shared_;
     gx::FinancePrintPanel& state_;
     PrintPanel* panel_;
-    std::string template_;
-    std::string previewTitle_;
+    // The rows Print wrote, written again with the report in one held step when a destination
+    // is chosen, so the page shows these figures even if another print wrote the table since.
+    std::optional<gx::PrintJob> job_;
 };
 
 } // namespace gx::ui

@@ -166,7 +166,9 @@ void LoanBusterWindow::print() {
         focusNamedChild(this, QStringLiteral("cmdOK"));
         return;
     }
-    writeReportTable(this, shared_, *job);
+    if (!writeReportTable(this, shared_, *job))
+        return;
+    job_ = job;
     printPanel_->showInFront();
 }
 
@@ -176,8 +178,13 @@ void LoanBusterWindow::runReport(bool direct) {
     else
         model_.viewReport();
     printPanel_->hide();
-    gx::ui::runReport(this, shared_, Model::kTemplate,
-                      direct ? std::string() : std::string(Model::kPreviewTitle));
+    if (!job_)
+        return;
+    // The rows and the page in one step: another print cannot slip its row in between.
+    gx::PrintJob job = *job_;
+    job.templateName = Model::kTemplate;
+    job.previewTitle = direct ? std::string() : std::string(Model::kPreviewTitle);
+    runPrintJob(this, shared_, job);
 }
 
 } // namespace gx::ui

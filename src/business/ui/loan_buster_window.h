@@ -3,6 +3,7 @@
 // loan as agreed, the right one the same loan with the extra payment.
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "business/loan_buster.h"
 #include "core/shared_state.h"
@@ -31,6 +32,8 @@ private:
 
     gx::SharedState& shared_;
     gx::LoanBusterModel model_;
+    // What Print wrote; written again with the report in one held step (see runReport).
+    std::optional<gx::PrintJob> job_;
     NumberEdit* principal_ = nullptr;       // numPrinAmount
     NumberEdit* period_ = nullptr;          // numPeriod
     NumberEdit* rate_ = nullptr;            // numIntRate

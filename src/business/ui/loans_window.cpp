@@ -359,10 +359,14 @@ void LoansWindow::print(bool direct) {
     auto printout = direct ? model_.printDirect() : model_.viewReport();
     showValues(); // Calculate ran first
     if (printout) {
-        if (!printout->amort)
+        if (!printout->amort) {
             runPrintJob(this, shared_, printout->loans);
-        else if (writeReportTable(this, shared_, printout->loans))
-            runPrintJob(this, shared_, *printout->amort);
+        } else {
+            // The Loans row and its schedule are written and laid out in one held step.
+            gx::PrintJob job = *printout->amort;
+            job.otherTables.push_back({printout->loans.table, printout->loans.rows});
+            runPrintJob(this, shared_, job);
+        }
     }
     syncPrintPanel();
 }
