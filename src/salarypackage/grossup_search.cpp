@@ -94,9 +94,10 @@ Bounds errorBounds(const GrossupSearchInput& in) {
     const double a = std::fabs(in.pensionCont) / 100;
     const double r = std::fabs(in.employerPenCont) / 100;
     const double u = (std::fabs(in.employeeUIF) + std::fabs(in.employerUIF) + std::fabs(in.skillLevy)) / 100;
-    // About 2^-52 per operation, a few dozen operations, amounts up to 12 times the sum: a
-    // factor of some thousands more than that.
-    b.scale = 1e-11 * (1 + a + r) * (1 + u) * (1 + std::fabs(in.travelRate));
+    // Each operation rounds by at most 2^-53 of its result; the taxable amount is multiplied by
+    // 12 and its tax (at most 45%) divided by 12 again, and about thirty operations lie on the way:
+    // some 20 x 2^-52 per rand of |t| + S. The factor below is forty times that.
+    b.scale = 2e-13 * (1 + a + r) * (1 + u) * (1 + std::fabs(in.travelRate));
     return b;
 }
 
@@ -164,9 +165,16 @@ std::optional<double> firstTrialSalary(const GrossupSearchInput& in) {
     if (cap > 1)
         if (auto t = searchRegion(in, e, 1, std::min(cap - 1, kLastTrial), cap > kLastTrial))
             return t;
-    if (cap <= kLastTrial)
-        return searchRegion(in, e, cap, kLastTrial, true);
-    return std::nullopt;
+    if (cap > kLastTrial)
+        return std::nullopt;
+    // An employee percentage of 100 or more takes the whole of every further rand (and more):
+    // above the UIF limit the net salary can only stay or fall.
+    if (in.pensionCont >= 100) {
+        if (grossupStep(in, cap).net > in.target)
+            return cap;
+        return std::nullopt;
+    }
+    return searchRegion(in, e, cap, kLastTrial, true);
 }
 
 } // namespace gx
