@@ -136,7 +136,8 @@ TEST(GrossupSearch, EqualsTheLoopOnRandomInputs) {
             in.empRFAmt = coin(0.5) ? cents(uniform(0, 3000 * k)) : 0;
             in.erRFAmt = coin(0.5) ? cents(uniform(0, 3000 * k)) : 0;
         }
-        in.uifLimit = (coin(0.5) ? 17712 : std::floor(uniform(0, 999999))) * k;
+        // Up to the edit's 999 999 now and then; the loop's run grows with it.
+        in.uifLimit = (coin(0.5) ? 17712 : std::floor(uniform(0, coin(0.1) ? 999999 : 60000))) * k;
         in.employeeUIF = pick({0, 1, 1, 2.5, uniform(0, 100)});
         in.employerUIF = pick({0, 1, 1, uniform(0, 100)});
         in.skillLevy = pick({0, 1, uniform(0, 10)});
