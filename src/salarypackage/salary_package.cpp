@@ -43,8 +43,8 @@ constexpr double kAmountMax = 99999999.99;
 constexpr double kCarRateWithPlan = 0.0325;
 constexpr double kCarRateWithoutPlan = 0.035;
 
-FieldSpec amount(const char* key, const char* control, double max = kAmountMax) {
-    return FieldSpec{key, control, FieldKind::Decimal, 8, 2, 0, max, 0, {}};
+FieldSpec amount(const char* key, const char* control) {
+    return FieldSpec{key, control, FieldKind::Decimal, 8, 2, 0, kAmountMax, 0, {}};
 }
 
 std::string indexed(const char* control, int i) {
@@ -80,7 +80,8 @@ std::vector<FieldSpec> SalaryPackageModel::fields() const {
         amount("employeeFundAmount", "numRFundCont"),
         amount("employerFundAmount", "numCCRFundCont"),
         // Never shown in the forward windows, so nothing but 0 can be typed there.
-        amount("medicalDeduction", "numMedDeduct", form_.back() ? kAmountMax : 0),
+        form_.back() ? amount("medicalDeduction", "numMedDeduct")
+                     : FieldSpec{"medicalDeduction", "numMedDeduct", FieldKind::Choice, 0, 0, 0, 0, 0, {"0"}},
     };
     for (int i = 0; i < kOtherExpenses; ++i) {
         const std::string at = "otherExpenses." + std::to_string(i);
