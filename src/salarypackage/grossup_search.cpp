@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "taxengine/tax_year.h"
+
 namespace gx {
+
+double packagePeriodTax(double annualIncome, double rebate, bool monthly, TaxBandResult& work) {
+    work.TaxableIncome = annualIncome < 0 ? 0 : annualIncome;
+    TaxOnAnnualIncome(work);
+    double tax = work.TotalTax - rebate;
+    if (tax < 0)
+        tax = 0;
+    return monthly ? tax / taxyear::kMonthsPerYear : tax;
+}
 
 GrossupStep grossupStep(const GrossupSearchInput& in, double trialSal) {
     GrossupStep s;
@@ -14,15 +25,7 @@ GrossupStep grossupStep(const GrossupSearchInput& in, double trialSal) {
     const double taxed = in.travel * in.travelRate;
     const double y = in.carFB + trialSal + taxed + in.otherFB + in.otherExp - s.empRF - in.medDeduct + in.medical -
                      in.credits + in.ccMedical;
-    double income = in.monthly ? 12 * y : y;
-    if (income < 0)
-        income = 0;
-    s.tax.TaxableIncome = income;
-    TaxOnAnnualIncome(s.tax);
-    double periodTax = s.tax.TotalTax - in.rebate;
-    if (periodTax < 0)
-        periodTax = 0;
-    s.periodTax = in.monthly ? periodTax / 12 : periodTax;
+    s.periodTax = packagePeriodTax(in.monthly ? taxyear::kMonthsPerYear * y : y, in.rebate, in.monthly, s.tax);
     s.uifBase = in.carFB + trialSal + taxed + in.otherFB + in.otherExp + in.ccMedical + s.erRF - in.credits;
     if (s.uifBase > in.uifLimit) {
         s.empUIF = in.uifLimit * in.employeeUIF / 100;

@@ -46,6 +46,10 @@ struct GrossupStep {
     double net = 0;
 };
 
+// The tax of the period on an annual taxable income (0 when negative): the table less the
+// rebate, floored at 0, a twelfth of it in a monthly window. Leaves the table's work area in `work`.
+double packagePeriodTax(double annualIncome, double rebate, bool monthly, TaxBandResult& work);
+
 // One step of the loop at a given trial salary, with the rule's own order of operations.
 GrossupStep grossupStep(const GrossupSearchInput& in, double trialSal);
 

@@ -331,15 +331,8 @@ void SalaryPackageModel::forwardCalc() {
     r_.AllowRF = allowableFund(package + ccMedAid_ + taxed + r_.ErRF);
 
     const double amount = package - travAll_ + taxed + r_.CarFB - r_.AllowRF;
-    double income = form_.annual() ? amount : taxyear::kMonthsPerYear * amount;
-    if (income < 0)
-        income = 0;
-    shared_.tax.TaxableIncome = income;
-    TaxOnAnnualIncome(shared_.tax);
-    double periodTax = shared_.tax.TotalTax - r_.Rebate;
-    if (periodTax < 0)
-        periodTax = 0;
-    r_.PeriodTax = form_.annual() ? periodTax : periodTax / taxyear::kMonthsPerYear;
+    const double income = form_.annual() ? amount : taxyear::kMonthsPerYear * amount;
+    r_.PeriodTax = packagePeriodTax(income, r_.Rebate, !form_.annual(), shared_.tax);
 
     if (settings_.PensionCont > 0)
         EmpRFAmt = r_.EmpRF;

@@ -135,8 +135,8 @@ public:
     std::vector<Message> setupOk();
 
     // ---- Calculate ----
-    // Returns the message of a refusal shown in a message box; a silent refusal (zero target
-    // or package) returns an empty message with `silent` set.
+    // A refusal told in a message box carries its message; a silent one (zero target or
+    // package) is only `refused`.
     struct Outcome {
         bool refused = false;
         std::optional<Message> message;
