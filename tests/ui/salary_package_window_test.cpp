@@ -1,6 +1,11 @@
 // The four salary-package windows driven as a user drives them: their captions and controls,
 // the Setup panel and its 27.5 check, the warning line, the once-off note and the printout.
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "salarypackage/ui/salary_package_window.h"
+#include "shell/ui/main_window.h"
 #include "tax_window_support.h"
 #include "widgets/message_box.h"
 
@@ -35,6 +40,7 @@ private slots:
     void onceOffNoteForACarBoughtOutright();
     void fringeBenefitMessage();
     void printWritesTheRowAndShowsThePreview();
+    void menuEntriesOpenTheFourWindowsCascaded();
 };
 
 void SalaryPackageWindowTest::captionsAndControls_data() {
@@ -221,6 +227,38 @@ void SalaryPackageWindowTest::printWritesTheRowAndShowsThePreview() {
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(),
              QStringLiteral("ZidurevAva2020 Annual - To export printout click on the suitcase button or goto Help"));
+}
+
+void SalaryPackageWindowTest::menuEntriesOpenTheFourWindowsCascaded() {
+    StoreFolder stores;
+    MessageRecorder seen;
+    gx::ui::MDIForm1 main(stores.shared);
+    QVERIFY(showActive(&main));
+    const std::pair<const char*, const gx::SalaryPackageForm*> entries[] = {
+        {"mnuMuralMon", &gx::kGrossupMonthly},
+        {"mnuMuralAnn", &gx::kGrossupAnnual},
+        {"mnuFTaxMon", &gx::kForwardMonthly},
+        {"mnuFTaxAnn", &gx::kForwardAnnual},
+    };
+    QPoint previous(-1, -1);
+    qsizetype opened = 0;
+    for (const auto& [action, form] : entries) {
+        auto* a = main.findChild<QAction*>(QLatin1String(action));
+        QVERIFY2(a && a->isEnabled(), action);
+        a->trigger();
+        auto* window = qobject_cast<SalaryPackageWindow*>(main.findWindow(QLatin1String(form->window)));
+        QVERIFY2(window, form->window);
+        QCOMPARE(window->windowTitle(), QLatin1String(form->caption));
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        QVERIFY(frame);
+        QCOMPARE(main.mdiArea()->activeSubWindow(), frame);
+        // Cascaded: each newly opened window sits below and right of the one before.
+        QVERIFY(frame->pos().x() > previous.x() && frame->pos().y() > previous.y());
+        previous = frame->pos();
+        a->trigger(); // open already: brought forward, not opened twice
+        QCOMPARE(main.findChildren<SalaryPackageWindow*>().size(), ++opened);
+    }
+    QCOMPARE(main.findChildren<SalaryPackageWindow*>().size(), qsizetype(4));
 }
 
 QTEST_MAIN(SalaryPackageWindowTest)
