@@ -5,6 +5,7 @@
 #include "business/finance_calculators.h"
 #include "business/loans_calculators.h"
 #include "payroll/calculators.h"
+#include "salarypackage/calculators.h"
 
 namespace gx::io {
 
@@ -20,6 +21,10 @@ const std::vector<Calculator>& calculators() {
         l.push_back(dailyCalculator());
         l.push_back(rozuzezeCalculator());
         // salary package
+        l.push_back(grossupMonthlyCalculator());
+        l.push_back(grossupAnnualCalculator());
+        l.push_back(forwardMonthlyCalculator());
+        l.push_back(forwardAnnualCalculator());
 
         // vehicle
 

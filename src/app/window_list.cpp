@@ -12,6 +12,7 @@
 #include "payroll/ui/fortnightly_weekly_window.h"
 #include "payroll/ui/monthly_window.h"
 #include "payroll/ui/rozuzeze_window.h"
+#include "salarypackage/ui/salary_package_window.h"
 
 namespace gx::ui {
 
@@ -26,6 +27,11 @@ WindowFactory standardWindows() {
     f.add("frmWeekly", FortnightlyWeeklyWindow::creator(gx::PayPeriod::Weekly));
     f.add<DailyWindow>("frmDaily");
     // salary package
+    for (const gx::SalaryPackageForm* form :
+         {&gx::kGrossupMonthly, &gx::kGrossupAnnual, &gx::kForwardMonthly, &gx::kForwardAnnual})
+        f.add(QLatin1String(form->window), [form](gx::SharedState& state, QWidget* parent) -> QWidget* {
+            return new SalaryPackageWindow(state, *form, parent);
+        });
 
     // vehicle
 

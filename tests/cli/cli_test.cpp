@@ -507,6 +507,59 @@ TEST(CliPrint, CalculatorWithoutNameBoxRefusesAName) {
     Outcome r = cli({"print", "rozuzeze", "--pdf", work.file("x.pdf")}, R"({"name": "A. Person"})", data);
     expectUsage(r, data, "name");
 }
+
+TEST(CliPrint, SalaryPackagesWriteTheirRowAndStatement) {
+    const std::pair<const char*, const char*> calculators[] = {
+        {"grossup-monthly", "Grossup Salary Package Calculation : Monthly"},
+        {"grossup-annual", "Grossup Salary Package Calculation : Annual"},
+        {"forward-monthly", "ZidurevAva Salary Package Calculation : Monthly"},
+        {"forward-annual", "ZidurevAva Salary Package Calculation : Annual"},
+    };
+    for (const auto& [name, title] : calculators) {
+        SCOPED_TRACE(name);
+        TempDir data, work;
+        const std::string pdf = work.file("package.pdf");
+        Outcome r = cli({"print", name, "--pdf", pdf}, R"({"age": 40, "target": 20000, "companyCarValue": 250000,
+            "name": "T. Payer", "otherExpenses": [{"description": "Gym", "amount": 0},
+            {"description": "Cellphone", "amount": 150}, {"description": "Club", "amount": 0},
+            {"description": "Parking", "amount": 80}]})",
+                        data);
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        auto table = gx::readReportTable(data.file("Crysprin.db"), "SalPackage");
+        ASSERT_TRUE(table.has_value());
+        ASSERT_EQ(table->rows.size(), 1u);
+        auto value = [&](const std::string& column) -> gx::sql::Value {
+            for (std::size_t i = 0; i < table->columns.size(); ++i)
+                if (table->columns[i] == column)
+                    return table->rows[0][i];
+            ADD_FAILURE() << "no column " << column;
+            return {};
+        };
+        auto text = [&](const std::string& column) {
+            const auto v = value(column);
+            return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string("<not text>");
+        };
+        EXPECT_EQ(text("MonAnn"), title);
+        EXPECT_EQ(text("TPName"), "T. Payer");
+        EXPECT_EQ(text("OEXPTXT"), "Other Expenses :");
+        EXPECT_EQ(text("ODedTxt0"), "");
+        EXPECT_EQ(text("ODedTxt1"), "Cellphone");
+        EXPECT_EQ(text("ODedR1"), "R");
+        EXPECT_EQ(text("ODedTxt2"), "");
+        EXPECT_EQ(text("ODedTxt3"), "Parking");
+        EXPECT_EQ(std::get<double>(value("ODedNum3")), 80);
+        EXPECT_EQ(std::get<double>(value("ODedNum2")), 0);
+        EXPECT_EQ(text("PlusCompCar1"), "(plus a 'once-off' cost of R 250000");
+
+        Outcome pdfText = runProgram({"/usr/bin/pdftotext", "-layout", pdf, "-"}, "", "");
+        ASSERT_EQ(pdfText.code, 0) << pdfText.err;
+        // pdftotext may join "ff" into one ligature character, so the note is matched before it.
+        for (const char* figure : {"20 000.00", "250 000.00", "150.00", "80.00", "Cellphone", "Parking", "T. Payer",
+                                   "(plus a 'once-o", "(E.& O.E.)"})
+            EXPECT_NE(pdfText.out.find(figure), std::string::npos) << figure << " not in:\n" << pdfText.out;
+        EXPECT_EQ(pdfText.out.find("Gym"), std::string::npos);
+    }
+}
 #else
 TEST(CliPrint, NotAvailableInThisBuild) {
     TempDir data, work;

@@ -1,0 +1,504 @@
+#include "salarypackage/salary_package.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "salarypackage/grossup_search.h"
+#include "taxengine/rounding.h"
+#include "taxengine/tax_table.h"
+#include "taxengine/tax_year.h"
+
+namespace gx {
+
+// clang-format off
+const SalaryPackageForm kGrossupMonthly{
+    "frmGrossupMon", "Grossup : Monthly Calculation", PackageDirection::Back, PackagePeriod::Month,
+    "Net monthly salary required", "Med. aid fund beneficiaries", 99, "Skills levy",
+    "Travel allowance inclusion rate", "Gross salary",
+    "Grossup Salary Package Calculation : Monthly", "Net monthly salary required", "Grossup.rpt",
+    "Grossup2020 Monthly - To export printout click on the suitcase button or goto Help", false, true};
+const SalaryPackageForm kGrossupAnnual{
+    "frmGrossupAnn", "Grossup : Annual Calculation", PackageDirection::Back, PackagePeriod::Year,
+    "Net annual salary required", "Medical beneficiaries months", 999, "Skills levy",
+    "Travel allowance inclusion rate :", "Gross salary",
+    "Grossup Salary Package Calculation : Annual", "Net annual salary required", "Grossup.rpt",
+    "Grossup2020 Annual - To export printout click on the suitcase button or goto Help", true, true};
+const SalaryPackageForm kForwardMonthly{
+    "frmFTaxMon", "ZidurevAva : Monthly Calculation", PackageDirection::Forward, PackagePeriod::Month,
+    "Total package amount", "Med. aid fund beneficiaries", 99, "Skills Development Levy",
+    "Travel allowance inclusion rate :", "Net salary(take-home)",
+    "ZidurevAva Salary Package Calculation : Monthly", "Net monthly salary required", "FrwrdTax.rpt",
+    "ZidurevAva2020 Monthly - To export printout click on the suitcase button or goto Help", true, false};
+const SalaryPackageForm kForwardAnnual{
+    "frmFTaxAnn", "ZidurevAva : Annual Calculation", PackageDirection::Forward, PackagePeriod::Year,
+    "Total package amount", "Medical beneficiaries months", 999, "Skills levy",
+    "Travel allowance inclusion rate :", "Net salary(take-home)",
+    "ZidurevAva Salary Package Calculation : Annual", "Net annual salary required", "Frwrdtax.rpt",
+    "ZidurevAva2020 Annual - To export printout click on the suitcase button or goto Help", true, true};
+// clang-format on
+
+namespace {
+
+constexpr double kAmountMax = 99999999.99;
+constexpr double kCarRateWithPlan = 0.0325;
+constexpr double kCarRateWithoutPlan = 0.035;
+
+FieldSpec amount(const char* key, const char* control) {
+    return FieldSpec{key, control, FieldKind::Decimal, 8, 2, 0, kAmountMax, 0, {}};
+}
+
+std::string indexed(const char* control, int i) {
+    return std::string(control) + "(" + std::to_string(i) + ")";
+}
+
+// The once-off value as plain digits: no grouping, decimals only when it has them.
+std::string plainDigits(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s;
+}
+
+} // namespace
+
+std::vector<FieldSpec> SalaryPackageModel::fields() const {
+    std::vector<FieldSpec> f = {
+        {"age", "numAge", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
+        amount("target", "numNetMonSalReq"),
+        amount("companyCarValue", "numCompCar"),
+        amount("companyCarCost", "numCCCompCar"),
+        amount("travelAllowance", "numTravAll"),
+        amount("employeeMedical", "numMedAidCont"),
+        amount("employerMedical", "numCCMedAidCont"),
+        {"beneficiaries", "numPMems", FieldKind::Integer, form_.annual() ? 3 : 2, 0, 0,
+         static_cast<double>(form_.beneficiaryMax), 0, {}},
+        amount("otherFringeBenefits", "numOTaxFB"),
+        amount("employeeFundAmount", "numRFundCont"),
+        amount("employerFundAmount", "numCCRFundCont"),
+        // Never shown in the forward windows, so nothing but 0 can be typed there.
+        form_.back() ? amount("medicalDeduction", "numMedDeduct")
+                     : FieldSpec{"medicalDeduction", "numMedDeduct", FieldKind::Choice, 0, 0, 0, 0, 0, {"0"}},
+    };
+    for (int i = 0; i < kOtherExpenses; ++i) {
+        const std::string at = "otherExpenses." + std::to_string(i);
+        f.push_back({at + ".description", indexed("txtOtherDet", i), FieldKind::Text, 0, 0, 0, 0, 50, {}});
+        f.push_back({at + ".amount", indexed("numOtherDet", i), FieldKind::Decimal, 8, 2, 0, kAmountMax, 0, {}});
+    }
+    return f;
+}
+
+const std::vector<FieldSpec>& SalaryPackageModel::setupFields() {
+    static const std::vector<FieldSpec> f = {
+        {"pensionPercent", "numPenContPerc", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        {"employerPensionPercent", "numPenPercentage", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        {"employeeUIF", "numEmpEUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        {"employerUIF", "numEmpRUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        {"uifLimit", "numUIFLimit", FieldKind::Integer, 6, 0, 0, 999999, 0, {}},
+        {"skillsLevy", "numSkillPercent", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+    };
+    return f;
+}
+
+// ---- Load ----
+
+std::vector<Message> SalaryPackageModel::load() {
+    SettingsLoad loaded = loadSettings(shared_.SettingsStorePath);
+    loadWith(loaded.settings);
+    std::vector<Message> out;
+    if (loaded.message)
+        out.push_back(*loaded.message);
+    return out;
+}
+
+void SalaryPackageModel::loadWith(const Settings& setup) {
+    settings_ = setup;
+    SalPackReset();
+}
+
+void SalaryPackageModel::SalPackReset() {
+    age_ = 0;
+    target_ = targetCC_ = 0;
+    compCar_ = ccCompCar_ = travAll_ = medAid_ = ccMedAid_ = 0;
+    pMems_ = 0;
+    oTaxFB_ = medDeduct_ = 0;
+    EmpRFAmt = ErRFAmt = OtherExp = 0;
+    otherTxt_ = {};
+    other_ = {};
+    otherCC_ = {};
+    ErrorFlag = false;
+    r_ = Results{};
+    onceOff_ = false;
+    overLimit_ = false;
+}
+
+// ---- value changes ----
+
+void SalaryPackageModel::setAge(int age) {
+    if (age < 0)
+        age = 0;
+    if (age > std::numeric_limits<std::int16_t>::max())
+        age = std::numeric_limits<std::int16_t>::max();
+    age_ = static_cast<std::int16_t>(age);
+}
+
+void SalaryPackageModel::setTarget(double v) {
+    target_ = v;
+    if (!form_.back())
+        targetCC_ = v;
+}
+
+void SalaryPackageModel::setBeneficiaries(int n) {
+    if (n < 0)
+        n = 0;
+    if (n > form_.beneficiaryMax)
+        n = form_.beneficiaryMax;
+    pMems_ = static_cast<std::int16_t>(n);
+}
+
+void SalaryPackageModel::setOtherDescription(int i, const std::string& text) {
+    otherTxt_.at(i) = text;
+}
+
+void SalaryPackageModel::setOtherAmount(int i, double v) {
+    other_.at(i) = v;
+    otherCC_.at(i) = v;
+    OtherExp = other_[0] + other_[1] + other_[2] + other_[3];
+}
+
+void SalaryPackageModel::setPensionCont(double percent) {
+    settings_.PensionCont = percent;
+    if (form_.back() && settings_.PensionCont + settings_.EmployerPenCont > kFundPercentLimit)
+        settings_.PensionCont = settings_.EmployerPenCont = 0;
+}
+
+void SalaryPackageModel::setEmployerPenCont(double percent) {
+    settings_.EmployerPenCont = percent;
+    if (form_.back() && settings_.PensionCont + settings_.EmployerPenCont > kFundPercentLimit)
+        settings_.PensionCont = settings_.EmployerPenCont = 0;
+}
+
+std::vector<Message> SalaryPackageModel::setupOk() {
+    std::vector<Message> out;
+    if (form_.back() && settings_.PensionCont + settings_.EmployerPenCont > kFundPercentLimit)
+        settings_.PensionCont = settings_.EmployerPenCont = 0;
+    Settings values = settings_;
+    values.UIFLimit = roundHalfEven(settings_.UIFLimit); // numUIFLimit holds whole rands
+    SettingsSave saved = saveSettings(shared_.SettingsStorePath, values, allSetupColumns());
+    if (!saved.ok && saved.message)
+        out.push_back(*saved.message);
+    setupPanel_ = false;
+    if (auto m = calculate().message)
+        out.push_back(*m);
+    return out;
+}
+
+// ---- the shared rules ----
+
+void SalaryPackageModel::commonRules() {
+    const double carRate = settings_.CompCarMPYesNo ? kCarRateWithPlan : kCarRateWithoutPlan;
+    r_.CarFB = compCar_ * carRate * settings_.CompCarFBRate8020;
+    if (form_.annual())
+        r_.CarFB = r_.CarFB * taxyear::kMonthsPerYear;
+
+    r_.Rebate = rebateForAge(age_);
+    if (age_ < taxyear::kSecondaryRebateAge)
+        medDeduct_ = 0;
+
+    if (!(medAid_ > 0 || ccMedAid_ > 0)) {
+        pMems_ = 0;
+        r_.MedCredit = 0;
+    } else {
+        // Annual: beneficiary-months, the first 24 of them at the first-two-members rate.
+        const int firstTier = form_.annual() ? 2 * taxyear::kMonthsPerYear : 2;
+        const double n = pMems_;
+        r_.MedCredit = n <= firstTier ? taxyear::kMtcFirstTwo * n
+                                      : double(taxyear::kMtcFirstTwo) * firstTier +
+                                            taxyear::kMtcFurther * (n - firstTier);
+    }
+    r_.AddMedCredit = additionalMedicalCredit(age_, ccMedAid_, medAid_, r_.MedCredit);
+}
+
+void SalaryPackageModel::fundContributions(double base, double& empRF, double& erRF) {
+    if (settings_.PensionCont > 0) {
+        EmpRFAmt = 0;
+        empRF = settings_.PensionCont * base / 100;
+    } else {
+        empRF = EmpRFAmt;
+    }
+    if (settings_.EmployerPenCont > 0) {
+        ErRFAmt = 0;
+        erRF = settings_.EmployerPenCont * base / 100;
+    } else {
+        erRF = ErRFAmt;
+    }
+}
+
+double SalaryPackageModel::allowableFund(double remuneration) const {
+    const double cap =
+        form_.annual() ? taxyear::kFundAnnualCap : taxyear::kFundAnnualCap / taxyear::kMonthsPerYear;
+    return retirementFundDeduction(r_.EmpRF + r_.ErRF, remuneration, cap);
+}
+
+void SalaryPackageModel::overLimitTest() {
+    overLimit_ = r_.EmpRF + r_.ErRF > r_.AllowRF;
+}
+
+// ---- SalPackCalc, net to gross ----
+
+std::optional<Message> SalaryPackageModel::backCalc() {
+    overLimit_ = false;
+    r_.AddMedCredit = 0;
+    if (target_ == 0) {
+        ErrorFlag = true;
+        return Message{};
+    }
+    double fringe = travAll_ + oTaxFB_ + OtherExp;
+    if (form_.annual())
+        fringe = fringe - ErRFAmt + EmpRFAmt;
+    if (fringe > target_) {
+        ErrorFlag = true;
+        return Message{kProgramTitle, kFringeBenefitText, Message::Icon::None, "numNetMonSalReq"};
+    }
+    commonRules();
+    const double credits = r_.MedCredit + r_.AddMedCredit;
+
+    GrossupSearchInput in;
+    in.monthly = !form_.annual();
+    in.target = target_;
+    in.carFB = r_.CarFB;
+    in.travel = travAll_;
+    in.travelRate = settings_.TAIncRate8020;
+    in.otherFB = oTaxFB_;
+    in.otherExp = OtherExp;
+    in.medDeduct = medDeduct_;
+    in.medical = medAid_;
+    in.ccMedical = ccMedAid_;
+    in.credits = credits;
+    in.rebate = r_.Rebate;
+    in.pensionCont = settings_.PensionCont;
+    in.employerPenCont = settings_.EmployerPenCont;
+    in.empRFAmt = EmpRFAmt;
+    in.erRFAmt = ErRFAmt;
+    in.uifLimit = form_.annual() ? settings_.UIFLimit * taxyear::kMonthsPerYear : settings_.UIFLimit;
+    in.employeeUIF = settings_.EmployeeUIF;
+    in.employerUIF = settings_.EmployerUIF;
+    in.skillLevy = settings_.SkillLevy;
+
+    // The loop would run for ever: say so instead of searching.
+    const std::optional<double> trial = firstTrialSalary(in);
+    if (!trial) {
+        ErrorFlag = true;
+        return Message{kProgramTitle, kNoTrialSalaryText, Message::Icon::Warning, "cmdSettings"};
+    }
+    const GrossupStep s = grossupStep(in, *trial);
+    shared_.tax = s.tax;
+    r_.TrialSal = s.trialSal;
+    r_.EmpRF = s.empRF;
+    r_.ErRF = s.erRF;
+    r_.PeriodTax = s.periodTax;
+    r_.UIFBase = s.uifBase;
+    r_.EmpUIF = s.empUIF;
+    r_.ErUIF = s.erUIF;
+    r_.SDL = s.sdl;
+
+    const double remuneration = r_.TrialSal + ccMedAid_ + medAid_ + travAll_ * settings_.TAIncRate8020 + r_.ErRF;
+    r_.AllowRF = allowableFund(remuneration);
+    if (settings_.PensionCont > 0)
+        EmpRFAmt = r_.EmpRF;
+    if (settings_.EmployerPenCont > 0)
+        ErRFAmt = r_.ErRF;
+    ErrorFlag = false;
+    return std::nullopt;
+}
+
+// ---- SalPackCalc, package to net ----
+
+void SalaryPackageModel::forwardCalc() {
+    r_.AddMedCredit = 0;
+    overLimit_ = false;
+    const double package = target_;
+    if (package == 0) {
+        ErrorFlag = true;
+        return;
+    }
+    commonRules();
+    fundContributions(package, r_.EmpRF, r_.ErRF);
+    const double taxed = travAll_ * settings_.TAIncRate8020;
+    r_.AllowRF = allowableFund(package + ccMedAid_ + taxed + r_.ErRF);
+
+    const double amount = package - travAll_ + taxed + r_.CarFB - r_.AllowRF;
+    const double income = form_.annual() ? amount : taxyear::kMonthsPerYear * amount;
+    r_.PeriodTax = packagePeriodTax(income, r_.Rebate, !form_.annual(), shared_.tax);
+
+    if (settings_.PensionCont > 0)
+        EmpRFAmt = r_.EmpRF;
+    if (settings_.EmployerPenCont > 0)
+        ErRFAmt = r_.ErRF;
+
+    r_.UIFBase = r_.CarFB + package - travAll_ + taxed;
+    const double limit = form_.annual() ? settings_.UIFLimit * taxyear::kMonthsPerYear : settings_.UIFLimit;
+    const double uifOn = r_.UIFBase > limit ? limit : r_.UIFBase;
+    r_.EmpUIF = uifOn * settings_.EmployeeUIF / 100;
+    r_.ErUIF = uifOn * settings_.EmployerUIF / 100;
+    r_.SDL = (r_.UIFBase - r_.AllowRF) * settings_.SkillLevy / 100;
+    overLimitTest();
+    ErrorFlag = false;
+}
+
+// ---- Calculate ----
+
+SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
+    r_.numUIFCont = r_.numCCUIFCont = r_.numCCSkillLev = 0;
+    r_.numTaxDeduct = r_.numGrossSal = r_.numTotCostComp = 0;
+    onceOff_ = false;
+    r_.numOnceOff = 0;
+
+    Outcome out;
+    if (form_.back()) {
+        if (auto m = backCalc()) {
+            out.refused = true;
+            if (!m->title.empty())
+                out.message = *m;
+        }
+    } else {
+        forwardCalc();
+        out.refused = ErrorFlag;
+    }
+
+    // After a refusal the fields show the working values as the last calculation left them.
+    r_.numUIFCont = r_.EmpUIF;
+    r_.numCCUIFCont = r_.ErUIF;
+    r_.numCCSkillLev = r_.SDL;
+    r_.numMAns = r_.PeriodTax;
+    r_.numTaxCredit = r_.MedCredit + r_.AddMedCredit;
+    const double afterCredits = r_.PeriodTax - (r_.MedCredit + r_.AddMedCredit);
+    r_.numTaxDeduct = afterCredits > 0 ? afterCredits : 0;
+
+    if (form_.back()) {
+        r_.numGrossSal =
+            target_ + medDeduct_ + r_.numUIFCont + r_.numTaxDeduct + OtherExp + EmpRFAmt + medAid_;
+        r_.numTotCostComp =
+            r_.numGrossSal + ccMedAid_ + r_.numCCUIFCont + r_.numCCSkillLev + ccCompCar_ + ErRFAmt;
+        overLimitTest();
+    } else {
+        // The annual window takes the other expenses off as the monthly one does: they are
+        // part of the package and are not taken home.
+        r_.numGrossSal = target_ - medAid_ - oTaxFB_ - EmpRFAmt - medDeduct_ - r_.numUIFCont - r_.numTaxDeduct -
+                         ccMedAid_ - ErRFAmt - OtherExp;
+        r_.numTotCostComp = target_ + ErRFAmt + r_.numCCUIFCont + r_.numCCSkillLev + ccCompCar_;
+    }
+
+    if (compCar_ > 0 && ccCompCar_ == 0 && !ErrorFlag) {
+        onceOff_ = true;
+        r_.numOnceOff = compCar_;
+    }
+    return out;
+}
+
+// ---- print ----
+
+SalaryPackageModel::Outcome SalaryPackageModel::print() {
+    Outcome out = calculate();
+    printPanel_ = true;
+    return out;
+}
+
+void SalaryPackageModel::setName(const std::string& name) {
+    // Characters, not bytes: a UTF-8 continuation byte starts none.
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80)
+            continue;
+        if (chars++ == kNameMaxChars) {
+            name_ = name.substr(0, i);
+            return;
+        }
+    }
+    name_ = name;
+}
+
+PrintJob SalaryPackageModel::printDirect() {
+    shared_.PrintDestination = 1;
+    printPanel_ = false;
+    return SalPackPrint();
+}
+
+PrintJob SalaryPackageModel::viewReport() {
+    shared_.PrintDestination = 0;
+    printPanel_ = false;
+    return SalPackPrint();
+}
+
+PrintJob SalaryPackageModel::SalPackPrint() const {
+    auto real = [](double v) { return sql::Value{v}; };
+    auto whole = [](std::int64_t v) { return sql::Value{v}; };
+    auto text = [](const std::string& v) { return sql::Value{v}; };
+    const bool forward = !form_.back();
+    ReportRow row = {
+        {"MonAnn", text(form_.reportTitle)},
+        {"TPName", text(name_)},
+        {"TPAge", whole(age_)},
+        {"MonAnnSal", text(form_.salaryLabel)},
+        {"NetMonSal", real(target_)},
+    };
+    if (forward)
+        row.push_back({"CostToComp", real(targetCC_)});
+    const ReportRow components = {
+        {"CompCar", real(compCar_)},
+        {"CompCarCC", real(ccCompCar_)},
+        {"TravAll", real(travAll_)},
+        {"TravAllCC", real(travAll_)},
+        {"MedAidCont", real(medAid_)},
+        {"MedAidContCC", real(ccMedAid_)},
+        {"PMems", whole(pMems_)},
+        {"AddBens", whole(0)},
+        {"TaxFreeMedPrint", real(0)},
+        {"OtherTaxFB", real(oTaxFB_)},
+        {"OtherTaxFBCC", real(oTaxFB_)},
+        {"PenDeduct", real(EmpRFAmt)},
+        {"PenDeductCC", real(ErRFAmt)},
+    };
+    row.insert(row.end(), components.begin(), components.end());
+    if (form_.hiddenPrintFields) {
+        row.push_back({"ProvDeduct", real(0)});
+        row.push_back({"ProvDeductCC", real(0)});
+    }
+    row.push_back({"RADirective", text(form_.beneficiaryCaption)});
+    if (form_.hiddenPrintFields)
+        row.push_back({"RADeduct", real(0)});
+    const ReportRow results = {
+        {"MedDeduct", real(medDeduct_)},
+        {"UIFCont", real(r_.numUIFCont)},
+        {"UIFContCC", real(r_.numCCUIFCont)},
+        {"SkillLevy", real(r_.numCCSkillLev)},
+        {"TaxDue", real(r_.numMAns)},
+        {"TaxCredit", real(r_.numTaxCredit)},
+        {"TaxDeduct", real(r_.numTaxDeduct)},
+        {"PrinMembers", text("(R 720pm each)")},
+        {"BenMembers", text("(R 440pm each)")},
+        {"OEXPTXT", text(OtherExp > 0 ? "Other Expenses :" : "")},
+    };
+    row.insert(row.end(), results.begin(), results.end());
+    for (int i = 0; i < kOtherExpenses; ++i) {
+        const bool filled = OtherExp > 0 && other_[i] > 0;
+        const std::string n = std::to_string(i);
+        row.push_back({"ODedTxt" + n, text(filled ? otherTxt_[i] : "")});
+        row.push_back({"ODedR" + n, text(filled ? "R" : "")});
+        row.push_back({"ODedNum" + n, real(filled ? other_[i] : 0)});
+        row.push_back({"ODedNumCC" + n, real(filled ? otherCC_[i] : 0)});
+    }
+    const bool onceOff = r_.numOnceOff > 0;
+    row.push_back({"GSal", real(r_.numGrossSal)});
+    row.push_back({"TotCostComp", real(r_.numTotCostComp)});
+    row.push_back(
+        {"PlusCompCar1", text(onceOff ? "(plus a 'once-off' cost of R " + plainDigits(r_.numOnceOff) : "")});
+    row.push_back({"PlusCompCar2",
+                   text(onceOff ? "for the company car and this does not include fuel, maintenance etc)." : "")});
+    return PrintJob{"SalPackage", {row}, form_.templateName, form_.previewTitle};
+}
+
+} // namespace gx

@@ -1,0 +1,206 @@
+#pragma once
+// The four salary-package windows (frmGrossupMon, frmGrossupAnn, frmFTaxMon, frmFTaxAnn): one
+// model, told by a constants record which way it calculates (net to gross, or package to net)
+// and over which period (a month or a year). The statutory rules exist once, here.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/field_spec.h"
+#include "core/message.h"
+#include "core/shared_state.h"
+#include "store/report_store.h"
+#include "store/settings_store.h"
+
+namespace gx {
+
+enum class PackageDirection { Back, Forward };
+enum class PackagePeriod { Month, Year };
+
+// What tells the four windows apart.
+struct SalaryPackageForm {
+    const char* window;  // "frmGrossupMon"
+    const char* caption; // "Grossup : Monthly Calculation"
+    PackageDirection direction;
+    PackagePeriod period;
+    const char* targetCaption;      // numNetMonSalReq
+    const char* beneficiaryCaption; // numPMems (also RADirective of the printout)
+    int beneficiaryMax;
+    const char* skillsLevyCaption;
+    const char* travelRateCaption; // on the Setup panel
+    const char* resultCaption;     // numGrossSal
+    const char* reportTitle;       // MonAnn
+    const char* salaryLabel;       // MonAnnSal
+    const char* templateName;
+    const char* previewTitle;
+    bool hiddenPrintFields; // the provident and annuity fields that exist only for the printout
+    bool nameNote;          // "(max.50 chrs.)" on the print panel
+
+    bool back() const { return direction == PackageDirection::Back; }
+    bool annual() const { return period == PackagePeriod::Year; }
+};
+
+extern const SalaryPackageForm kGrossupMonthly;
+extern const SalaryPackageForm kGrossupAnnual;
+extern const SalaryPackageForm kForwardMonthly;
+extern const SalaryPackageForm kForwardAnnual;
+
+inline constexpr const char* kOverLimitText = "R/Fund contributions exceed allowable limits!";
+inline constexpr const char* kFringeBenefitText = "Fringe benefits more than salary required!";
+inline constexpr const char* kNoTrialSalaryText =
+    "No gross salary can give this net salary: with these R/Fund percentages the net salary does not rise "
+    "above the amount required however high the salary goes. Lower the employee R/Fund percentage on the "
+    "Setup panel.";
+inline constexpr double kFundPercentLimit = 27.5;
+inline constexpr int kOtherExpenses = 4;
+
+class SalaryPackageModel {
+public:
+    static constexpr std::size_t kNameMaxChars = 50;
+
+    SalaryPackageModel(SharedState& shared, const SalaryPackageForm& form) : shared_(shared), form_(form) {}
+    const SalaryPackageForm& form() const { return form_; }
+
+    // Input edits in screen order (the other-expense rows last), and the Setup panel's edits.
+    std::vector<FieldSpec> fields() const;
+    static const std::vector<FieldSpec>& setupFields();
+
+    // ---- Load ----
+    // Reads the eleven Setup columns at shared.SettingsStorePath and runs SalPackReset. Returns
+    // the store's notice, if any.
+    std::vector<Message> load();
+    void loadWith(const Settings& setup);
+    void SalPackReset();
+
+    // ---- value changes (nothing recalculated) ----
+    void setAge(int age);
+    void setTarget(double v); // numNetMonSalReq (also numCCNetMonSalReq in the forward windows)
+    void setCompanyCar(double v) { compCar_ = v; }
+    void setCompanyCarCost(double v) { ccCompCar_ = v; }
+    void setTravelAllowance(double v) { travAll_ = v; }
+    void setMedical(double v) { medAid_ = v; }
+    void setEmployerMedical(double v) { ccMedAid_ = v; }
+    void setBeneficiaries(int n);
+    void setOtherFringeBenefits(double v) { oTaxFB_ = v; }
+    void setEmployeeFundAmount(double v) { EmpRFAmt = v; }
+    void setEmployerFundAmount(double v) { ErRFAmt = v; }
+    void setMedicalDeduction(double v) { medDeduct_ = v; }
+    void setOtherDescription(int i, const std::string& text);
+    void setOtherAmount(int i, double v); // also refreshes numOtherDetCC(i)
+    void setOtherAmountCC(int i, double v) { otherCC_.at(i) = v; }
+
+    int age() const { return age_; }
+    double target() const { return target_; }
+    double targetCC() const { return targetCC_; }
+    double companyCar() const { return compCar_; }
+    double companyCarCost() const { return ccCompCar_; }
+    double travelAllowance() const { return travAll_; }
+    double travelAllowanceCC() const { return travAll_; }
+    double medical() const { return medAid_; }
+    double employerMedical() const { return ccMedAid_; }
+    int beneficiaries() const { return pMems_; }
+    double otherFringeBenefits() const { return oTaxFB_; }
+    double otherFringeBenefitsCC() const { return oTaxFB_; }
+    double employeeFundAmount() const { return EmpRFAmt; }
+    double employerFundAmount() const { return ErRFAmt; }
+    double medicalDeduction() const { return medDeduct_; }
+    const std::string& otherDescription(int i) const { return otherTxt_.at(i); }
+    double otherAmount(int i) const { return other_.at(i); }
+    double otherAmountCC(int i) const { return otherCC_.at(i); }
+    double otherExpenses() const { return OtherExp; }
+
+    // ---- Setup panel ----
+    // In the back-calculation windows a change of either fund percentage clears both when
+    // their sum is above 27.5.
+    void setPensionCont(double percent);
+    void setEmployerPenCont(double percent);
+    void setEmployeeUIF(double percent) { settings_.EmployeeUIF = percent; }
+    void setEmployerUIF(double percent) { settings_.EmployerUIF = percent; }
+    void setUIFLimit(double rand) { settings_.UIFLimit = rand; }
+    void setSkillLevy(double percent) { settings_.SkillLevy = percent; }
+    void chooseTravelRate(double factor) { settings_.TAIncRate8020 = factor; }
+    void chooseCarRate(double factor) { settings_.CompCarFBRate8020 = factor; }
+    void chooseMaintenancePlan(bool yes) { settings_.CompCarMPYesNo = yes; }
+    const Settings& settings() const { return settings_; }
+    // Which option of a pair shows selected: an odd stored factor keeps the design's "80%".
+    bool travelRate20Shown() const { return settings_.TAIncRate8020 == 0.2; }
+    bool carRate20Shown() const { return settings_.CompCarFBRate8020 == 0.2; }
+
+    void showSetupPanel() { setupPanel_ = true; }
+    bool setupPanelVisible() const { return setupPanel_; }
+    // cmdSetupOK: the 27.5 check (back windows), the save, the panel hidden, Calculate. Returns
+    // a failed save's message and then any refusal of the calculation.
+    std::vector<Message> setupOk();
+
+    // ---- Calculate ----
+    // A refusal told in a message box carries its message; a silent one (zero target or
+    // package) is only `refused`.
+    struct Outcome {
+        bool refused = false;
+        std::optional<Message> message;
+    };
+    Outcome calculate();
+    bool errorFlag() const { return ErrorFlag; }
+
+    // The result fields (unrounded; the edits show two decimals).
+    struct Results {
+        double CarFB = 0, Rebate = 0, MedCredit = 0, AddMedCredit = 0;
+        double EmpRF = 0, ErRF = 0, AllowRF = 0, PeriodTax = 0;
+        double UIFBase = 0, EmpUIF = 0, ErUIF = 0, SDL = 0;
+        double TrialSal = 0;
+        double numUIFCont = 0, numCCUIFCont = 0, numCCSkillLev = 0;
+        double numMAns = 0, numTaxCredit = 0, numTaxDeduct = 0;
+        double numGrossSal = 0, numTotCostComp = 0, numOnceOff = 0;
+    };
+    const Results& results() const { return r_; }
+    bool onceOffVisible() const { return onceOff_; }
+    bool overLimitVisible() const { return overLimit_; }
+
+    // Buttons: OK, Calculate and Settings go together; Print also waits for the warning line.
+    bool mainButtonsEnabled() const { return !setupPanel_ && !printPanel_; }
+    bool printEnabled() const { return !setupPanel_ && !overLimit_; }
+
+    // ---- print panel ----
+    // cmdPrint: Calculate, then the panel. Returns what Calculate returned.
+    Outcome print();
+    bool printPanelVisible() const { return printPanel_; }
+    void cancelPrint() { printPanel_ = false; }
+    void setName(const std::string& name);
+    const std::string& name() const { return name_; }
+    PrintJob printDirect(); // cmdPD: PrintDestination 1
+    PrintJob viewReport();  // cmdVR: PrintDestination 0
+    // SalPackPrint's row and template.
+    PrintJob SalPackPrint() const;
+
+private:
+    std::optional<Message> backCalc();
+    void forwardCalc();
+    void commonRules(); // steps 1 to 4
+    void fundContributions(double base, double& empRF, double& erRF);
+    double allowableFund(double remuneration) const;
+    void overLimitTest();
+
+    SharedState& shared_;
+    const SalaryPackageForm& form_;
+    Settings settings_;
+
+    std::int16_t age_ = 0;
+    double target_ = 0, targetCC_ = 0;
+    double compCar_ = 0, ccCompCar_ = 0, travAll_ = 0, medAid_ = 0, ccMedAid_ = 0;
+    std::int16_t pMems_ = 0;
+    double oTaxFB_ = 0, medDeduct_ = 0;
+    double EmpRFAmt = 0, ErRFAmt = 0, OtherExp = 0;
+    std::array<std::string, kOtherExpenses> otherTxt_{};
+    std::array<double, kOtherExpenses> other_{}, otherCC_{};
+    bool ErrorFlag = false;
+    Results r_;
+    bool onceOff_ = false;
+    bool overLimit_ = false;
+    bool setupPanel_ = false;
+    bool printPanel_ = false;
+    std::string name_;
+};
+
+} // namespace gx

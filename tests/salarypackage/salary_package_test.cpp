@@ -1,0 +1,267 @@
+// What the case tables cannot show: the window's state across presses (Setup, a second
+// Calculate, the print panel), the settings store and the printout's row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "salarypackage/salary_package.h"
+#include "store/report_store.h"
+#include "store/settings_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gx::SalaryPackageModel;
+
+gx::Settings plainSettings() {
+    gx::Settings s;
+    s.EmployeeUIF = s.EmployerUIF = s.SkillLevy = 1;
+    s.UIFLimit = 17712;
+    return s;
+}
+
+struct Window {
+    gx::SharedState shared;
+    SalaryPackageModel model;
+    explicit Window(const gx::SalaryPackageForm& form, gx::Settings s = plainSettings()) : model(shared, form) {
+        model.loadWith(s);
+    }
+};
+
+const gx::SalaryPackageForm* const kAll[] = {&gx::kGrossupMonthly, &gx::kGrossupAnnual, &gx::kForwardMonthly,
+                                             &gx::kForwardAnnual};
+
+TEST(SalaryPackage, FundPercentagesAbove27Point5AreClearedInTheBackWindowsOnly) {
+    for (const auto* form : kAll) {
+        SCOPED_TRACE(form->window);
+        Window w(*form);
+        w.model.setPensionCont(20);
+        w.model.setEmployerPenCont(7.5);
+        EXPECT_EQ(w.model.settings().PensionCont, 20);
+        EXPECT_EQ(w.model.settings().EmployerPenCont, 7.5);
+        w.model.setEmployerPenCont(7.6);
+        const double expected = form->back() ? 0 : 20;
+        EXPECT_EQ(w.model.settings().PensionCont, expected);
+        EXPECT_EQ(w.model.settings().EmployerPenCont, form->back() ? 0 : 7.6);
+    }
+    // Values loaded from the store (saved by a forward window) are not checked at load; Setup OK
+    // checks them in a back window.
+    gx::Settings high = plainSettings();
+    high.PensionCont = 20;
+    high.EmployerPenCont = 10;
+    Window back(gx::kGrossupMonthly, high);
+    EXPECT_EQ(back.model.settings().PensionCont, 20);
+    const fs::path dir = fs::temp_directory_path() / ("salpack-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    back.shared.SettingsStorePath = (dir / "Settings.db").string();
+    back.model.setTarget(10000);
+    back.model.showSetupPanel();
+    EXPECT_FALSE(back.model.mainButtonsEnabled());
+    EXPECT_FALSE(back.model.printEnabled());
+    EXPECT_TRUE(back.model.setupOk().empty());
+    EXPECT_FALSE(back.model.setupPanelVisible());
+    EXPECT_TRUE(back.model.mainButtonsEnabled());
+    EXPECT_EQ(back.model.settings().PensionCont, 0);
+    const auto stored = gx::loadSettings(back.shared.SettingsStorePath).settings;
+    EXPECT_EQ(stored.PensionCont, 0);
+    EXPECT_EQ(stored.EmployerPenCont, 0);
+    EXPECT_EQ(back.model.results().TrialSal, 10573); // Setup OK calculated
+    fs::remove_all(dir);
+}
+
+TEST(SalaryPackage, AnOddStoredFactorStaysInUse) {
+    gx::Settings s = plainSettings();
+    s.TAIncRate8020 = 0.5;
+    s.CompCarFBRate8020 = 0.5;
+    Window w(gx::kForwardMonthly, s);
+    EXPECT_FALSE(w.model.travelRate20Shown());
+    w.model.setAge(40);
+    w.model.setTarget(20000);
+    w.model.setCompanyCar(200000);
+    w.model.calculate();
+    EXPECT_DOUBLE_EQ(w.model.results().CarFB, 200000 * 0.035 * 0.5);
+}
+
+TEST(SalaryPackage, AnnualFringeTestUsesTheContributionsOfThePreviousCalculation) {
+    gx::Settings s = plainSettings();
+    s.PensionCont = 7.5;
+    Window w(gx::kGrossupAnnual, s);
+    w.model.setAge(40);
+    w.model.setTarget(1000000);
+    w.model.setTravelAllowance(990000); // its taxed part needs a salary to pay the tax
+    auto first = w.model.calculate();
+    EXPECT_FALSE(first.refused);
+    EXPECT_GT(w.model.employeeFundAmount(), 10000); // written back
+    auto second = w.model.calculate();
+    ASSERT_TRUE(second.refused);
+    ASSERT_TRUE(second.message.has_value());
+    EXPECT_EQ(second.message->text, gx::kFringeBenefitText);
+    EXPECT_EQ(second.message->title, "Grossup 2025");
+    EXPECT_TRUE(w.model.errorFlag());
+}
+
+TEST(SalaryPackage, OverLimitBlocksPrintUntilACalculationWithinTheLimit) {
+    gx::Settings s = plainSettings();
+    s.PensionCont = 20;
+    s.EmployerPenCont = 20;
+    Window w(gx::kForwardMonthly, s);
+    w.model.setAge(40);
+    w.model.setTarget(20000);
+    w.model.calculate();
+    EXPECT_TRUE(w.model.overLimitVisible());
+    EXPECT_FALSE(w.model.printEnabled());
+    w.model.setPensionCont(5);
+    w.model.setEmployerPenCont(5);
+    w.model.calculate();
+    EXPECT_FALSE(w.model.overLimitVisible());
+    EXPECT_TRUE(w.model.printEnabled());
+}
+
+TEST(SalaryPackage, OnceOffNoteOnlyForACarBoughtOutrightAndACalculationThatRan) {
+    Window w(gx::kGrossupMonthly);
+    w.model.setAge(40);
+    w.model.setTarget(20000);
+    w.model.setCompanyCar(250000);
+    w.model.calculate();
+    EXPECT_TRUE(w.model.onceOffVisible());
+    EXPECT_EQ(w.model.results().numOnceOff, 250000);
+    w.model.setCompanyCarCost(4000);
+    w.model.calculate();
+    EXPECT_FALSE(w.model.onceOffVisible());
+    w.model.setCompanyCarCost(0);
+    w.model.setTravelAllowance(30000); // refused: no note
+    w.model.calculate();
+    EXPECT_FALSE(w.model.onceOffVisible());
+    EXPECT_EQ(w.model.results().numOnceOff, 0);
+}
+
+TEST(SalaryPackage, LoadStartsFromZero) {
+    Window w(gx::kGrossupMonthly);
+    w.model.setAge(40);
+    w.model.setTarget(10000);
+    w.model.setOtherAmount(1, 150);
+    w.model.calculate();
+    w.model.loadWith(plainSettings());
+    EXPECT_EQ(w.model.target(), 0);
+    EXPECT_EQ(w.model.otherExpenses(), 0);
+    EXPECT_EQ(w.model.results().numGrossSal, 0);
+    EXPECT_EQ(w.model.results().TrialSal, 0);
+}
+
+std::vector<std::string> columnsOf(const gx::PrintJob& job) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : job.rows.at(0))
+        names.push_back(name);
+    return names;
+}
+
+const gx::sql::Value& valueOf(const gx::PrintJob& job, const std::string& column) {
+    for (const auto& [name, value] : job.rows.at(0))
+        if (name == column)
+            return value;
+    static const gx::sql::Value none{};
+    ADD_FAILURE() << "no column " << column;
+    return none;
+}
+
+TEST(SalaryPackage, PrintRowFollowsTheTableInOrder) {
+    // The forward windows write every column: the row is the table, in the table's order.
+    const auto* table = gx::findReportTable("SalPackage");
+    ASSERT_NE(table, nullptr);
+    std::vector<std::string> schema;
+    for (const auto& c : table->columns)
+        schema.push_back(c.name);
+    ASSERT_EQ(schema.size(), 53u);
+    struct Expect {
+        const gx::SalaryPackageForm* form;
+        std::size_t columns;
+        const char* title;
+        const char* salaryLabel;
+        const char* templateName;
+    };
+    const Expect expects[] = {
+        {&gx::kGrossupMonthly, 49, "Grossup Salary Package Calculation : Monthly", "Net monthly salary required",
+         "Grossup.rpt"},
+        {&gx::kGrossupAnnual, 52, "Grossup Salary Package Calculation : Annual", "Net annual salary required",
+         "Grossup.rpt"},
+        {&gx::kForwardMonthly, 53, "ZidurevAva Salary Package Calculation : Monthly", "Net monthly salary required",
+         "FrwrdTax.rpt"},
+        {&gx::kForwardAnnual, 53, "ZidurevAva Salary Package Calculation : Annual", "Net annual salary required",
+         "Frwrdtax.rpt"},
+    };
+    for (const auto& e : expects) {
+        SCOPED_TRACE(e.form->window);
+        Window w(*e.form);
+        w.model.setAge(40);
+        w.model.setTarget(20000);
+        w.model.print();
+        EXPECT_TRUE(w.model.printPanelVisible());
+        EXPECT_FALSE(w.model.mainButtonsEnabled());
+        const auto job = w.model.viewReport();
+        EXPECT_EQ(w.shared.PrintDestination, 0);
+        EXPECT_EQ(job.table, "SalPackage");
+        EXPECT_EQ(job.templateName, e.templateName);
+        const auto names = columnsOf(job);
+        EXPECT_EQ(names.size(), e.columns);
+        // Whatever a window leaves out, the rest keep the table's order.
+        std::size_t at = 0;
+        for (const auto& n : names) {
+            while (at < schema.size() && schema[at] != n)
+                ++at;
+            EXPECT_LT(at, schema.size()) << n << " out of order";
+        }
+        EXPECT_EQ(std::get<std::string>(valueOf(job, "MonAnn")), e.title);
+        EXPECT_EQ(std::get<std::string>(valueOf(job, "MonAnnSal")), e.salaryLabel);
+        EXPECT_EQ(std::get<std::string>(valueOf(job, "RADirective")), e.form->beneficiaryCaption);
+        w.model.printDirect();
+        EXPECT_EQ(w.shared.PrintDestination, 1);
+    }
+}
+
+TEST(SalaryPackage, PrintRowOtherExpensesAndOnceOffTexts) {
+    Window w(gx::kGrossupMonthly);
+    w.model.setAge(40);
+    w.model.setTarget(20000);
+    const char* texts[] = {"Typed but nothing", "Cellphone", "Also nothing", "Parking"};
+    const double amounts[] = {0, 150, 0, 80};
+    for (int i = 0; i < 4; ++i) {
+        w.model.setOtherDescription(i, texts[i]);
+        w.model.setOtherAmount(i, amounts[i]);
+    }
+    w.model.setOtherAmountCC(3, 95); // the cost-to-company copy may be overwritten
+    w.model.setCompanyCar(250000);
+    w.model.print();
+    auto job = w.model.viewReport();
+    auto txt = [&](const std::string& c) { return std::get<std::string>(valueOf(job, c)); };
+    auto num = [&](const std::string& c) { return std::get<double>(valueOf(job, c)); };
+    EXPECT_EQ(txt("OEXPTXT"), "Other Expenses :");
+    EXPECT_EQ(txt("ODedTxt0"), "");
+    EXPECT_EQ(txt("ODedR0"), "");
+    EXPECT_EQ(num("ODedNum0"), 0);
+    EXPECT_EQ(txt("ODedTxt1"), "Cellphone");
+    EXPECT_EQ(txt("ODedR1"), "R");
+    EXPECT_EQ(num("ODedNum1"), 150);
+    EXPECT_EQ(num("ODedNumCC1"), 150);
+    EXPECT_EQ(txt("ODedTxt2"), "");
+    EXPECT_EQ(txt("ODedTxt3"), "Parking");
+    EXPECT_EQ(num("ODedNum3"), 80);
+    EXPECT_EQ(num("ODedNumCC3"), 95);
+    EXPECT_EQ(txt("PlusCompCar1"), "(plus a 'once-off' cost of R 250000");
+    EXPECT_EQ(txt("PlusCompCar2"), "for the company car and this does not include fuel, maintenance etc).");
+
+    // No other expenses: every item empty, even with descriptions typed.
+    for (int i = 0; i < 4; ++i)
+        w.model.setOtherAmount(i, 0);
+    w.model.setCompanyCarCost(3000);
+    w.model.setCompanyCar(250000.5);
+    w.model.print();
+    job = w.model.viewReport();
+    EXPECT_EQ(txt("OEXPTXT"), "");
+    EXPECT_EQ(txt("ODedTxt1"), "");
+    EXPECT_EQ(num("ODedNum3"), 0);
+    EXPECT_EQ(txt("PlusCompCar1"), "");
+    EXPECT_EQ(txt("PlusCompCar2"), "");
+}
+
+} // namespace
