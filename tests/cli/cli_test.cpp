@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <regex>
@@ -990,6 +991,71 @@ TEST(CliPrint, APdfCutShortByAFileSizeLimitLeavesNoFile) {
     EXPECT_TRUE(out.empty()) << "left behind: " << out.listing();
 }
 #endif
+
+// ---- an installed copy: delivered files in <prefix>/share/grossup, stores in the user's folder ----
+
+// An environment variable set for the life of the object (the programs started meanwhile inherit it).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(CliInstalled, StoresLiveInTheUsersDataFolderSeededFromTheDeliveredSettings) {
+    TempDir prefix, home, xdg;
+    const fs::path bin = prefix.path() / "bin", share = prefix.path() / "share" / "grossup";
+    fs::create_directories(bin);
+    fs::create_directories(share);
+    fs::copy_file(GROSSUP_CLI, bin / "grossup-cli");
+    for (const auto& e : fs::directory_iterator(GROSSUP_RUNTIME_DIR))
+        if (e.path().extension() == ".rpt")
+            fs::copy_file(e.path(), share / e.path().filename());
+    // A delivered store with a limit of its own, read-only as a package installs it.
+    gx::Settings delivered;
+    delivered.UIFLimit = 12345;
+    ASSERT_TRUE(gx::saveSettings((share / "Settings.db").string(), delivered, {gx::SetupColumn::UIFLimit}).ok);
+    fs::permissions(share / "Settings.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string input = R"({"age": 40, "salary": 20000, "employeeUIF": 1})";
+
+    struct Where {
+        const char* what;
+        std::optional<std::string> xdg;
+        fs::path folder;
+    };
+    for (const Where& w : {Where{"default folder", std::nullopt, home.path() / ".local/share/grossup"},
+                           Where{"XDG_DATA_HOME", xdg.file("data"), xdg.path() / "data" / "grossup"}}) {
+        SCOPED_TRACE(w.what);
+        ScopedEnv h("HOME", home.path().string());
+        ScopedEnv x("XDG_DATA_HOME", w.xdg.value_or(""));
+        Outcome r = runProgram({(bin / "grossup-cli").string(), "calc", "monthly"}, input, "");
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("\"uifEmployee\": 123.45"), std::string::npos) << r.out;
+        ASSERT_TRUE(fs::exists(w.folder / "Settings.db"));
+        EXPECT_NE(fs::status(w.folder / "Settings.db").permissions() & fs::perms::owner_write, fs::perms::none);
+        EXPECT_FALSE(fs::exists(bin / "Settings.db"));
+#ifndef GROSSUP_NO_PRINT
+        const std::string pdf = home.file("maand.pdf");
+        r = runProgram({(bin / "grossup-cli").string(), "print", "monthly", "--language", "af", "--pdf", pdf}, input, "");
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(fs::exists(pdf));
+        EXPECT_TRUE(fs::exists(w.folder / "Crysprin.db"));
+        EXPECT_FALSE(fs::exists(share / "Crysprin.db"));
+#endif
+    }
+}
 
 } // namespace
 
