@@ -5,6 +5,7 @@
 #   scripts/fuzz.sh 1800       by hand: 30 minutes a target (run it under nice -n 19)
 #   scripts/fuzz.sh 60 calc    one target
 #   FUZZ_SECONDS_date=1500 scripts/fuzz.sh 300    one target's time of its own
+#   FUZZ_TIMEOUT=60 ...        seconds one input may take (raise it on a starved, niced run)
 # An input that breaks a target is kept in $BUILD_DIR/artifacts/ and the script fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +38,7 @@ for t in calc batch template date; do
   own="FUZZ_SECONDS_$t"
   secs=${!own:-$SECONDS_EACH}
   echo "== fuzz_$t: $secs s"
-  if "$BUILD_DIR/fuzz_$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+  if "$BUILD_DIR/fuzz_$t" -max_total_time="$secs" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 -max_len=4096 \
       -print_final_stats=1 -artifact_prefix="$BUILD_DIR/artifacts/$t-" "$CORPUS/$t" >"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
     total=$((total + runs))
