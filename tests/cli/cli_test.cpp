@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"a hair off the 0.2 option", "monthly", "{\"travelInclusionRate\": 0.19999999999999998}",
                  "travelInclusionRate", "0.19999999999999998"},
         BadInput{"a settings rate off its three decimals", "monthly", "{\"employeeUIF\": 1.0001}", "employeeUIF",
-                 "1.0001"})
+                 "1.0001"},
         BadInput{"an empty key", "annual", "{\"\": 1}", "\"\"", "1"},
         BadInput{"a NUL inside a key", "weekly", "{\"em\\u0000x\": 1}", "em\\0x", "1"}),
     [](const testing::TestParamInfo<BadInput>& info) {
