@@ -8,6 +8,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-pdf-dev libqt6pdfwidgets6 libgl-dev libgl1-mesa-dev
   poppler-utils xvfb xauth fonts-dejavu-core
+  clang-14 libclang-rt-14-dev
+  dpkg-dev qt6-qpa-plugins
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -333,7 +333,8 @@ bool parseJsonText(std::string_view text, json& value, UsageError& error) {
 }
 
 std::string UsageError::line() const {
-    return echoText(key) + ": value '" + echoText(value) + "' is not allowed; allowed: " + echoText(allowed, 4096);
+    return (key.empty() ? std::string("\"\"") : echoText(key)) + ": value '" + echoText(value) +
+           "' is not allowed; allowed: " + echoText(allowed, 4096);
 }
 
 std::string describeAllowed(const FieldSpec& spec) {

@@ -1,25 +1,76 @@
 #include "core/program_folder.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
 namespace gx {
 
-std::string programFolder() {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path executableFolder() {
     std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec)
-        return std::filesystem::current_path(ec).string();
-    return exe.parent_path().string();
+        return fs::current_path(ec);
+    return exe.parent_path();
 }
+
+// <prefix>/share/grossup for an executable in <prefix>/bin; empty when there is none.
+fs::path installedShare() {
+    const fs::path exeDir = executableFolder();
+    if (exeDir.filename() != "bin")
+        return {};
+    fs::path share = exeDir.parent_path() / "share" / "grossup";
+    std::error_code ec;
+    return fs::is_directory(share, ec) ? share : fs::path();
+}
+
+fs::path userDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return fs::path(xdg) / "grossup";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+            home = pw->pw_dir;
+    }
+    return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / "grossup";
+}
+
+} // namespace
+
+std::string programFolder() {
+    if (fs::path share = installedShare(); !share.empty())
+        return share.string();
+    return executableFolder().string();
+}
+
+bool runsInstalled() { return !installedShare().empty(); }
 
 std::string dataFolder() {
     if (const char* env = std::getenv("GROSSUP_DATA_DIR"); env && *env)
         return env;
-    return programFolder();
+    const fs::path share = installedShare();
+    if (share.empty())
+        return executableFolder().string();
+    const fs::path dir = userDataFolder();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    // Seeded once: a store already there holds the user's own settings. The copy is made
+    // writable (the delivered file is read-only, and a read-only store refuses every save).
+    const fs::path settings = dir / "Settings.db";
+    if (!fs::exists(settings, ec) && fs::exists(share / "Settings.db", ec)) {
+        if (fs::copy_file(share / "Settings.db", settings, ec))
+            fs::permissions(settings, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    }
+    return dir.string();
 }
 
-std::string programFile(const std::string& name) { return (std::filesystem::path(programFolder()) / name).string(); }
-std::string dataFile(const std::string& name) { return (std::filesystem::path(dataFolder()) / name).string(); }
+std::string programFile(const std::string& name) { return (fs::path(programFolder()) / name).string(); }
+std::string dataFile(const std::string& name) { return (fs::path(dataFolder()) / name).string(); }
 
 }  // namespace gx

@@ -211,6 +211,10 @@ TEST(UsageErrorLine, NamesKeyValueAndWhatIsAllowedOnOneLine) {
     EXPECT_EQ(e->line().find('\n'), std::string::npos);
     // 80 characters, then the ellipsis (three bytes in UTF-8).
     EXPECT_EQ(e->value, std::string(80, 'x') + "\xE2\x80\xA6");
+    // An empty key and control characters stay readable: the C library would stop at a NUL.
+    EXPECT_EQ((gx::io::UsageError{"", "1", "x"}.line()), "\"\": value '1' is not allowed; allowed: x");
+    EXPECT_EQ((gx::io::UsageError{std::string("em\0x", 4), std::string("a\x01", 2), "x"}.line()),
+              "em\\0x: value 'a\\x01' is not allowed; allowed: x");
     EXPECT_EQ(gx::io::describeAllowed(kDate), "a dd/mm/yyyy date from 01/03/2024 to 28/02/2025");
     EXPECT_EQ(gx::io::describeAllowed(kRate8020), "0.8 or 0.2");
     EXPECT_EQ(gx::io::describeAllowed(kPercent), "a number from 0 to 100, at most 3 decimals");

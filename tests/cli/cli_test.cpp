@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <regex>
@@ -275,7 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"a hair off the 0.2 option", "monthly", "{\"travelInclusionRate\": 0.19999999999999998}",
                  "travelInclusionRate", "0.19999999999999998"},
         BadInput{"a settings rate off its three decimals", "monthly", "{\"employeeUIF\": 1.0001}", "employeeUIF",
-                 "1.0001"}),
+                 "1.0001"},
+        BadInput{"an empty key", "annual", "{\"\": 1}", "\"\"", "1"},
+        BadInput{"a NUL inside a key", "weekly", "{\"em\\u0000x\": 1}", "em\\0x", "1"}),
     [](const testing::TestParamInfo<BadInput>& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -1041,6 +1044,71 @@ TEST(CliPrint, APdfCutShortByAFileSizeLimitLeavesNoFile) {
     EXPECT_TRUE(out.empty()) << "left behind: " << out.listing();
 }
 #endif
+
+// ---- an installed copy: delivered files in <prefix>/share/grossup, stores in the user's folder ----
+
+// An environment variable set for the life of the object (the programs started meanwhile inherit it).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(CliInstalled, StoresLiveInTheUsersDataFolderSeededFromTheDeliveredSettings) {
+    TempDir prefix, home, xdg;
+    const fs::path bin = prefix.path() / "bin", share = prefix.path() / "share" / "grossup";
+    fs::create_directories(bin);
+    fs::create_directories(share);
+    fs::copy_file(GROSSUP_CLI, bin / "grossup-cli");
+    for (const auto& e : fs::directory_iterator(GROSSUP_RUNTIME_DIR))
+        if (e.path().extension() == ".rpt")
+            fs::copy_file(e.path(), share / e.path().filename());
+    // A delivered store with a limit of its own, read-only as a package installs it.
+    gx::Settings delivered;
+    delivered.UIFLimit = 12345;
+    ASSERT_TRUE(gx::saveSettings((share / "Settings.db").string(), delivered, {gx::SetupColumn::UIFLimit}).ok);
+    fs::permissions(share / "Settings.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string input = R"({"age": 40, "salary": 20000, "employeeUIF": 1})";
+
+    struct Where {
+        const char* what;
+        std::optional<std::string> xdg;
+        fs::path folder;
+    };
+    for (const Where& w : {Where{"default folder", std::nullopt, home.path() / ".local/share/grossup"},
+                           Where{"XDG_DATA_HOME", xdg.file("data"), xdg.path() / "data" / "grossup"}}) {
+        SCOPED_TRACE(w.what);
+        ScopedEnv h("HOME", home.path().string());
+        ScopedEnv x("XDG_DATA_HOME", w.xdg.value_or(""));
+        Outcome r = runProgram({(bin / "grossup-cli").string(), "calc", "monthly"}, input, "");
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("\"uifEmployee\": 123.45"), std::string::npos) << r.out;
+        ASSERT_TRUE(fs::exists(w.folder / "Settings.db"));
+        EXPECT_NE(fs::status(w.folder / "Settings.db").permissions() & fs::perms::owner_write, fs::perms::none);
+        EXPECT_FALSE(fs::exists(bin / "Settings.db"));
+#ifndef GROSSUP_NO_PRINT
+        const std::string pdf = home.file("maand.pdf");
+        r = runProgram({(bin / "grossup-cli").string(), "print", "monthly", "--language", "af", "--pdf", pdf}, input, "");
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(fs::exists(pdf));
+        EXPECT_TRUE(fs::exists(w.folder / "Crysprin.db"));
+        EXPECT_FALSE(fs::exists(share / "Crysprin.db"));
+#endif
+    }
+}
 
 } // namespace
 
