@@ -35,8 +35,11 @@ void checkUsage(const io::UsageError& e, const std::string& who) {
     fuzz::check(!e.allowed.empty(), who + ": a usage error that says nothing about what is allowed: " + line);
 }
 
+// A refusal that says something has a title. A silent one (empty title and text) is the
+// window doing nothing, as its Print does on a zero amount; the command line then exits 1 with
+// both strings empty, as its contract says.
 void checkRefusal(const Message& m, const std::string& who) {
-    fuzz::check(!m.title.empty(), who + ": a refusal without a title: " + m.text);
+    fuzz::check(!m.title.empty() || m.text.empty(), who + ": a refusal without a title: " + m.text);
 }
 
 // One run of calculate; returns the output as text for the repeat check ("" after a refusal).

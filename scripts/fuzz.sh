@@ -22,7 +22,7 @@ fi
 [ -n "${SKIP_BUILD:-}" ] || cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}" --target fuzz_targets
 
 CORPUS="$BUILD_DIR/corpus"
-mkdir -p "$CORPUS"/{calc,batch,template,date} "$BUILD_DIR/artifacts"
+mkdir -p "$CORPUS"/{calc,batch,template,date,amount} "$BUILD_DIR/artifacts"
 "$BUILD_DIR/fuzz_seeds" tests/cases "$CORPUS"
 cp data/*.rpt "$CORPUS/template/"
 for d in 01/03/2024 28/02/2025 29/02/2024 1/1/2000 31/04/2024 00/00/0000 12/12/99999 "01/03/2024 "; do
@@ -32,7 +32,13 @@ done
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 total=0
 failed=()
-for t in calc batch template date; do
+# First byte: the field's decimals (0 whole rand .. 3); the rest: the typed text.
+for a in $'\x0215000' $'\x0215 000' $'\x0215,000' $'\x027,500.50' $'\x027 500,50' $'\x021,5' $'\x0030000.00' \
+         $'\x0030000.50' $'\x021.2.3' $'\x02R 15 000,00' $'\x03-1,000' $'\x01 1 250 000.5'; do
+  printf '%s' "$a" > "$CORPUS/amount/seed-$(printf '%s' "$a" | md5sum | cut -c1-8)"
+done
+
+for t in calc batch template date amount; do
   [ -n "$ONLY" ] && [ "$ONLY" != "$t" ] && continue
   log="$BUILD_DIR/fuzz_$t.log"
   own="FUZZ_SECONDS_$t"
