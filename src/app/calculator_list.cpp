@@ -5,6 +5,7 @@
 #include "business/finance_calculators.h"
 #include "business/loans_calculators.h"
 #include "payroll/calculators.h"
+#include "vehicle/calculators.h"
 
 namespace gx::io {
 
@@ -22,6 +23,8 @@ const std::vector<Calculator>& calculators() {
         // salary package
 
         // vehicle
+        l.push_back(companyCarCalculator());
+        l.push_back(carAllowanceCalculator());
 
         // loans and loan buster
         l.push_back(loansCalculator());
