@@ -214,11 +214,11 @@ const std::vector<std::string>& CompanyCarModel::allControls() {
 void CompanyCarModel::show(const std::string& control, double value) {
     numbers_[control] = value;
     if (control == "numActual3802") {
-        reg().Actual3802 = value;
+        rw().Actual3802 = value;
         return;
     }
     // Record 0 stays blank: nothing can be typed while the register is empty.
-    if (reg().CurrentCar == 0)
+    if (rw().CurrentCar == 0)
         return;
     for (const auto& l : kNumberLinks)
         if (control == l.control)
@@ -228,7 +228,7 @@ void CompanyCarModel::show(const std::string& control, double value) {
 void CompanyCarModel::showText(const std::string& control, const std::string& text) {
     const bool changed = texts_[control] != text;
     texts_[control] = text;
-    if (reg().CurrentCar != 0)
+    if (rw().CurrentCar != 0)
         for (const auto& l : kTextLinks)
             if (control == l.control)
                 current().*l.member = text;
@@ -239,11 +239,11 @@ void CompanyCarModel::showText(const std::string& control, const std::string& te
 void CompanyCarModel::showChecked(const std::string& control, bool on) {
     checks_[control] = on;
     if (control == "chkAutoCalc3802") {
-        reg().AutoSplit3802 = on ? 1 : 0;
+        rw().AutoSplit3802 = on ? 1 : 0;
         enable("numFB3802ThisCar", !on);
         return;
     }
-    if (reg().CurrentCar != 0)
+    if (rw().CurrentCar != 0)
         for (const auto& l : kFlagLinks)
             if (control == l.control)
                 current().*l.member = on ? 1 : 0;
@@ -253,7 +253,7 @@ void CompanyCarModel::showChecked(const std::string& control, bool on) {
 
 void CompanyCarModel::showRecord(std::size_t index) {
     // A copy: showing a field hands its value to the car on screen at once.
-    const Record r = reg().cars[index];
+    const Record r = rw().cars[index];
     showText("txtCCRegNumber", r.CCRegNumber);
     showText("txtCCMake", r.CCMake);
     showText("txtCCModel", r.CCModel);
@@ -269,7 +269,7 @@ void CompanyCarModel::showRecord(std::size_t index) {
     show("numEmpPaidInsurance", r.EmpPaidInsurance);
     show("numEmpPaidLicence", r.EmpPaidLicence);
     show("numEmpPaidMaintenance", r.EmpPaidMaintenance);
-    show("numActual3802", reg().Actual3802);
+    show("numActual3802", rw().Actual3802);
     show("numFB3802ThisCar", r.FB3802ThisCar);
     show("numAdjustTaxableInc", r.AdjustTaxableInc);
     showChecked("chkBussMilage", r.BussMilage == 1);
@@ -285,7 +285,7 @@ void CompanyCarModel::setAll(bool on) {
 
 void CompanyCarModel::regNumberRule() {
     const bool named = !texts_["txtCCRegNumber"].empty();
-    const bool several = reg().CMVMaxNum > 1;
+    const bool several = rw().CMVMaxNum > 1;
     if (named) {
         setAll(true);
         if (!several) {
@@ -329,7 +329,7 @@ void CompanyCarModel::load() {
     endMax_ = taxyear::kLastDay;
 
     enable("cmdOk");
-    auto& r = reg();
+    auto& r = rw();
     if (r.CMVMaxNum < 1) {
         r.CurrentCar = 0;
         r.AutoSplit3802 = 0;
@@ -373,7 +373,7 @@ void CompanyCarModel::load() {
 }
 
 void CompanyCarModel::showCar(std::int16_t car) {
-    auto& r = reg();
+    auto& r = rw();
     if (car < 1 || car > r.CMVMaxNum)
         return;
     r.CurrentCar = car;
@@ -382,7 +382,7 @@ void CompanyCarModel::showCar(std::int16_t car) {
 }
 
 void CompanyCarModel::add() {
-    auto& r = reg();
+    auto& r = rw();
     if (current().CCRegNumber.empty() && r.CurrentCar != 0)
         return;
     CompCarCalc();
@@ -413,7 +413,7 @@ void CompanyCarModel::back() { move(-1); }
 void CompanyCarModel::forward() { move(+1); }
 
 void CompanyCarModel::move(int step) {
-    auto& r = reg();
+    auto& r = rw();
     CompCarCalc();
     if (step < 0) {
         if (r.CurrentCar > 0)
@@ -442,7 +442,7 @@ void CompanyCarModel::move(int step) {
 }
 
 void CompanyCarModel::remove() {
-    auto& r = reg();
+    auto& r = rw();
     if (r.CurrentCar < 1 || r.CurrentCar > r.CMVMaxNum)
         return; // nothing on screen to delete
     r.cars.erase(r.cars.begin() + r.CurrentCar);
@@ -470,14 +470,14 @@ void CompanyCarModel::remove() {
 }
 
 void CompanyCarModel::calculate() {
-    if (reg().CMVMaxNum == 1)
+    if (rw().CMVMaxNum == 1)
         show("numFB3802ThisCar", number("numActual3802"));
     CompCarCalc();
     CompCarCalc();
 }
 
 std::optional<Message> CompanyCarModel::close() {
-    if (reg().EndDateRejected != 0)
+    if (rw().EndDateRejected != 0)
         return Message{kDateTitle,
                        "The dates entered are not correct please enter a dates between " +
                            std::string(taxyear::kFirstDayText) + " and " + taxyear::kLastDayText,
@@ -489,7 +489,7 @@ std::optional<Message> CompanyCarModel::close() {
 // ---- the calculation ----
 
 void CompanyCarModel::computeCar(std::size_t i, bool periods) {
-    auto& r = reg();
+    auto& r = rw();
     Record& c = r.cars[i];
     CompanyCarDerived& d = r.derived[i];
 
@@ -584,7 +584,7 @@ void CompanyCarModel::showBlankResults() {
 }
 
 void CompanyCarModel::showTotals() {
-    auto& r = reg();
+    auto& r = rw();
     r.TotalAdjustment = 0;
     r.TotalSARSClaim = 0;
     for (std::size_t i = 1; i <= static_cast<std::size_t>(r.CMVMaxNum); ++i) {
@@ -596,7 +596,7 @@ void CompanyCarModel::showTotals() {
 }
 
 void CompanyCarModel::CompCarCalc() {
-    auto& r = reg();
+    auto& r = rw();
     for (auto& d : r.derived)
         d = CompanyCarDerived{};
     const auto cur = static_cast<std::size_t>(r.CurrentCar);
@@ -643,7 +643,7 @@ void CompanyCarModel::CompCarCalc() {
 }
 
 void CompanyCarModel::PrintCalc() {
-    auto& r = reg();
+    auto& r = rw();
     for (auto& d : r.derived) {
         d.DaysOfUse = 0;
         d.PrivateDistance = 0;
@@ -672,7 +672,7 @@ void CompanyCarModel::PrintCalc() {
 PrintJob CompanyCarModel::CompCarPrint() {
     PrintCalc();
     std::vector<ReportRow> rows;
-    const auto& r = reg();
+    const auto& r = rw();
     for (std::size_t i = 1; i <= static_cast<std::size_t>(r.CMVMaxNum); ++i)
         rows.push_back(printRow(r, i));
     return PrintJob{kTable, std::move(rows), kTemplate, kPreviewTitle};
@@ -707,7 +707,7 @@ Message CompanyCarModel::startDateRefused(bool windowVisible) {
               Message::Icon::Error, {}};
     if (windowVisible)
         m.focusTarget = "dtCCStartDate";
-    else if (reg().CurrentCar != 0)
+    else if (rw().CurrentCar != 0)
         current().CCStartDate = taxyear::kFirstDay;
     return m;
 }
@@ -718,10 +718,10 @@ Message CompanyCarModel::endDateRefused(bool outOfRange, bool windowVisible) {
                   " and " + taxyear::kLastDayText,
               Message::Icon::Error, {}};
     if (outOfRange)
-        reg().EndDateRejected = 1;
+        rw().EndDateRejected = 1;
     if (windowVisible)
         m.focusTarget = "dtCCEndDate";
-    else if (reg().CurrentCar != 0)
+    else if (rw().CurrentCar != 0)
         current().CCEndDate = taxyear::kLastDay;
     return m;
 }

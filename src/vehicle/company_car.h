@@ -75,7 +75,7 @@ public:
     // Dates: limits move when an edit gains focus; refused entries bring a message.
     void startDateFocus();
     void endDateFocus();
-    void endDateFocusLost() { reg().EndDateRejected = 0; }
+    void endDateFocusLost() { rw().EndDateRejected = 0; }
     double startDateMin() const { return startMin_; }
     double startDateMax() const { return startMax_; }
     double endDateMin() const { return endMin_; }
@@ -99,8 +99,8 @@ public:
     const CompanyCarRegister& reg() const { return s_.vehicle.companyCar; }
 
 private:
-    CompanyCarRegister& reg() { return s_.vehicle.companyCar; }
-    CompanyCarRecord& current() { return reg().cars[static_cast<std::size_t>(reg().CurrentCar)]; }
+    CompanyCarRegister& rw() { return s_.vehicle.companyCar; }
+    CompanyCarRecord& current() { return rw().cars[static_cast<std::size_t>(rw().CurrentCar)]; }
 
     // The program puts a value into a control; entry fields hand it to the car on screen.
     void show(const std::string& control, double value);
