@@ -12,6 +12,8 @@
 #include "payroll/ui/fortnightly_weekly_window.h"
 #include "payroll/ui/monthly_window.h"
 #include "payroll/ui/rozuzeze_window.h"
+#include "vehicle/ui/car_allowance_window.h"
+#include "vehicle/ui/company_car_window.h"
 
 namespace gx::ui {
 
@@ -28,6 +30,8 @@ WindowFactory standardWindows() {
     // salary package
 
     // vehicle
+    f.add<CompanyCarWindow>("frmCompCar");
+    f.add<CarAllowanceWindow>("frmCarAll1");
 
     // loans and loan buster
     f.add<LoansWindow>("frmLoans");
