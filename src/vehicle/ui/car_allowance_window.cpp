@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "printing/report_runner.h"
@@ -100,6 +101,9 @@ void CarAllowanceWindow::build() {
         left->addWidget(edit, row, 2);
         if (i == 5) {
             ifKept_ = label(QStringLiteral(" (if kept)"));
+            QSizePolicy keep = ifKept_->sizePolicy();
+            keep.setRetainSizeWhenHidden(true);
+            ifKept_->setSizePolicy(keep);
             left->addWidget(ifKept_, row, 3);
         }
         ++row;
@@ -187,13 +191,18 @@ void CarAllowanceWindow::build() {
         ag->addWidget(new QLabel(QString::fromLatin1(actualCaptions[i]), actualPane_), i, 0);
         ag->addWidget(result(QStringLiteral("sidbEdit2(%1)").arg(i), 0, actualPane_), i, 1);
     }
+    ag->setRowStretch(7, 1);
+    ag->setColumnStretch(2, 1);
 
     auto* rightColumn = new QVBoxLayout;
     rightColumn->addWidget(fuel_);
     rightColumn->addWidget(maint_);
     rightColumn->addSpacing(10);
-    rightColumn->addWidget(deemedPane_);
-    rightColumn->addWidget(actualPane_);
+    // One place for both panes, so that switching the method keeps the window's layout.
+    panes_ = new QStackedWidget(this);
+    panes_->addWidget(deemedPane_);
+    panes_->addWidget(actualPane_);
+    rightColumn->addWidget(panes_);
     rightColumn->addStretch(1);
 
     auto* columns = new QHBoxLayout;
@@ -377,9 +386,8 @@ void CarAllowanceWindow::sync(QWidget* except) {
     end_->setEnabled(model_.enabled("dtCarAlEndDate"));
     for (auto& [name, l] : labels_)
         l->setEnabled(model_.enabled(name));
-    deemedPane_->setVisible(model_.deemedPaneVisible());
+    panes_->setCurrentWidget(model_.deemedPaneVisible() ? deemedPane_ : actualPane_);
     ifKept_->setVisible(model_.deemedPaneVisible());
-    actualPane_->setVisible(!model_.deemedPaneVisible());
     cover_->setVisible(model_.coverVisible());
     amounts_[12]->setVisible(!model_.coverVisible());
 

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 
 namespace gx::ui {
 
@@ -56,6 +57,7 @@ private:
     std::map<std::string, QLabel*> labels_; // captions the method enables or disables
     QWidget* deemedPane_ = nullptr;
     QWidget* actualPane_ = nullptr;
+    QStackedWidget* panes_ = nullptr;
     QLabel* ifKept_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* calculate_ = nullptr;
