@@ -6,6 +6,7 @@
 #include "taxengine/rounding.h"
 #include "taxengine/tax_year.h"
 #include "vehicle/cost_scale.h"
+#include "vehicle/date_message.h"
 
 namespace gx {
 
@@ -408,10 +409,7 @@ PrintJob CarAllowanceModel::PrintCarAll1(const std::string& employeeName) const 
 }
 
 Message CarAllowanceModel::startDateRefused(bool windowVisible) {
-    Message m{kDateTitle,
-              "The date entered is not correct please enter a date between " + std::string(taxyear::kFirstDayText) +
-                  " and " + taxyear::kLastDayText,
-              Message::Icon::Error, {}};
+    Message m = refusedDateMessage(taxyear::kFirstDayText);
     if (windowVisible)
         m.focusTarget = "dtCarAlStartDate";
     else
@@ -420,10 +418,7 @@ Message CarAllowanceModel::startDateRefused(bool windowVisible) {
 }
 
 Message CarAllowanceModel::endDateRefused(bool windowVisible) {
-    Message m{kDateTitle,
-              "The date entered is not correct please enter a date between " + formatDate(startDate_) + " and " +
-                  taxyear::kLastDayText,
-              Message::Icon::Error, {}};
+    Message m = refusedDateMessage(formatDate(startDate_));
     if (windowVisible)
         m.focusTarget = "dtCarAlEndDate";
     else

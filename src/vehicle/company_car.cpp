@@ -8,6 +8,7 @@
 #include "taxengine/rounding.h"
 #include "taxengine/tax_year.h"
 #include "vehicle/cost_scale.h"
+#include "vehicle/date_message.h"
 
 namespace gx {
 
@@ -701,10 +702,7 @@ void CompanyCarModel::startDateFocus() { startMax_ = number("dtCCEndDate"); }
 void CompanyCarModel::endDateFocus() { endMin_ = number("dtCCStartDate"); }
 
 Message CompanyCarModel::startDateRefused(bool windowVisible) {
-    Message m{kDateTitle,
-              "The date entered is not correct please enter a date between " + std::string(taxyear::kFirstDayText) +
-                  " and " + taxyear::kLastDayText,
-              Message::Icon::Error, {}};
+    Message m = refusedDateMessage(taxyear::kFirstDayText);
     if (windowVisible)
         m.focusTarget = "dtCCStartDate";
     else if (rw().CurrentCar != 0)
@@ -713,10 +711,7 @@ Message CompanyCarModel::startDateRefused(bool windowVisible) {
 }
 
 Message CompanyCarModel::endDateRefused(bool outOfRange, bool windowVisible) {
-    Message m{kDateTitle,
-              "The date entered is not correct please enter a date between " + formatDate(number("dtCCStartDate")) +
-                  " and " + taxyear::kLastDayText,
-              Message::Icon::Error, {}};
+    Message m = refusedDateMessage(formatDate(number("dtCCStartDate")));
     if (outOfRange)
         rw().EndDateRejected = 1;
     if (windowVisible)
