@@ -51,6 +51,9 @@ public:
     void setChecked(const std::string& control, bool on);
     void setDate(const std::string& control, double dayNumber);
 
+    // The window became the active window: Ok is usable again.
+    void activated() { enable("cmdOk"); }
+
     // Buttons.
     void add();
     void back();

@@ -7,7 +7,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "core/program_folder.h"
+#include "shell/ui/main_window.h"
+#include "tax_window_support.h"
 #include "printing/preview_window.h"
 #include "vehicle/ui/company_car_window.h"
 #include "widgets/date_edit.h"
@@ -39,6 +45,7 @@ private slots:
     void zeroDistanceShowsZeros();
     void closingWithARejectedEndDateIsRefused();
     void twoCarsAndThePrintout();
+    void openedFromTheMenuAndClosedByInitialiseAll();
 
 private:
     CompanyCarWindow* window();
@@ -242,6 +249,35 @@ void CompanyCarWindowTest::twoCarsAndThePrintout() {
                  QString("Full use of Company Car - To export printout click on the suitcase button or goto Help"));
         p->close();
     }
+}
+
+void CompanyCarWindowTest::openedFromTheMenuAndClosedByInitialiseAll() {
+    gx::test::StoreFolder stores;
+    MessageRecorder seen;
+    MDIForm1 main(stores.shared);
+    QVERIFY(gx::test::showActive(&main));
+    const std::pair<const char*, const char*> entries[] = {{"mnuCompCar", "frmCompCar"}, {"mnuCarAll1", "frmCarAll1"}};
+    for (auto [entry, name] : entries) {
+        auto* a = main.findChild<QAction*>(entry);
+        QVERIFY2(a && a->isEnabled(), entry);
+        a->trigger();
+        QVERIFY2(main.findWindow(name), name);
+    }
+    auto* car = qobject_cast<CompanyCarWindow*>(main.findWindow("frmCompCar"));
+    QVERIFY(car);
+    auto* frame = qobject_cast<QMdiSubWindow*>(car->parentWidget());
+    QVERIFY(frame);
+    QVERIFY(!(frame->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(frame->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(frame->isVisible());
+    car->findChild<QPushButton*>("cmdAdd")->click();
+    QCOMPARE(stores.shared.vehicle.companyCar.CMVMaxNum, 1);
+
+    main.findChild<QAction*>("mnuNew")->trigger();
+    QTRY_VERIFY(!main.findWindow("frmCompCar"));
+    QTRY_VERIFY(!main.findWindow("frmCarAll1"));
+    QCOMPARE(stores.shared.vehicle.companyCar.CMVMaxNum, 0);
+    QCOMPARE(seen.count(), 0);
 }
 
 QTEST_MAIN(CompanyCarWindowTest)

@@ -7,10 +7,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "printing/report_runner.h"
+#include "widgets/activation.h"
 #include "widgets/date_edit.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"
@@ -288,6 +290,10 @@ void CompanyCarWindow::connectEdits() {
     connect(buttons_["cmdCalculate"], &QPushButton::clicked, this,
             [this] { press(&gx::CompanyCarModel::calculate); });
     connect(buttons_["cmdPrint"], &QPushButton::clicked, this, [this] { press(&gx::CompanyCarModel::print); });
+    connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, [this] {
+        model_.activated();
+        sync();
+    });
     connect(printPanel_, &PrintPanel::printDirect, this, [this](int) { print(true); });
     connect(printPanel_, &PrintPanel::viewReport, this, [this](int) { print(false); });
     connect(printPanel_, &PrintPanel::cancelled, this, [this] {
@@ -355,6 +361,18 @@ void CompanyCarWindow::sync(QWidget* except) {
     const std::string focus = model_.takeFocus();
     if (!focus.empty())
         focusNamedChild(this, q(focus));
+}
+
+void CompanyCarWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Unlike the other calculator windows, this one has no minimise button either.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const Qt::WindowFlags flags = frame->windowFlags();
+        if (flags & Qt::WindowMinimizeButtonHint) {
+            frame->setWindowFlags(flags & ~Qt::WindowMinimizeButtonHint);
+            frame->show();
+        }
+    }
 }
 
 void CompanyCarWindow::closeEvent(QCloseEvent* event) {
