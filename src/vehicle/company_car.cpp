@@ -386,6 +386,9 @@ void CompanyCarModel::add() {
     auto& r = rw();
     if (current().CCRegNumber.empty() && r.CurrentCar != 0)
         return;
+    // The car count is 16 bits: a register that is full takes no further car.
+    if (r.CMVMaxNum == std::numeric_limits<std::int16_t>::max())
+        return;
     CompCarCalc();
     r.CurrentCar = static_cast<std::int16_t>(r.CMVMaxNum + 1);
     r.CMVMaxNum = r.CurrentCar;
@@ -489,7 +492,7 @@ std::optional<Message> CompanyCarModel::close() {
 
 // ---- the calculation ----
 
-void CompanyCarModel::computeCar(std::size_t i, bool periods) {
+void CompanyCarModel::computeCar(std::size_t i, double daysOfAllCars, bool periods) {
     auto& r = rw();
     Record& c = r.cars[i];
     CompanyCarDerived& d = r.derived[i];
@@ -499,9 +502,7 @@ void CompanyCarModel::computeCar(std::size_t i, bool periods) {
     d.PrivateDistance = c.TotalDistance - c.BusDistance;
 
     if (r.AutoSplit3802 != 0) {
-        double t = 0;
-        for (std::size_t j = 1; j <= static_cast<std::size_t>(r.CMVMaxNum); ++j)
-            t += r.cars[j].CCEndDate - r.cars[j].CCStartDate + 1;
+        const double t = daysOfAllCars;
         if (c.TotalDistance == 0 && c.CCPrice == 0)
             c.FB3802ThisCar = 0;
         else if (t != 0)
@@ -566,6 +567,15 @@ void CompanyCarModel::computeCar(std::size_t i, bool periods) {
 
 namespace {
 
+// The days of use of every car together, the divisor of the split. No step of a pass moves a
+// date, so one sum serves the whole pass.
+double totalDaysOfUse(const CompanyCarRegister& r) {
+    double t = 0;
+    for (std::size_t j = 1; j <= static_cast<std::size_t>(r.CMVMaxNum); ++j)
+        t += r.cars[j].CCEndDate - r.cars[j].CCStartDate + 1;
+    return t;
+}
+
 void setDays(CompanyCarRecord& c, CompanyCarDerived& d) {
     const double days = c.CCEndDate - c.CCStartDate + 1;
     // A count beyond 16 bits would overflow: the step fails and the count stays as it was.
@@ -604,6 +614,7 @@ void CompanyCarModel::CompCarCalc() {
     show("numFB3802ThisCar", r.cars[cur].FB3802ThisCar);
 
     const auto n = static_cast<std::size_t>(r.CMVMaxNum);
+    const double daysOfAllCars = totalDaysOfUse(r);
     for (std::size_t i = 1; i <= n; ++i) {
         Record& c = r.cars[i];
         setDays(c, r.derived[i]);
@@ -615,7 +626,7 @@ void CompanyCarModel::CompCarCalc() {
             showTotals();
             return;
         }
-        computeCar(i, true);
+        computeCar(i, daysOfAllCars, true);
     }
 
     Record& c = r.cars[cur];
@@ -654,6 +665,7 @@ void CompanyCarModel::PrintCalc() {
         d.FuelExp = 0;
     }
     const auto n = static_cast<std::size_t>(r.CMVMaxNum);
+    const double daysOfAllCars = totalDaysOfUse(r);
     for (std::size_t i = 1; i <= n; ++i) {
         Record& c = r.cars[i];
         setDays(c, r.derived[i]);
@@ -666,7 +678,7 @@ void CompanyCarModel::PrintCalc() {
                     show(name, 0);
             continue;
         }
-        computeCar(i, false);
+        computeCar(i, daysOfAllCars, false);
     }
 }
 

@@ -118,8 +118,9 @@ private:
     void setAll(bool on);
     void enable(const std::string& control, bool on = true) { enabledOverride_[control] = on; }
 
-    // The figures of one car (steps 2.4 to 2.12 of a pass; 2.13 when `periods`).
-    void computeCar(std::size_t i, bool periods);
+    // The figures of one car after its days and distance (through the period amounts when
+    // `periods`); daysOfAllCars divides the code 3802 total among the cars.
+    void computeCar(std::size_t i, double daysOfAllCars, bool periods);
 
     SharedState& s_;
     std::map<std::string, double> numbers_;

@@ -33,31 +33,30 @@ std::vector<FieldSpec> helpSpecs() {
     return s;
 }
 
-// Every check the window's edits would make, for a register of the size given.
+// Every check the window's edits would make. Each car is checked against one car's keys, so a
+// long register costs no more per car than a short one.
 std::optional<UsageError> validateInput(const json& input) {
     if (!input.is_object())
-        return UsageError{"input", input.dump(), "a JSON object"};
-    std::vector<FieldSpec> specs = topSpecs();
+        return UsageError{"input", input.dump().substr(0, 60), "a JSON object"};
+    if (auto e = checkInput(input, topSpecs(), {"cars"}))
+        return e;
     std::size_t count = 0;
-    std::vector<std::string> extra;
     if (const json* cars = find(input, "cars")) {
         if (!cars->is_array() || cars->size() > kMaxCars)
             return UsageError{"cars", cars->dump().substr(0, 60),
                               "an array of at most " + std::to_string(kMaxCars) + " cars"};
         count = cars->size();
-        if (count == 0)
-            extra.push_back("cars");
-        for (std::size_t i = 0; i < count; ++i)
-            if (!(*cars)[i].is_object())
-                return UsageError{"cars." + std::to_string(i), (*cars)[i].dump().substr(0, 60), "an object"};
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        for (FieldSpec f : CompanyCarModel::carFields()) {
-            f.key = "cars." + std::to_string(i) + "." + f.key;
-            specs.push_back(f);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string at = "cars." + std::to_string(i);
+            const json& car = (*cars)[i];
+            if (!car.is_object())
+                return UsageError{at, car.dump().substr(0, 60), "an object"};
+            if (auto e = checkInput(car, CompanyCarModel::carFields())) {
+                e->key = at + "." + e->key;
+                return e;
+            }
         }
-    if (auto e = checkInput(input, specs, extra))
-        return e;
+    }
     const double current = number(input, "currentCar", 1);
     if (find(input, "currentCar") && current > static_cast<double>(count))
         return UsageError{"currentCar", std::to_string(static_cast<long long>(current)),

@@ -76,6 +76,18 @@ TEST(CompanyCarRegister, AddIsRefusedWhileTheCarOnScreenHasNoNumber) {
     expectOnlyEnabled(t.model, {"txtCCRegNumber", CompanyCarModel::kRegCaption, "cmdDelete"});
 }
 
+TEST(CompanyCarRegister, AFullRegisterTakesNoFurtherCar) {
+    Register t;
+    t.addCar("A1", 100000, 1000);
+    auto& r = t.shared.vehicle.companyCar;
+    r.cars.resize(32768, r.cars[1]);
+    r.derived.resize(32768);
+    r.CMVMaxNum = 32767;
+    t.model.add();
+    EXPECT_EQ(r.CMVMaxNum, 32767);
+    EXPECT_EQ(r.CurrentCar, 1);
+}
+
 TEST(CompanyCarRegister, BackAndForwardWrapAround) {
     Register t;
     t.addCar("A1", 100000, 1000);
