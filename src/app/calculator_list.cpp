@@ -6,6 +6,7 @@
 #include "business/loans_calculators.h"
 #include "payroll/calculators.h"
 #include "salarypackage/calculators.h"
+#include "vehicle/calculators.h"
 
 namespace gx::io {
 
@@ -27,6 +28,8 @@ const std::vector<Calculator>& calculators() {
         l.push_back(forwardAnnualCalculator());
 
         // vehicle
+        l.push_back(companyCarCalculator());
+        l.push_back(carAllowanceCalculator());
 
         // loans and loan buster
         l.push_back(loansCalculator());

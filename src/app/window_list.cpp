@@ -13,6 +13,8 @@
 #include "payroll/ui/monthly_window.h"
 #include "payroll/ui/rozuzeze_window.h"
 #include "salarypackage/ui/salary_package_window.h"
+#include "vehicle/ui/car_allowance_window.h"
+#include "vehicle/ui/company_car_window.h"
 
 namespace gx::ui {
 
@@ -34,6 +36,8 @@ WindowFactory standardWindows() {
         });
 
     // vehicle
+    f.add<CompanyCarWindow>("frmCompCar");
+    f.add<CarAllowanceWindow>("frmCarAll1");
 
     // loans and loan buster
     f.add<LoansWindow>("frmLoans");

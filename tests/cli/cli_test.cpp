@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <regex>
@@ -562,6 +563,123 @@ TEST(CliPrint, SalaryPackagesWriteTheirRowAndStatement) {
             EXPECT_NE(pdfText.out.find(figure), std::string::npos) << figure << " not in:\n" << pdfText.out;
         EXPECT_EQ(pdfText.out.find("Gym"), std::string::npos);
     }
+}
+
+// Reads one table of the store as column -> value per row.
+std::vector<std::map<std::string, gx::sql::Value>> tableRows(const TempDir& data, const std::string& table) {
+    std::string error;
+    auto t = gx::readReportTable(data.file("Crysprin.db"), table, &error);
+    EXPECT_TRUE(t.has_value()) << error;
+    std::vector<std::map<std::string, gx::sql::Value>> rows;
+    if (!t)
+        return rows;
+    for (const auto& r : t->rows) {
+        std::map<std::string, gx::sql::Value> m;
+        for (std::size_t i = 0; i < t->columns.size(); ++i)
+            m[t->columns[i]] = r[i];
+        rows.push_back(m);
+    }
+    return rows;
+}
+
+// A figure that is not a number: "nan", "-nan", "inf" as words, or the engine's "*".
+bool showsNotANumber(const std::string& text) {
+    for (const char* bad : {" nan", "-nan", "nan ", " inf", "-inf", "*"})
+        if (text.find(bad) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string pdfText(const std::string& pdf) {
+    Outcome text = runProgram({"/usr/bin/pdftotext", "-layout", pdf, "-"}, "", "");
+    EXPECT_EQ(text.code, 0) << text.err;
+    return text.out;
+}
+
+TEST(CliPrint, CompanyCarWritesOneRowPerCarAndShowsEachCar) {
+    TempDir data, work;
+    const std::string pdf = work.file("compcar.pdf");
+    const std::string input = R"({"actual3802": 60000, "cars": [
+        {"regNumber": "CA 123", "make": "Toyota", "price": 300000, "maintenancePlan": true, "totalDistance": 30000,
+         "businessDistance": 12000, "logBook": true, "sarsFuelTable": true},
+        {"regNumber": "CY 99", "make": "Volkswagen", "totalDistance": 10000, "businessDistance": 4000, "logBook": true,
+         "actualFuelEmployee": 9000},
+        {"regNumber": "ND 7", "make": "Ford", "price": 550000, "startDate": "01/09/2024", "totalDistance": 8000}]})";
+    Outcome r = cli({"print", "company-car", "--pdf", pdf}, input, data);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const auto rows = tableRows(data, "compcar");
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::get<std::int64_t>(rows[i].at("CarNum")), static_cast<std::int64_t>(i + 1));
+        EXPECT_EQ(std::get<std::int64_t>(rows[i].at("CMVMaxNum")), 3);
+        EXPECT_EQ(std::get<double>(rows[i].at("Actual3802")), 60000);
+    }
+    EXPECT_EQ(std::get<std::string>(rows[2].at("CCStartDate")), "01/09/2024");
+    EXPECT_EQ(std::get<double>(rows[2].at("CCMonths")), 181);
+    // The car of price 0 prints its SARS claim as the adjustment and no true inclusion.
+    EXPECT_EQ(std::get<double>(rows[1].at("TrueInclusion")), 0);
+    EXPECT_EQ(std::get<double>(rows[1].at("AdjustTaxableInc")), std::get<double>(rows[1].at("SARSDeductionClaim")));
+    const std::string text = pdfText(pdf);
+    for (const char* shown : {"Vehicle 1 of 3", "CA 123", "Toyota", "Vehicle 2 of 3", "CY 99", "Volkswagen",
+                              "Vehicle 3 of 3", "ND 7", "Ford", "117 000", "7 800.00"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " not in:\n" << text;
+    EXPECT_FALSE(showsNotANumber(text)) << text;
+
+    // A second print with one car replaces the rows.
+    Outcome again = cli({"print", "company-car", "--pdf", pdf}, R"({"cars": [{"regNumber": "Z"}]})", data);
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(tableRows(data, "compcar").size(), 1u);
+}
+
+TEST(CliPrint, ZeroDistanceCarsPrintNoNaN) {
+    TempDir data, work;
+    const std::string pdf = work.file("zero.pdf");
+    Outcome r = cli({"print", "company-car", "--pdf", pdf},
+                    R"({"actual3802": 5000, "cars": [{"regNumber": "Z1", "price": 300000, "logBook": true,
+                        "sarsFuelTable": true, "insuranceEmployee": 100},
+                       {"regNumber": "Z2", "endMileage": 10, "startMileage": 10, "businessDistance": 5}]})",
+                    data);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string text = pdfText(pdf);
+    EXPECT_FALSE(showsNotANumber(text)) << text;
+}
+
+TEST(CliPrint, CarAllowanceKeepsTheOtherMethodsColumns) {
+    TempDir data, work;
+    const std::string pdf = work.file("car.pdf");
+    Outcome deemed = cli({"print", "car-allowance", "--pdf", pdf},
+                         R"({"name": "A. Employee", "car": "Golf", "vehicleValue": 250000, "allowance": 120000,
+                             "closeKm": 30000, "businessKm": 12000, "includeFuel": false})",
+                         data);
+    ASSERT_EQ(deemed.code, 0) << deemed.err;
+    auto row = tableRows(data, "traveldeduction");
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(row[0].at("TPName")), "A. Employee");
+    EXPECT_EQ(std::get<std::string>(row[0].at("FCDet")), "Fuel costs not included");
+    EXPECT_EQ(std::get<double>(row[0].at("fc")), 0);
+    EXPECT_DOUBLE_EQ(std::get<double>(row[0].at("tatc")), 360.6);
+    const std::string deemedText = pdfText(pdf);
+    for (const char* shown : {"Fuel costs not included", "360.6", "Golf", "A. Employee", "43 267.60"})
+        EXPECT_NE(deemedText.find(shown), std::string::npos) << shown << " not in:\n" << deemedText;
+
+    Outcome actual = cli({"print", "car-allowance", "--pdf", pdf},
+                         R"({"recordKept": true, "car": "Golf", "allowance": 30000, "closeKm": 40000,
+                             "openKm": 10000, "businessKm": 18000, "fuelOil": 25000, "repairs": 8000})",
+                         data);
+    ASSERT_EQ(actual.code, 0) << actual.err;
+    row = tableRows(data, "traveldeduction");
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(std::get<double>(row[0].at("mta08")), 25000);
+    EXPECT_EQ(std::get<double>(row[0].at("totcost")), 33000);
+    EXPECT_DOUBLE_EQ(std::get<double>(row[0].at("tadeduction")), 19800);
+    EXPECT_EQ(std::get<std::string>(row[0].at("TPName")), "");
+    // The deemed-cost columns are as the first print left them.
+    EXPECT_EQ(std::get<std::string>(row[0].at("FCDet")), "Fuel costs not included");
+    EXPECT_DOUBLE_EQ(std::get<double>(row[0].at("tatc")), 360.6);
+    EXPECT_EQ(std::get<double>(row[0].at("mta03")), 250000);
+    const std::string actualText = pdfText(pdf);
+    for (const char* shown : {"Actual cost", "33 000.00", "19 800.00"})
+        EXPECT_NE(actualText.find(shown), std::string::npos) << shown << " not in:\n" << actualText;
 }
 #else
 TEST(CliPrint, NotAvailableInThisBuild) {

@@ -1,0 +1,435 @@
+#include "vehicle/car_allowance.h"
+
+#include <cmath>
+
+#include "taxengine/day_number.h"
+#include "taxengine/rounding.h"
+#include "taxengine/tax_year.h"
+#include "vehicle/cost_scale.h"
+#include "vehicle/date_message.h"
+
+namespace gx {
+
+namespace {
+
+constexpr const char* kCostCaptions[] = {"lblCost(6)", "lblCost(7)", "lblCost(8)",
+                                         "lblCost(9)", "lblCost(10)", "lblCost(11)"};
+constexpr const char* kCostRands[] = {"lblCostR(6)", "lblCostR(7)", "lblCostR(8)",
+                                      "lblCostR(9)", "lblCostR(10)", "lblCostR(11)"};
+
+std::string editName(int i) { return "silgEdit" + std::to_string(i); }
+
+} // namespace
+
+double trunc2(double x) {
+    double k = std::floor(x * 100);
+    // x * 100 may land a hair off the exact product; keep k / 100 the largest multiple not above x.
+    if ((k + 1) / 100 <= x)
+        k += 1;
+    else if (k / 100 > x)
+        k -= 1;
+    return k / 100;
+}
+
+KmSplit kilometreSplit(double close, double open, double days, double businessIn) {
+    KmSplit s;
+    const double t = close - open;
+    s.total = t;
+    double business = 0, priv = 0;
+    // 1
+    if (t > 32000) {
+        business = days * 14000 / 365;
+        priv = trunc2(t - business);
+        if (businessIn > 0) {
+            business = businessIn;
+            priv = t - businessIn;
+        }
+    } else {
+        priv = trunc2(days * 18000 / 365);
+        if (priv > t) {
+            business = 0;
+            priv = t;
+        } else {
+            business = t - priv;
+        }
+    }
+    // 2
+    if (t < 18000) {
+        business = 0;
+        priv = t;
+        if (businessIn > 0) {
+            business = businessIn;
+            priv = t - businessIn;
+        }
+    }
+    // 3
+    if (businessIn > 0) {
+        business = businessIn;
+        priv = t - businessIn;
+    }
+    // 4
+    if (days < 365 && t < 32001) {
+        const double o = days * 32000 / 365;
+        const double r = days * 18000 / 365;
+        if (t > o) {
+            business = trunc2(o - r);
+            priv = t - business;
+        } else {
+            priv = trunc2(r);
+            if (priv > t) {
+                priv = t;
+                business = 0;
+            } else {
+                business = t - priv;
+            }
+        }
+    }
+    // 5
+    if (businessIn > 0) {
+        business = businessIn;
+        priv = t - businessIn;
+    }
+    s.business = business;
+    s.privateKm = priv;
+    return s;
+}
+
+const std::vector<FieldSpec>& CarAllowanceModel::fields() {
+    auto whole = [](const char* key, const std::string& control) {
+        return FieldSpec{key, control, FieldKind::Integer, 8, 0, 0, 9999999, 0, {}};
+    };
+    auto date = [](const char* key, const char* control) {
+        return FieldSpec{key, control, FieldKind::Date, 0, 0, taxyear::kFirstDay, taxyear::kLastDay, 0, {}};
+    };
+    static const std::vector<FieldSpec> f = {
+        {"recordKept", "Option4", FieldKind::Boolean, 0, 0, 0, 0, 0, {}},
+        {"car", "Text1", FieldKind::Text, 0, 0, 0, 0, 25, {}},
+        whole("vehicleValue", editName(1)),
+        whole("allowance", editName(2)),
+        whole("closeKm", editName(3)),
+        whole("openKm", editName(4)),
+        whole("businessKm", editName(5)),
+        whole("fuelOil", editName(6)),
+        whole("repairs", editName(7)),
+        whole("insuranceLicence", editName(8)),
+        whole("otherExpenses", editName(9)),
+        whole("wearAndTear", editName(10)),
+        whole("lease", editName(11)),
+        date("startDate", "dtCarAlStartDate"),
+        date("endDate", "dtCarAlEndDate"),
+        {"includeFuel", "Check1", FieldKind::Boolean, 0, 0, 0, 0, 0, {}},
+        {"includeMaintenance", "Check2", FieldKind::Boolean, 0, 0, 0, 0, 0, {}},
+    };
+    return f;
+}
+
+const FieldSpec& CarAllowanceModel::daysField() {
+    static const FieldSpec f{"days", "silgEdit12", FieldKind::Integer, 3, 0, 0, 365, 0, {}};
+    return f;
+}
+
+double* CarAllowanceModel::slot(const std::string& control) {
+    auto& x = v();
+    double* slots[] = {&x.V,     &x.A,          &x.close, &x.open,     &x.businessIn, &x.fuelOil,
+                       &x.repairs, &x.insLicence, &x.other, &x.wearTear, &x.lease,      &x.D};
+    for (int i = 1; i <= 12; ++i)
+        if (control == editName(i))
+            return slots[i - 1];
+    return nullptr;
+}
+
+double CarAllowanceModel::number(const std::string& control) const {
+    const double* p = const_cast<CarAllowanceModel*>(this)->slot(control);
+    return p ? *p : 0;
+}
+
+void CarAllowanceModel::load() {
+    startDate_ = taxyear::kFirstDay;
+    endDate_ = taxyear::kLastDay;
+    startMin_ = taxyear::kFirstDay;
+    startMax_ = taxyear::kLastDay;
+    endMin_ = taxyear::kFirstDay;
+    endMax_ = taxyear::kLastDay;
+    layout();
+    calculate();
+}
+
+void CarAllowanceModel::setRecordKept(bool kept) {
+    v().recordKept = kept ? 1 : 0;
+    layout();
+}
+
+void CarAllowanceModel::layout() {
+    const bool kept = v().recordKept == 1;
+    if (kept) {
+        for (const char* c : {"lblPeriod", "lblStartDate", "lblEndDate", "dtCarAlStartDate", "dtCarAlEndDate"})
+            enabled_[c] = false;
+        for (int i = 0; i < 6; ++i) {
+            enabled_[kCostCaptions[i]] = true;
+            enabled_[kCostRands[i]] = true;
+        }
+        for (int i = 2; i <= 11; ++i)
+            enabled_[editName(i)] = true;
+    } else {
+        for (const char* c : {"lblVehicleValue", "lblVehicleValueR", "lblPeriod", "dtCarAlStartDate", "dtCarAlEndDate"})
+            enabled_[c] = true;
+        for (int i = 1; i <= 5; ++i)
+            enabled_[editName(i)] = true;
+        for (int i = 0; i < 6; ++i) {
+            enabled_[kCostCaptions[i]] = false;
+            enabled_[kCostRands[i]] = false;
+        }
+        for (int i = 6; i <= 11; ++i)
+            enabled_[editName(i)] = false;
+    }
+}
+
+bool CarAllowanceModel::enabled(const std::string& control) const {
+    auto it = enabled_.find(control);
+    return it == enabled_.end() || it->second;
+}
+
+std::optional<Message> CarAllowanceModel::setNumber(const std::string& control, double value) {
+    double* target = slot(control);
+    if (!target || control == editName(12))
+        return std::nullopt;
+    const bool wear = control == editName(10), lease = control == editName(11);
+    if (wear || lease) {
+        const double other = wear ? v().lease : v().wearTear;
+        if (value > 0 && other > 0) {
+            *target = 0;
+            return Message{"Single Payment", "Only one amount for either Wear & Tear or Lease payments will be accepted",
+                           Message::Icon::Error, control};
+        }
+        if (value < 0)
+            return std::nullopt;
+    }
+    *target = value;
+    return std::nullopt;
+}
+
+void CarAllowanceModel::setDate(const std::string& control, double dayNumber) {
+    if (control == "dtCarAlStartDate")
+        startDate_ = dayNumber;
+    else if (control == "dtCarAlEndDate")
+        endDate_ = dayNumber;
+}
+
+void CarAllowanceModel::setInclude(const std::string& control, bool on) {
+    if (control == "Check1")
+        v().includeFuel = on ? 1 : 0;
+    else if (control == "Check2")
+        v().includeMaint = on ? 1 : 0;
+    calculate();
+}
+
+void CarAllowanceModel::calculate() {
+    auto& x = v();
+    x.D = endDate_ - startDate_ + 1;
+    if (x.V == 0 || x.D == 0 || x.businessIn == 0)
+        x.deemed = CarAllowanceValues::Deemed{};
+    else if (x.recordKept == 0)
+        deemedCost();
+    if (x.recordKept == 1)
+        actualCost();
+}
+
+void CarAllowanceModel::deemedCost() {
+    auto& x = v();
+    const KmSplit split = kilometreSplit(x.close, x.open, x.D, x.businessIn);
+    const double t = split.total;
+    const VehicleCostRow row = VehicleCostScale(x.V);
+    const double f = x.includeFuel == 0 ? 0 : row.FuelCostPerKm;
+    const double m = x.includeMaint == 0 ? 0 : row.MaintCostPerKm;
+
+    double c = t >= 1 ? row.FixedCost / t : 0;
+    if (x.D > 0 && x.D < 365)
+        c = x.D * c / 365;
+    c = std::floor(c * 1000000) / 1000000;
+    c = c * 100;
+    const double fuel = f * 100;
+    const double maint = m * 100;
+    const double rate = c + fuel + maint;
+    double deduction = split.business * rate / 100;
+    const double cap = x.A == 0 ? kNoCap : x.A;
+    if (deduction > cap)
+        deduction = cap;
+
+    auto& d = x.deemed;
+    d.business = split.business;
+    d.privateKm = split.privateKm;
+    d.total = t;
+    d.fixedCost = row.FixedCost;
+    d.totalKm = t;
+    d.days = x.D;
+    d.yearDays = 365;
+    d.fixedRate = c;
+    d.fuelRate = fuel;
+    d.maintRate = maint;
+    d.totalRate = rate;
+    d.deduction = deduction;
+}
+
+void CarAllowanceModel::actualCost() {
+    auto& x = v();
+    const double costs = x.fuelOil + x.repairs + x.insLicence + x.other + x.wearTear + x.lease;
+    const KmSplit split = kilometreSplit(x.close, x.open, x.D, x.businessIn);
+    double deduction = 0, privateUse = 0;
+    if (x.close != 0 || x.open != 0 || x.businessIn != 0) {
+        deduction = x.close - x.open > 1 ? costs * split.business / split.total : 0;
+        privateUse = costs - deduction;
+        const double cap = x.A == 0 ? kNoCap : x.A;
+        if (deduction > cap)
+            deduction = cap;
+    } else {
+        double u = x.V * 0.025 * 12 * x.D / 365;
+        if (x.V > 0) {
+            if (x.includeFuel == 1)
+                u = u - (0.0022 * x.V * x.D / 365) * 12;
+            if (x.includeMaint == 1)
+                u = u - (0.0018 * x.V * x.D / 365) * 12;
+        }
+        privateUse = u > costs ? 0 : u;
+        deduction = costs - u;
+        if (deduction < 0)
+            deduction = 0;
+        if (x.A != 0 && deduction > x.A)
+            deduction = x.A;
+    }
+    auto& a = x.actual;
+    a.business = split.business;
+    a.privateKm = split.privateKm;
+    a.total = split.total;
+    a.totalCosts = costs;
+    a.privateUse = privateUse;
+    a.travelExpenses = deduction;
+    a.deduction = deduction;
+}
+
+void CarAllowanceModel::enter() {
+    calculate();
+    focus_ = "cmdOk";
+}
+
+void CarAllowanceModel::focusGained(const std::string& control) {
+    focused_ = control;
+    if (control == "Text1")
+        focusText_ = v().carName;
+    else if (control == "dtCarAlStartDate")
+        focusValue_ = startDate_;
+    else if (control == "dtCarAlEndDate")
+        focusValue_ = endDate_;
+    else if (double* p = slot(control))
+        focusValue_ = *p;
+}
+
+std::optional<Message> CarAllowanceModel::escape(std::string* restored) {
+    if (restored)
+        restored->clear();
+    const std::string c = focused_;
+    if (c == "Text1") {
+        v().carName = focusText_;
+    } else if (c == "dtCarAlStartDate" || c == "dtCarAlEndDate") {
+        setDate(c, focusValue_);
+    } else if (slot(c) && c != editName(12)) {
+        if (restored)
+            *restored = c;
+        return setNumber(c, focusValue_);
+    } else {
+        return std::nullopt;
+    }
+    if (restored)
+        *restored = c;
+    return std::nullopt;
+}
+
+void CarAllowanceModel::print() {
+    calculate();
+    printPanel_ = true;
+    focus_ = "cmdPD";
+}
+
+PrintJob CarAllowanceModel::printDirect(const std::string& employeeName) {
+    s_.PrintDestination = 1;
+    printPanel_ = false;
+    return PrintCarAll1(employeeName);
+}
+
+PrintJob CarAllowanceModel::viewReport(const std::string& employeeName) {
+    s_.PrintDestination = 0;
+    printPanel_ = false;
+    return PrintCarAll1(employeeName);
+}
+
+double CarAllowanceModel::shownRate(double rate) { return roundHalfEven(rate, 1); }
+
+PrintJob CarAllowanceModel::PrintCarAll1(const std::string& employeeName) const {
+    const auto& x = values();
+    const bool kept = x.recordKept == 1;
+    const double deduction = kept ? x.actual.deduction : x.deemed.deduction;
+    const double total = kept ? x.actual.total : x.deemed.total;
+    const double business = kept ? x.actual.business : x.deemed.business;
+    const double priv = kept ? x.actual.privateKm : x.deemed.privateKm;
+    ReportRow row = {
+        {"TPName", sql::Value{employeeName}},
+        {"CARNO", sql::Value{std::int64_t{1}}},
+        {"mta01", sql::Value{x.carName}},
+        {"mta04", sql::Value{x.A}},
+        {"mta05", sql::Value{x.close}},
+        {"mta06", sql::Value{x.open}},
+        {"mta07", sql::Value{x.businessIn}},
+        {"tadeduction", sql::Value{deduction}},
+        {"MTD", sql::Value{total}},
+        {"MBD", sql::Value{business}},
+        {"mpd", sql::Value{priv}},
+    };
+    if (kept) {
+        const std::pair<const char*, double> cols[] = {
+            {"mta08", x.fuelOil}, {"mta09", x.repairs}, {"mta10", x.insLicence},       {"mta11", x.other},
+            {"mta12", x.wearTear}, {"mta13", x.lease},  {"totcost", x.actual.totalCosts}, {"pu", x.actual.privateUse},
+        };
+        for (const auto& [name, value] : cols)
+            row.emplace_back(name, sql::Value{value});
+    } else {
+        const auto& d = x.deemed;
+        row.emplace_back("mta03", sql::Value{x.V});
+        row.emplace_back("mta14", sql::Value{x.D});
+        row.emplace_back("cv", sql::Value{d.fixedCost});
+        row.emplace_back("fce", sql::Value{d.fixedRate});
+        row.emplace_back("fc", sql::Value{d.fuelRate});
+        row.emplace_back("mc", sql::Value{d.maintRate});
+        row.emplace_back("tatc", sql::Value{shownRate(d.totalRate)});
+        row.emplace_back("FCDet", sql::Value{std::string(x.includeFuel == 1 ? "Fuel costs" : "Fuel costs not included")});
+        row.emplace_back("MCDet", sql::Value{std::string(x.includeMaint == 1 ? "Maintenance costs"
+                                                                             : "Maintenance costs not included")});
+        row.emplace_back("DateStart", sql::Value{formatDate(startDate_)});
+        row.emplace_back("DateEnd", sql::Value{formatDate(endDate_)});
+    }
+    return PrintJob{kTable, {row}, kept ? kTemplateRecord : kTemplateDeemed, kPreviewTitle};
+}
+
+Message CarAllowanceModel::startDateRefused(bool windowVisible) {
+    Message m = refusedDateMessage(taxyear::kFirstDayText);
+    if (windowVisible)
+        m.focusTarget = "dtCarAlStartDate";
+    else
+        startDate_ = taxyear::kFirstDay;
+    return m;
+}
+
+Message CarAllowanceModel::endDateRefused(bool windowVisible) {
+    Message m = refusedDateMessage(formatDate(startDate_));
+    if (windowVisible)
+        m.focusTarget = "dtCarAlEndDate";
+    else
+        endDate_ = taxyear::kLastDay;
+    return m;
+}
+
+std::string CarAllowanceModel::takeFocus() {
+    std::string f;
+    f.swap(focus_);
+    return f;
+}
+
+} // namespace gx

@@ -1,0 +1,137 @@
+#pragma once
+// The company-car window (frmCompCar): the register of cars in the shared state, the fringe
+// benefit and assessment adjustment of every car (CompCarCalc), adding, deleting and browsing,
+// which controls are usable when, and the printout (CompCarPrint).
+//
+// The window's fields hand what they show to the car on screen: a value the program puts into
+// an entry field becomes that car's record value, just as a typed one does. The model keeps what
+// every control shows, so the window only mirrors it.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/field_spec.h"
+#include "core/message.h"
+#include "core/shared_state.h"
+#include "store/report_store.h"
+
+namespace gx {
+
+class CompanyCarModel {
+public:
+    static constexpr const char* kCaptionStart = "Full use of Company Car : ";
+    static constexpr const char* kTable = "compcar";
+    static constexpr const char* kTemplate = "compcar.rpt";
+    static constexpr const char* kPreviewTitle =
+        "Full use of Company Car - To export printout click on the suitcase button or goto Help";
+    static constexpr const char* kDateTitle = "Incorrect Date";
+    static constexpr const char* kRegCaption = "lblCCRegNumber"; // "Vehicle registration number"
+
+    explicit CompanyCarModel(SharedState& shared) : s_(shared) {}
+
+    // The entry fields of one car (key: the command line's key within a car, control: the
+    // window's control), then the register-wide numActual3802.
+    static const std::vector<FieldSpec>& carFields();
+    static const FieldSpec& actual3802Field();
+    // The result fields, in window order.
+    static const std::vector<std::string>& resultControls();
+    // Every control whose enabled state the register rules set (captions included).
+    static const std::vector<std::string>& allControls();
+
+    // Loading the window.
+    void load();
+    // Puts car `car` (1 .. CMVMaxNum) on screen without a calculation pass (the command line
+    // starts from a register it filled itself).
+    void showCar(std::int16_t car);
+
+    // Changes from the window (typed, or clicked).
+    void setText(const std::string& control, const std::string& text);
+    void setNumber(const std::string& control, double value);
+    void setChecked(const std::string& control, bool on);
+    void setDate(const std::string& control, double dayNumber);
+
+    // The window became the active window: Ok is usable again.
+    void activated() { enable("cmdOk"); }
+
+    // Buttons.
+    void add();
+    void back();
+    void forward();
+    void remove(); // cmdDelete
+    void calculate(); // cmdCalculate: the single car takes Actual3802, then two passes
+    // cmdOk or the close box: empty when the window may close (after one pass).
+    std::optional<Message> close();
+
+    // Print panel: cmdPrint calculates and shows it; cmdPD / cmdVR give the printout.
+    void print();
+    PrintJob printDirect();
+    PrintJob viewReport();
+    void cancelPrint() { printPanel_ = false; }
+    bool printPanelVisible() const { return printPanel_; }
+
+    // The routines under their own names.
+    void CompCarCalc();
+    void PrintCalc();
+    PrintJob CompCarPrint();
+
+    // Dates: limits move when an edit gains focus; refused entries bring a message.
+    void startDateFocus();
+    void endDateFocus();
+    void endDateFocusLost() { rw().EndDateRejected = 0; }
+    double startDateMin() const { return startMin_; }
+    double startDateMax() const { return startMax_; }
+    double endDateMin() const { return endMin_; }
+    double endDateMax() const { return endMax_; }
+    Message startDateRefused(bool windowVisible);
+    Message endDateRefused(bool outOfRange, bool windowVisible);
+    // numCCMonths reported a typed value outside its range.
+    Message daysOutOfRange();
+
+    // What the window shows.
+    double number(const std::string& control) const;
+    std::string text(const std::string& control) const;
+    bool checked(const std::string& control) const;
+    double date(const std::string& control) const;
+    bool enabled(const std::string& control) const;
+    bool autoSplitVisible() const { return autoSplitVisible_; }
+    std::string caption() const;
+    // The control that should get the focus now (taken once).
+    std::string takeFocus();
+
+    const CompanyCarRegister& reg() const { return s_.vehicle.companyCar; }
+
+private:
+    CompanyCarRegister& rw() { return s_.vehicle.companyCar; }
+    CompanyCarRecord& current() { return rw().cars[static_cast<std::size_t>(rw().CurrentCar)]; }
+
+    // The program puts a value into a control; entry fields hand it to the car on screen.
+    void show(const std::string& control, double value);
+    void showText(const std::string& control, const std::string& text);
+    void showChecked(const std::string& control, bool on);
+    void showRecord(std::size_t index);
+    void showTotals();
+    void showBlankResults();
+    void regNumberRule();
+
+    void move(int step); // cmdBack (-1) and cmdForward (+1)
+    void setAll(bool on);
+    void enable(const std::string& control, bool on = true) { enabledOverride_[control] = on; }
+
+    // The figures of one car after its days and distance (through the period amounts when
+    // `periods`); daysOfAllCars divides the code 3802 total among the cars.
+    void computeCar(std::size_t i, double daysOfAllCars, bool periods);
+
+    SharedState& s_;
+    std::map<std::string, double> numbers_;
+    std::map<std::string, std::string> texts_;
+    std::map<std::string, bool> checks_;
+    bool allEnabled_ = false;
+    std::map<std::string, bool> enabledOverride_;
+    bool autoSplitVisible_ = false;
+    bool printPanel_ = false;
+    std::string focus_;
+    double startMin_ = 0, startMax_ = 0, endMin_ = 0, endMax_ = 0;
+};
+
+} // namespace gx
