@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -946,10 +947,29 @@ TEST(CliHelp, EveryNumericKeyTakesExactlyTheRangeItsHelpGives) {
             EXPECT_TRUE(gx::io::checkValue(f, std::stod(gx::shortestText(high + step)))) << line;
 
             // Through the binary: the refusal describes the key as the help does.
+            // A dotted key names a place in nested input: a number or "N" (any position) is a
+            // list position; the members before it are empty objects, as a caller leaves them.
             json input = json::object();
-            input[json::json_pointer("/" + std::regex_replace(f.key, std::regex("\\."), "/"))] = high + step;
+            json* place = &input;
+            std::stringstream parts(f.key);
+            for (std::string part; std::getline(parts, part, '.');) {
+                const bool position = part == "N" || std::all_of(part.begin(), part.end(), [](unsigned char ch) {
+                    return std::isdigit(ch) != 0;
+                });
+                if (position) {
+                    const std::size_t i = part == "N" ? 0 : std::stoul(part);
+                    if (!place->is_array())
+                        *place = json::array();
+                    while (place->size() <= i)
+                        place->push_back(json::object());
+                    place = &(*place)[i];
+                } else {
+                    place = &(*place)[part];
+                }
+            }
+            *place = high + step;
             if (f.key.find('.') != std::string::npos && std::isdigit(static_cast<unsigned char>(f.key.back())))
-                continue; // list positions need the list's other members; the check above covers them
+                continue; // a plain list of numbers needs the list's other members; the check above covers it
             Outcome r = cli({"calc", c.name}, input.dump(), data);
             EXPECT_EQ(r.code, 2) << r.out << r.err;
             const std::string described = line.substr(line.find_first_not_of(' ', 2 + f.key.size()));

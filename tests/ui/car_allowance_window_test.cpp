@@ -129,8 +129,8 @@ void CarAllowanceWindowTest::deemedCostByEnter() {
     QCOMPARE(w->findChild<ResultField*>("sidbEdit1(0)")->text(), QString("297.1"));
     QCOMPARE(w->findChild<ResultField*>("sidbEdit1(1)")->text(), QString("184.0"));
     QCOMPARE(w->findChild<ResultField*>("sidbEdit1(3)")->text(), QString("544.6"));
-    QCOMPARE(w->findChild<ResultField*>("sidbEdit1(4)")->text(), QString("65348"));
-    QCOMPARE(w->findChild<ResultField*>("sidbEdit3(0)")->text(), QString("12000"));
+    QCOMPARE(w->findChild<ResultField*>("sidbEdit1(4)")->text(), QString("65 348"));
+    QCOMPARE(w->findChild<ResultField*>("sidbEdit3(0)")->text(), QString("12 000"));
     QCOMPARE(w->findChild<ResultField*>("silgEdit13(6)")->text(), QString("365"));
     saveScreenshot(*w, "car-allowance-deemed.png");
 
@@ -176,9 +176,9 @@ void CarAllowanceWindowTest::actualCostPaneAndEnabling() {
     type(edit(6), "25000");
     type(edit(7), "8000");
     w->findChild<QPushButton*>("cmdCalculate")->click();
-    QCOMPARE(w->findChild<ResultField*>("sidbEdit2(3)")->text(), QString("33000"));
-    QCOMPARE(w->findChild<ResultField*>("sidbEdit2(4)")->text(), QString("13200"));
-    QCOMPARE(w->findChild<ResultField*>("sidbEdit2(6)")->text(), QString("19800"));
+    QCOMPARE(w->findChild<ResultField*>("sidbEdit2(3)")->text(), QString("33 000"));
+    QCOMPARE(w->findChild<ResultField*>("sidbEdit2(4)")->text(), QString("13 200"));
+    QCOMPARE(w->findChild<ResultField*>("sidbEdit2(6)")->text(), QString("19 800"));
     saveScreenshot(*w, "car-allowance-actual.png");
 }
 

@@ -139,8 +139,8 @@ void SalaryPackageWindowTest::calculateShowsTheGrossSalary() {
     QTest::keyClick(child<QWidget>(&w, "numNetMonSalReq"), Qt::Key_Return); // the default button
     QCOMPARE(shown(&w, "numMAns"), QStringLiteral("466.89"));
     QCOMPARE(shown(&w, "numUIFCont"), QStringLiteral("105.73"));
-    QCOMPARE(shown(&w, "numGrossSal"), QStringLiteral("10572.62"));
-    QCOMPARE(shown(&w, "numTotCostComp"), QStringLiteral("10784.08"));
+    QCOMPARE(shown(&w, "numGrossSal"), QStringLiteral("10 572.62"));
+    QCOMPARE(shown(&w, "numTotCostComp"), QStringLiteral("10 784.08"));
 }
 
 void SalaryPackageWindowTest::warningLineGrowsTheWindowAndBlocksPrint() {
@@ -177,7 +177,7 @@ void SalaryPackageWindowTest::onceOffNoteForACarBoughtOutright() {
     typeInto(&w, "numCompCar", "250000");
     click(&w, "cmdCalculate");
     QVERIFY(panelShowing(&w, "lblOnceOff"));
-    QCOMPARE(shown(&w, "numOnceOff"), QStringLiteral("250000.00"));
+    QCOMPARE(shown(&w, "numOnceOff"), QStringLiteral("250 000.00"));
     QVERIFY(captions(&w).contains(QStringLiteral("(plus a \"once-off\" cost of R")));
     typeInto(&w, "numCCCompCar", "4500");
     click(&w, "cmdCalculate");
@@ -194,7 +194,7 @@ void SalaryPackageWindowTest::fringeBenefitMessage() {
     click(&w, "cmdCalculate");
     QCOMPARE(seen.count(), 0);
     typeInto(&w, "numTravAll", "5000.01");
-    QCOMPARE(shown(&w, "numCCTravAll"), QStringLiteral("5000.01"));
+    QCOMPARE(shown(&w, "numCCTravAll"), QStringLiteral("5 000.01"));
     click(&w, "cmdCalculate");
     QCOMPARE(seen.count(), 1);
     QCOMPARE(seen.last().text, std::string("Fringe benefits more than salary required!"));
