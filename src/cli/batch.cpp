@@ -291,7 +291,14 @@ private:
                 if (!io::parseJsonText(cells_[j], value, notJson))
                     value = std::string(cells_[j]);
             }
-            input[io::json::json_pointer(pointerOf(header_[j]))] = std::move(value);
+            // A column name is a place in the input; one that cannot be (a list position
+            // written "01", a place under a value already set) is bad input, not a crash.
+            try {
+                input[io::json::json_pointer(pointerOf(header_[j]))] = std::move(value);
+            } catch (const io::json::exception&) {
+                return rowUsage(line, UsageError{header_[j], std::string(cells_[j]),
+                                                 "a column named after an input key, dotted for a nested one"});
+            }
         }
         if (auto e = calc_.validate(input))
             return rowUsage(line, *e);

@@ -818,6 +818,24 @@ TEST(CliBatch, BadCsvIsRefusedBeforeAnyOutput) {
     }
 }
 
+// Found by fuzzing: a column name that cannot be a place in the input ("01" as a list position,
+// a place under a number already set) aborted the program. It is bad input, named as such.
+TEST(CliBatch, AColumnThatCannotBeAPlaceInTheInputIsBadUsage) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"daily-balance", "capital,en0000000.01\n1000,5\n"},
+        {"company-car", "cars.01.price\n5\n"},
+        {"loans", "principal,principal.x\n1000,5\n"},
+    };
+    for (const auto& [name, csv] : bad) {
+        SCOPED_TRACE(name);
+        TempDir data;
+        Outcome r = cli({"batch", name}, csv, data);
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
 // A pipe is read once; batch holds it aside so that bad input still leaves nothing behind.
 TEST(CliBatch, PipedInputIsCheckedWholeBeforeAnythingIsWritten) {
     TempDir work;
