@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/echo_text.h"
 #include "cli/cli.h"
 #include "cli/csv.h"
 
@@ -176,6 +178,12 @@ private:
                 return usage(
                     {"header", "",
                      "an input key in every header cell (cell " + std::to_string(j + 1) + " is empty)"});
+            // A key is text: bytes that are not UTF-8, or control characters, name no input and
+            // could not be echoed or carried in the JSON a calculator reads.
+            if (!validUtf8(header_[j]) ||
+                std::any_of(header_[j].begin(), header_[j].end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+                return usage({header_[j], header_[j], "an input key: UTF-8 text without control characters"});
             for (std::size_t k = 0; k < j; ++k)
                 if (header_[k] == header_[j])
                     return usage({header_[j], header_[j], "each input key once in the header"});
@@ -288,8 +296,11 @@ private:
                 // Undeclared columns carry JSON text (a list, an object, a number); anything
                 // that is not JSON is taken as a text.
                 io::UsageError notJson;
-                if (!io::parseJsonText(cells_[j], value, notJson))
+                if (!io::parseJsonText(cells_[j], value, notJson)) {
+                    if (!validUtf8(cells_[j]))
+                        return rowUsage(line, UsageError{header_[j], std::string(cells_[j]), "UTF-8 text"});
                     value = std::string(cells_[j]);
+                }
             }
             // A column name is a place in the input; one that cannot be (a list position
             // written "01", a place under a value already set) is bad input, not a crash.

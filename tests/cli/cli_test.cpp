@@ -819,12 +819,15 @@ TEST(CliBatch, BadCsvIsRefusedBeforeAnyOutput) {
 }
 
 // Found by fuzzing: a column name that cannot be a place in the input ("01" as a list position,
-// a place under a number already set) aborted the program. It is bad input, named as such.
+// a place under a number already set) or bytes that are not UTF-8 in a key or a text aborted the
+// program. It is bad input, named as such.
 TEST(CliBatch, AColumnThatCannotBeAPlaceInTheInputIsBadUsage) {
     const std::pair<const char*, const char*> bad[] = {
         {"daily-balance", "capital,en0000000.01\n1000,5\n"},
         {"company-car", "cars.01.price\n5\n"},
         {"loans", "principal,principal.x\n1000,5\n"},
+        {"company-car", "cars.\xCE\xD1maintenancePlan\n1\n"}, // a key that is not UTF-8
+        {"company-car", "cars.0.regNumber\n\xD1\n"},            // a text that is not UTF-8
     };
     for (const auto& [name, csv] : bad) {
         SCOPED_TRACE(name);
