@@ -124,7 +124,13 @@ std::variant<Report, Error> Report::load(const std::string& programFolder, const
         const QString key = use.column.toLower();
         bool found = main.index.count(key) > 0;
         QString where = main.name;
-        if (!use.repeatTable.isEmpty()) {
+        if (use.sum) {
+            for (const auto& [name, r] : repeats) {
+                found = found || r.index.count(key) > 0;
+                if (r.name != main.name)
+                    where = r.name + QStringLiteral(" or ") + where;
+            }
+        } else if (!use.repeatTable.isEmpty()) {
             const TableData& r = repeats.at(use.repeatTable.toLower());
             found = found || r.index.count(key) > 0;
             where = r.name + QStringLiteral(" or ") + main.name;
@@ -140,7 +146,9 @@ std::variant<Report, Error> Report::load(const std::string& programFolder, const
     auto layout = std::make_shared<Layout>();
     compose(tpl, main, repeats, *layout);
     if (!tpl.title.isEmpty()) {
+        const auto sums = sumOrder(tpl.body, main, repeats);
         Scope scope;
+        scope.sumTables = &sums;
         scope.main = &main;
         scope.mainRow = main.rows.empty() ? nullptr : &main.rows.front();
         layout->title = fill(tpl.title, scope);

@@ -2,6 +2,7 @@
 // into text.
 #include "report/report_internal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -26,6 +27,48 @@ std::variant<TableData, Error> readTable(const ReportTableReader& read, const QS
         t.index[QString::fromStdString(data->columns[i]).toLower()] = static_cast<int>(i);
     t.rows = std::move(data->rows);
     return t;
+}
+
+std::optional<double> Scope::sum(const QString& column) const {
+    if (!sumTables)
+        return std::nullopt;
+    const QString key = column.toLower();
+    for (const TableData* t : *sumTables) {
+        auto it = t->index.find(key);
+        if (it == t->index.end())
+            continue;
+        double total = 0;
+        for (const auto& row : t->rows) {
+            const sql::Value& v = row[static_cast<std::size_t>(it->second)];
+            if (auto* d = std::get_if<double>(&v))
+                total += *d;
+            else if (auto* i = std::get_if<std::int64_t>(&v))
+                total += static_cast<double>(*i);
+            else if (auto* s = std::get_if<std::string>(&v)) {
+                // A figure written as text counts; a label does not.
+                bool ok = false;
+                const double d = QString::fromStdString(*s).trimmed().toDouble(&ok);
+                if (ok)
+                    total += d;
+            }
+        }
+        return total;
+    }
+    return std::nullopt;
+}
+
+std::vector<const TableData*> sumOrder(const std::vector<Element>& body, const TableData& main,
+                                       const std::map<QString, TableData>& repeats) {
+    std::vector<const TableData*> out;
+    for (const Element& e : body) {
+        if (e.kind != Element::Repeat)
+            continue;
+        auto it = repeats.find(e.table.toLower());
+        if (it != repeats.end() && std::find(out.begin(), out.end(), &it->second) == out.end())
+            out.push_back(&it->second);
+    }
+    out.push_back(&main);
+    return out;
 }
 
 QString plainNumber(double v) {
@@ -97,7 +140,13 @@ QString fill(const QString& text, const Scope& scope) {
         const int colon = static_cast<int>(inner.indexOf(QLatin1Char(':')));
         const QString column = (colon < 0 ? inner : inner.left(colon)).trimmed();
         const QString format = colon < 0 ? QString() : inner.mid(colon + 1);
-        if (column == QLatin1String("page"))
+        if (column == QLatin1String("sum") && colon >= 0) {
+            const QString rest = inner.mid(colon + 1);
+            const int second = static_cast<int>(rest.indexOf(QLatin1Char(':')));
+            const QString summed = (second < 0 ? rest : rest.left(second)).trimmed();
+            if (auto total = scope.sum(summed))
+                out += formatValue(sql::Value{*total}, second < 0 ? QString() : rest.mid(second + 1));
+        } else if (column == QLatin1String("page"))
             out += QString::number(scope.page);
         else if (column == QLatin1String("pages"))
             out += QString::number(scope.pages);

@@ -97,6 +97,7 @@ struct ColumnUse {
     QString column;
     QString repeatTable; // empty: the template's table
     int line;
+    bool sum = false; // {sum:COLUMN}: any table the template reads may hold it
 };
 
 struct ParsedTemplate {
@@ -126,6 +127,9 @@ struct Scope {
     const std::vector<sql::Value>* repeatRow = nullptr;
     int page = 0;
     int pages = 0;
+    // The tables a {sum:COLUMN} field adds up over: the repeated ones in the order the template
+    // names them, then the template's own.
+    const std::vector<const TableData*>* sumTables = nullptr;
 
     const sql::Value* find(const QString& column) const {
         const QString key = column.toLower();
@@ -141,7 +145,14 @@ struct Scope {
         }
         return nullptr;
     }
+
+    // The total of a column over every row of the first table that has it; nothing when none has.
+    std::optional<double> sum(const QString& column) const;
 };
+
+// The tables of a body in the order a sum looks in them.
+std::vector<const TableData*> sumOrder(const std::vector<Element>& body, const TableData& main,
+                                       const std::map<QString, TableData>& repeats);
 
 QString plainNumber(double v);
 QString formatValue(const sql::Value& v, const QString& format);

@@ -47,7 +47,9 @@ public:
     }
 
     void run(const TableData& main, const std::map<QString, TableData>& repeats) {
+        sumTables_ = sumOrder(tpl_.body, main, repeats);
         Scope scope;
+        scope.sumTables = &sumTables_;
         scope.main = &main;
         scope.mainRow = main.rows.empty() ? nullptr : &main.rows.front();
         newPage();
@@ -314,6 +316,7 @@ private:
     Layout& out_;
     std::map<QString, int> styleIndex_;
     std::vector<ActiveCarry> carries_;
+    std::vector<const TableData*> sumTables_;
     double width_ = 0;
     double bottom_ = 0;
     double y_ = 0;

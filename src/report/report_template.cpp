@@ -409,6 +409,16 @@ private:
             const QString column = (colon < 0 ? inner : inner.left(colon)).trimmed();
             if (column.isEmpty())
                 return fail(QStringLiteral("a field names no column"));
+            if (column == QLatin1String("sum") && colon >= 0) {
+                const QString rest = inner.mid(colon + 1);
+                const int second = static_cast<int>(rest.indexOf(QLatin1Char(':')));
+                const QString summed = (second < 0 ? rest : rest.left(second)).trimmed();
+                if (summed.isEmpty())
+                    return fail(QStringLiteral("{sum:COLUMN} names no column"));
+                columnsUsed_.push_back({summed, repeatTable, line_, true});
+                i = close;
+                continue;
+            }
             const bool pageField = column == QLatin1String("page") || column == QLatin1String("pages");
             if (pageField && !footer)
                 return fail(QStringLiteral("{%1} can only be used in a footer").arg(column));

@@ -625,6 +625,28 @@ TEST(CliPrint, CompanyCarWritesOneRowPerCarAndShowsEachCar) {
                               "Vehicle 3 of 3", "ND 7", "Ford", "117 000", "7 800.00"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << " not in:\n" << text;
     EXPECT_FALSE(showsNotANumber(text)) << text;
+    // The register's totals add up the three blocks.
+    auto total = [&](const char* column) {
+        double sum = 0;
+        for (const auto& row : rows)
+            sum += std::get<double>(row.at(column));
+        std::string digits = std::to_string(std::llround(std::fabs(sum))), grouped;
+        for (std::size_t i = 0; i < digits.size(); ++i)
+            grouped += (i > 0 && (digits.size() - i) % 3 == 0 ? " " : "") + digits.substr(i, 1);
+        return (sum <= -0.5 ? "-" : "") + grouped;
+    };
+    auto lineOf = [&](const std::string& label) {
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.find(label) != std::string::npos)
+                return std::regex_replace(line, std::regex(" +"), " ");
+        return std::string();
+    };
+    const std::string adjustment = lineOf("Total Adjustment to taxable income");
+    const std::string claim = lineOf("(SARS's claim awarded against taxable income)");
+    EXPECT_TRUE(adjustment.ends_with(" R " + total("AdjustTaxableInc"))) << adjustment;
+    EXPECT_TRUE(claim.ends_with(" R " + total("SARSDeductionClaim"))) << claim;
+    EXPECT_NE(total("SARSDeductionClaim"), "0");
 
     // A second print with one car replaces the rows.
     Outcome again = cli({"print", "company-car", "--pdf", pdf}, R"({"cars": [{"regNumber": "Z"}]})", data);

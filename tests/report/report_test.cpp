@@ -206,6 +206,9 @@ TEST(ReportLoad, ErrorsNameTheMissingFileTableOrColumn) {
         {"Unclosed.rpt", "table darorud\nrepeat Amort\n", {"line 2", "end"}},
         {"NoTable.rpt", "text normal left \"x\"\n", {"NoTable.rpt", "no table"}},
         {"BadBrace.rpt", "table darorud\ntext normal left \"{AGE\"\n", {"line 2", "not closed"}},
+        {"NoSuchSumColumn.rpt", "table Loans\nrepeat Amort\nend\ntext normal left \"{sum:Balance:0}\"\n",
+         {"line 4", "Amort or Loans", "Balance"}},
+        {"SumOfNothing.rpt", "table darorud\ntext normal left \"{sum: :0}\"\n", {"line 2", "names no column"}},
     };
     for (const auto& c : cases) {
         if (!c.text.isEmpty())
@@ -415,6 +418,44 @@ TEST(ReportRender, ListRowsRunOverPagesWithTheCarriedHeadingOnEach) {
     EXPECT_FALSE(pages.first().contains(QStringLiteral("hidden")));
     EXPECT_NE(lineWith(pages.first(), QStringLiteral("shown Monthly repayment")), QString());
     EXPECT_NE(lineWith(pages.last(), QStringLiteral("150")).indexOf(QStringLiteral("850 000.00")), -1);
+}
+
+TEST(ReportRender, SumFieldsAddUpAColumnOverEveryRowOfItsTable) {
+    Folder folder;
+    folder.ensureStore();
+    folder.overwrite("Loans", {{"Heading", sql::Value{std::string("Schedule")}}, {"Num1", sql::Value{7.0}}});
+    // Stored values of every kind: doubles with fractions, integers, a figure kept as text, a label,
+    // an empty cell and a negative amount.
+    std::vector<ReportRow> rows = {
+        {{"Capital", sql::Value{1000.25}}, {"Year", sql::Value{std::int64_t{1}}}, {"Interest", sql::Value{std::string("12.5")}}},
+        {{"Capital", sql::Value{2000.5}}, {"Year", sql::Value{std::int64_t{2}}}, {"Interest", sql::Value{std::string("n/a")}}},
+        {{"Capital", sql::Value{-500.0}}, {"Year", sql::Value{std::int64_t{3}}}, {"Interest", sql::Value{}}},
+    };
+    ASSERT_TRUE(replaceRows(folder.store(), "Amort", rows).ok);
+    folder.writeTemplate(QStringLiteral("Sum.rpt"), "table Loans\n"
+                                                    "title \"Total {sum:Capital:0.00}\"\n"
+                                                    "text normal left \"before {sum:Capital:# ##0.00} {sum:Year}\"\n"
+                                                    "repeat Amort\n"
+                                                    "text normal left \"row {Year:0}: {sum:capital:0.00}\"\n"
+                                                    "end\n"
+                                                    "text normal left \"after {sum:Interest:0.00} {sum:Num1:0}\"\n");
+    auto loaded = loadOrFail(folder, "Sum.rpt");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->title(), QStringLiteral("Total 2500.75"));
+    const QString pdf = folder.file(QStringLiteral("sum.pdf"));
+    ASSERT_FALSE(loaded->writePdf(pdf));
+    const QString text = pdfText(pdf);
+    // The total is the same wherever it stands; a column only the template's table has sums its row.
+    EXPECT_NE(lineWith(text, QStringLiteral("before")), QString());
+    EXPECT_EQ(lineWith(text, QStringLiteral("before")), QStringLiteral("before 2 500.75 6"));
+    EXPECT_EQ(lineWith(text, QStringLiteral("row 3")), QStringLiteral("row 3: 2500.75"));
+    EXPECT_EQ(lineWith(text, QStringLiteral("after")), QStringLiteral("after 12.50 7"));
+
+    // An empty list adds up to nothing, shown as a zero.
+    ASSERT_TRUE(replaceRows(folder.store(), "Amort", {}).ok);
+    loaded = loadOrFail(folder, "Sum.rpt");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->title(), QStringLiteral("Total 0.00"));
 }
 
 TEST(ReportRender, PaintPageScalesThePageIntoTheTarget) {
