@@ -95,6 +95,26 @@ int rowUsage(long line, const UsageError& e) {
     return kExitUsage;
 }
 
+// The largest list an input holds is the company-car register (a 16-bit count of cars). A column
+// named for a place far beyond it would have the whole list up to there made first: gigabytes for
+// "cars.989999952.price".
+constexpr unsigned long kMaxListPosition = 32766;
+
+bool beyondAnyList(const std::string& dotted) {
+    std::size_t start = 0;
+    while (start <= dotted.size()) {
+        std::size_t end = dotted.find('.', start);
+        if (end == std::string::npos)
+            end = dotted.size();
+        const std::string_view part(dotted.data() + start, end - start);
+        if (!part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos &&
+            (part.size() > 5 || std::stoul(std::string(part)) > kMaxListPosition))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::string pointerOf(const std::string& dotted) {
     std::string p = "/";
     for (char c : dotted) {
@@ -304,6 +324,9 @@ private:
             }
             // A column name is a place in the input; one that cannot be (a list position
             // written "01", a place under a value already set) is bad input, not a crash.
+            if (beyondAnyList(header_[j]))
+                return rowUsage(line, UsageError{header_[j], std::string(cells_[j]),
+                                                 "a list position from 0 to " + std::to_string(kMaxListPosition)});
             try {
                 input[io::json::json_pointer(pointerOf(header_[j]))] = std::move(value);
             } catch (const io::json::exception&) {

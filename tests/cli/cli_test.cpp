@@ -850,6 +850,11 @@ TEST(CliBatch, AColumnThatCannotBeAPlaceInTheInputIsBadUsage) {
         {"loans", "principal,principal.x\n1000,5\n"},
         {"company-car", "cars.\xCE\xD1maintenancePlan\n1\n"}, // a key that is not UTF-8
         {"company-car", "cars.0.regNumber\n\xD1\n"},            // a text that is not UTF-8
+        // A place far down a list would have the whole list made first (found by fuzz_batch:
+        // gigabytes); one beyond the largest register is refused at once.
+        {"company-car", "cars.989999952.price\n5\n"},
+        {"company-car", "cars.32767.price\n5\n"},
+        {"car-allowance", "x.0000000000000000000001\n5\n"},
     };
     for (const auto& [name, csv] : bad) {
         SCOPED_TRACE(name);
