@@ -5,18 +5,23 @@
 // too long, reports the seed and the steps that led there.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/field_spec.h"
+#include "store/report_store.h"
 #include "taxengine/day_number.h"
 
 namespace gx::events {
@@ -80,6 +85,66 @@ inline bool finite(std::initializer_list<double> values) {
         if (!std::isfinite(v))
             return false;
     return true;
+}
+
+// A text as typed into a box of `maxLength` characters (0: no cap), sometimes empty, sometimes
+// with letters outside ASCII (two bytes each in UTF-8).
+inline std::string textWithin(int maxLength, Rng& rng) {
+    static const char* pieces[] = {"A", "b", "7", " ", "-", "&", "'", "\xc3\xa9", "\xc3\x9f"};
+    const int cap = maxLength > 0 ? maxLength : 60;
+    const int n = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? 0 : std::uniform_int_distribution<int>(1, cap)(rng);
+    std::string t;
+    for (int i = 0; i < n; ++i)
+        t += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(rng)];
+    return t;
+}
+
+// A folder of its own for the stores a window reads and writes; removed afterwards. It lies in
+// memory where the system offers a place there, so that a sequence's many small writes (each
+// synced to disk by the store) do not make the test wait on a busy disk.
+class TempFolder {
+public:
+    TempFolder() {
+        std::error_code ec;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                          : std::filesystem::temp_directory_path();
+        std::string t = (base / "grossup-events-XXXXXX").string();
+        path_ = ::mkdtemp(t.data()) ? t : std::string();
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string file(const char* name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// What is wrong with a printout's rows, after "!", or an empty text: a table of the report
+// store, a template, every column one of the table's and every figure a finite number.
+inline std::string printoutProblem(const gx::PrintJob& job) {
+    if (job.templateName.empty())
+        return "!a printout without a template";
+    const gx::ReportTable* table = gx::findReportTable(job.table);
+    if (!table)
+        return "!a printout into a table the report store does not have: " + job.table;
+    for (const auto& row : job.rows)
+        for (const auto& [column, value] : row) {
+            const bool known = std::any_of(table->columns.begin(), table->columns.end(), [&](const auto& c) {
+                return std::equal(column.begin(), column.end(), c.name, c.name + std::char_traits<char>::length(c.name),
+                                  [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                              std::tolower(static_cast<unsigned char>(b)); });
+            });
+            if (!known)
+                return "!printout column " + column + " is not a column of " + job.table;
+            if (auto* d = std::get_if<double>(&value); d && !std::isfinite(*d))
+                return "!printout column " + column + " is not a finite number";
+        }
+    return "";
 }
 
 // Plays plan.sequences sequences; `open` starts each from a freshly opened window.
