@@ -240,7 +240,10 @@ void playSalaryPackage(std::uint64_t seed) {
          [&](Rng& rng) {
              const auto& fields = SalaryPackageModel::setupFields();
              const FieldSpec& f = fields[std::uniform_int_distribution<std::size_t>(0, fields.size() - 1)(rng)];
-             const double v = events::valueWithin(f, rng);
+             // Half the time a percentage such as a payroll uses (to the half per cent).
+             const double v = f.kind == FieldKind::Decimal && rng() % 2
+                                  ? std::floor(std::uniform_real_distribution<double>(0, 31)(rng)) / 2
+                                  : events::valueWithin(f, rng);
              auto broken = unchangedBy(*m, [&] {
                  if (f.key == "pensionPercent")
                      m->setPensionCont(v);
@@ -393,7 +396,7 @@ void playSalaryPackage(std::uint64_t seed) {
     };
     events::Plan plan;
     plan.seed = seed;
-    plan.sequences = 150;
+    plan.sequences = 300;
     plan.steps = 80;
     events::play(plan, open, ev, rules);
 }

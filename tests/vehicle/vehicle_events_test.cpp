@@ -554,7 +554,7 @@ void playCompanyCar() {
         w.open();
     };
     events::Plan plan;
-    plan.sequences = 300;
+    plan.sequences = 500;
     plan.steps = 120;
     events::play(plan, start, ev, [&] { return companyCarRules(w); });
 }
@@ -845,7 +845,7 @@ void playCarAllowance() {
          }},
     };
     events::Plan plan;
-    plan.sequences = 300;
+    plan.sequences = 1000;
     plan.steps = 100;
     events::play(plan, start, ev, [&] { return allowanceRules(*m); });
 }
