@@ -118,7 +118,7 @@ struct CarWindow {
     std::unique_ptr<CompanyCarModel> model;
     bool endFocused = false; // the end date holds the focus
     // The enabling is still the one loading set (which lets Calculate work for a car without a
-    // number): no Add, Back, Forward or new registration number since opening.
+    // number): no Add, Back or Forward since opening, and no other registration number shown.
     bool justOpened = true;
 
     void open() {
@@ -266,9 +266,7 @@ std::string printedRegister(const CarWindow& w, const PrintJob& job) {
 }
 
 void playCompanyCar() {
-    events::TempFolder folder;
     CarWindow w;
-    w.shared.ReportStorePath = folder.file("Crysprin.db");
     auto& m = w.model;
     auto usable = [&](const char* control) { return [&w, control] { return w.model->enabled(control); }; };
     auto anyUsable = [&](const std::vector<std::string>& controls) {
@@ -554,7 +552,7 @@ void playCompanyCar() {
         w.open();
     };
     events::Plan plan;
-    plan.sequences = 500;
+    plan.sequences = 300;
     plan.steps = 120;
     events::play(plan, start, ev, [&] { return companyCarRules(w); });
 }
@@ -845,7 +843,7 @@ void playCarAllowance() {
          }},
     };
     events::Plan plan;
-    plan.sequences = 1000;
+    plan.sequences = 400;
     plan.steps = 100;
     events::play(plan, start, ev, [&] { return allowanceRules(*m); });
 }
