@@ -418,6 +418,10 @@ void CompanyCarModel::forward() { move(+1); }
 
 void CompanyCarModel::move(int step) {
     auto& r = rw();
+    // The window disables both buttons on an empty register; a caller that does not would
+    // otherwise step onto a car that does not exist.
+    if (r.CMVMaxNum < 1)
+        return;
     CompCarCalc();
     if (step < 0) {
         if (r.CurrentCar > 0)

@@ -108,6 +108,15 @@ TEST(CompanyCarRegister, BackAndForwardWrapAround) {
         EXPECT_TRUE(t.model.enabled(c)) << c;
 }
 
+TEST(CompanyCarRegister, BackAndForwardOnAnEmptyRegisterStayOnTheBlankRecord) {
+    Register t;
+    t.model.forward();
+    t.model.back();
+    EXPECT_EQ(t.r().CurrentCar, 0);
+    EXPECT_EQ(t.r().CMVMaxNum, 0);
+    EXPECT_EQ(t.model.caption(), "Full use of Company Car :  Vehicle number 0 of 0");
+}
+
 TEST(CompanyCarRegister, DeletingCarTwoOfThreeMovesCarThreeDown) {
     Register t;
     t.addCar("A1", 100000, 1000);
