@@ -91,7 +91,11 @@ bool DailyBalanceModel::spinDateUp() {
     if (!startShown_ || !endShown_)
         return false;
     auto& v = s_.finance.dailyBalance;
-    v.endDate = std::min(v.endDate + 1, std::min(v.startDate + kMaxSpan, kLastDay));
+    // A day on, up to the last date the end edit takes; an end date already at or past it
+    // stays where it is (a start date before 1900 lets the end lie far beyond the longest span,
+    // and a spin up must never move it back).
+    if (v.endDate < endRange().second)
+        ++v.endDate;
     DayBalCalc();
     return true;
 }
@@ -100,7 +104,10 @@ bool DailyBalanceModel::spinDateDown() {
     if (!startShown_ || !endShown_)
         return false;
     auto& v = s_.finance.dailyBalance;
-    v.endDate = std::max(v.endDate - 1, v.startDate);
+    // A day back, never before the start date; an end date already on or before it stays (an
+    // end date before 1900 may lie before the start, and a spin down must never move it on).
+    if (v.endDate > v.startDate)
+        --v.endDate;
     DayBalCalc();
     return true;
 }

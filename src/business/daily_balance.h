@@ -67,8 +67,9 @@ public:
     std::int32_t days() const { return days_; }
     float interest() const { return interest_; }
 
-    // spDate: the end date a day on or back (not before the start date, nor past the
-    // longest span), when both date edits hold a date; then DayBalCalc. Returns whether it moved.
+    // spDate: the end date a day on or back (not before the start date, nor past the last
+    // date the end edit takes; never the other way), when both date edits hold a date; then
+    // DayBalCalc. Returns whether it ran.
     bool spinDateUp();
     bool spinDateDown();
     // spRate: nothing while the rate is 0. Return true when the step sounds a beep. The window

@@ -137,6 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                  kStart + 29, 10},
         SpinCase{"dateDownAtTheStartStays", true, true, kStart, kStart, 10, &DailyBalanceModel::spinDateDown, true,
                  kStart, 10},
+        // A start date before 1900 puts no bound on the end date: a spin up is one day on,
+        // never back to 30 years after that start.
+        SpinCase{"dateUpAfterAStartBefore1900", true, true, -20000, kStart, 10, &DailyBalanceModel::spinDateUp,
+                 true, kStart + 1, 10},
+        // An end date before 1900 may lie before the start: a spin down leaves it there rather
+        // than moving it on to the start.
+        SpinCase{"dateDownBeforeTheStartStays", true, true, kStart, -20000, 10, &DailyBalanceModel::spinDateDown,
+                 true, -20000, 10},
         SpinCase{"dateUpWithoutAStartDate", false, true, kStart, kStart + 30, 10, &DailyBalanceModel::spinDateUp,
                  false, kStart + 30, 10},
         SpinCase{"dateDownWithoutAnEndDate", true, false, kStart, kStart + 30, 10, &DailyBalanceModel::spinDateDown,
