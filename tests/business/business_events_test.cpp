@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "business/daily_balance.h"
@@ -66,7 +68,7 @@ void often(std::vector<Event>& ev, const std::string& name, int times) {
 // Enough sequences that the rarer states (a whole loan printed with its schedule, an interest
 // printed between two dates) come up a few hundred times; the five windows take well under a
 // second together.
-const events::Plan kPlan{1500, 80};
+const events::Plan kPlan{3000, 80};
 
 bool coin(Rng& rng) {
     return rng() % 2 == 0;
@@ -241,6 +243,35 @@ std::string loanCalcChecked(LoansModel& m) {
     return "";
 }
 
+// The grid's cells of a schedule: "##" numbers and "# ### ### ###.00" amounts that read back
+// as the figure to the cent.
+std::string gridProblem(const std::vector<ScheduleLine>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (LoansModel::formatNumber(static_cast<int>(i + 1)) != std::to_string(i + 1))
+            return "row " + std::to_string(i + 1) + " numbered '" + LoansModel::formatNumber(static_cast<int>(i + 1)) + "'";
+        for (double v : {lines[i].capital, lines[i].interest, lines[i].balance}) {
+            const std::string text = LoansModel::formatAmount(v);
+            std::string digits;
+            bool grouped = text.size() >= 3 && text[text.size() - 3] == '.';
+            const std::size_t point = text.size() - 3;
+            const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+            for (std::size_t k = first; grouped && k < point; ++k) {
+                const bool space = (point - k) % 4 == 0;
+                grouped = space ? text[k] == ' ' && k > first : std::isdigit(static_cast<unsigned char>(text[k])) != 0;
+            }
+            if (!grouped || !std::isdigit(static_cast<unsigned char>(text[text.size() - 1])) ||
+                !std::isdigit(static_cast<unsigned char>(text[text.size() - 2])))
+                return "an amount shown as '" + text + "'";
+            for (char c : text)
+                if (c != ' ')
+                    digits += c;
+            if (std::fabs(std::strtod(digits.c_str(), nullptr) - v) > 0.005 + 1e-12 * std::fabs(v))
+                return "the amount " + std::to_string(v) + " shown as '" + text + "'";
+        }
+    }
+    return "";
+}
+
 std::string checkSchedule(const std::vector<ScheduleLine>& lines, std::size_t count, double principal) {
     if (lines.size() != count)
         return broken(std::to_string(lines.size()) + " schedule lines for " + std::to_string(count));
@@ -373,8 +404,12 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
              const bool whole = m.principal() != 0 && m.period() > 0 && m.rate() != 0 && m.repayment() != 0;
              if (listed != whole)
                  return broken(listed ? "a schedule of a loan with a zero value" : "no schedule of a whole loan");
-             if (!listed || m.principal() < 0) // a negative principal's balance is taken as its size
-                 return std::string(listed ? "" : "nothing shown");
+             if (!listed)
+                 return std::string("nothing shown");
+             if (auto cells = gridProblem(m.months()); !cells.empty())
+                 return broken(cells);
+             if (m.principal() < 0) // a negative principal's balance is taken as its size
+                 return std::string();
              return checkSchedule(m.months(), static_cast<std::size_t>(m.period()), m.principal());
          }},
         {"Annual Amort.", nullptr,
@@ -388,8 +423,12 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
              if (listed != long_enough)
                  return broken(listed ? "an annual schedule of a short or incomplete loan"
                                       : "no annual schedule of a loan of 13 months or more");
-             if (!listed || m.principal() < 0) // a negative principal's balance is taken as its size
-                 return std::string(listed ? "" : "nothing shown");
+             if (!listed)
+                 return std::string("nothing shown");
+             if (auto cells = gridProblem(m.years()); !cells.empty())
+                 return broken(cells);
+             if (m.principal() < 0) // a negative principal's balance is taken as its size
+                 return std::string();
              const auto months = static_cast<std::size_t>(m.period());
              for (const auto& y : m.years())
                  if (!events::finite({y.capital, y.interest, y.balance}))
