@@ -63,7 +63,13 @@ void LoanBusterModel::BBCalc() {
         d_.totalInterest = 0;
 
     if (10 * r0 >= x) {
+        // The search starts a cent below the extra, so that an extra that fits a whole number
+        // of months exactly comes back as typed. An extra below a cent cannot be typed: it is
+        // what a one-month loan left as the extra it needed, and starting below the agreed
+        // repayment with it would make the loan with the extra payment run longer than agreed.
         x = x - 0.01;
+        if (l_.BusterExtra > 0 && x < 0)
+            x = 0;
         l_.LoanRepayment = r0 + x;
         BPER();
         x = l_.BusterExtra != 0 ? l_.LoanRepayment - r0 : 0;

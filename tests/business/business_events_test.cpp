@@ -582,7 +582,7 @@ std::string busterCalcChecked(LoanBusterModel& m) {
     if (d.newPeriod < 1 || d.newPeriod > n)
         return broken("an extra payment gave a period of " + std::to_string(d.newPeriod) + " months for " +
                       std::to_string(n));
-    const double from = d.repayment + (typedExtra - 0.01);
+    const double from = d.repayment + std::max(typedExtra - 0.01, 0.0); // never below the agreed repayment
     if (p > 0 && m.rate() > 0 && from > 0)
         if (auto problem = periodSearchAnswer(loans::monthlyRate(m.rate()), p, from, d.newPeriod, d.newRepayment);
             !problem.empty())

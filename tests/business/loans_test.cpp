@@ -281,6 +281,24 @@ TEST(LoanBuster, AnExtraOverTenRepaymentsLeavesTheRightColumn) {
     EXPECT_EQ(b.display().totalSaving, before.totalSaving);
 }
 
+// A one-month loan cannot be shortened: the extra it needs is what lifts the repayment to the
+// whole cent, less than a cent. That leftover, held by the extra field, must not make a later
+// loan with the "extra" payment run longer than the loan agreed.
+TEST(LoanBuster, AnExtraBelowACentNeverLengthensTheLoan) {
+    gx::SharedState s;
+    LoanBusterModel b(s);
+    typeLoan(b, 99999999.99, 1, 50);
+    b.setExtra(984148.17);
+    b.BBCalc();
+    EXPECT_EQ(b.display().newPeriod, 1);
+    ASSERT_GT(b.extra(), 0);
+    ASSERT_LT(b.extra(), 0.01);
+    b.setPeriod(473);
+    b.BBCalc();
+    EXPECT_LE(b.display().newPeriod, 473);
+    EXPECT_GE(b.display().newRepayment, b.display().repayment);
+}
+
 TEST(LoanBuster, PrintNeedsAPrincipal) {
     gx::SharedState s;
     LoanBusterModel b(s);
