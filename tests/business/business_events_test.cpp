@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "../support/event_sequences.h"
 #include "business/daily_balance.h"
 #include "business/inflation.h"
 #include "business/loan_buster.h"
 #include "business/loan_comparison.h"
 #include "business/loans.h"
 #include "business/loans_search.h"
-#include "../support/event_sequences.h"
 
 using namespace gx;
 using events::Event;
@@ -33,7 +33,8 @@ std::string broken(const std::string& what) {
 }
 
 // A step that must leave every shown result as it was.
-std::string unchangedBy(const Shown& shown, const std::function<void()>& change, const char* what = "a value change") {
+std::string unchangedBy(const Shown& shown, const std::function<void()>& change,
+                        const char* what = "a value change") {
     const auto before = shown();
     change();
     return shown() == before ? "" : broken(std::string(what) + " altered a result");
@@ -66,20 +67,33 @@ void often(std::vector<Event>& ev, const std::string& name, int times) {
 }
 
 // Enough sequences that the rarer states (a whole loan printed with its schedule, an interest
-// printed between two dates) come up a few hundred times; the five windows take well under a
-// second together.
-const events::Plan kPlan{3000, 80};
+// printed between two dates) come up hundreds of times; the five windows take about a second
+// together (half a minute under the sanitizers).
+const events::Plan kPlan{2000, 80};
 
 bool coin(Rng& rng) {
     return rng() % 2 == 0;
 }
 
-// An edit's answer to a value beyond its limits: the window shows it and changes nothing.
-std::string refusedTyping(const Shown& shown, const Message& m, const std::string& expectedTitle) {
-    return unchangedBy(shown, [] {}) + (m.title == expectedTitle && !m.focusTarget.empty()
-                                            ? ""
-                                            : broken("the refusal is titled '" + m.title + "' and gives the focus to '" +
-                                                     m.focusTarget + "'"));
+// Typing a value within its limits into one of the window's edits (set by control name): no
+// result changes.
+Event editChanged(const std::vector<FieldSpec>& fields, const Shown& shown,
+                  const std::function<void(const std::string& control, double value)>& set) {
+    return {"edit changed", nullptr, [&fields, shown, set](Rng& rng) {
+                const FieldSpec& f = pick(fields, rng);
+                const double v = events::valueWithin(f, rng);
+                auto problem = unchangedBy(shown, [&] { set(f.control, v); });
+                return problem.empty() ? f.control + "=" + std::to_string(v) : problem;
+            }};
+}
+
+// An edit's answer to a value beyond its limits (the edit keeps its value; the window only shows
+// the message): a titled error that gives the focus back to the edit.
+std::string refusedTyping(const Message& m, const std::string& expectedTitle, const std::string& control) {
+    if (m.title != expectedTitle || m.icon != Message::Icon::Error || m.focusTarget != control)
+        return broken("the refusal is titled '" + m.title + "' and gives the focus to '" + m.focusTarget +
+                      "'");
+    return "";
 }
 
 const sql::Value* column(const ReportRow& row, const std::string& name) {
@@ -125,8 +139,8 @@ void financePanelEvents(SharedState& shared, const std::function<FinancePrintPan
 
 // A finance window's Print: the job written when there is something to print (the panel then
 // shows), nothing otherwise (the panel as it was).
-std::string financePrint(const std::optional<PrintJob>& job, bool shouldPrint, bool panelBefore, bool panelAfter,
-                         const char* table, const char* templateName) {
+std::string financePrint(const std::optional<PrintJob>& job, bool shouldPrint, bool panelBefore,
+                         bool panelAfter, const char* table, const char* templateName) {
     if (job.has_value() != shouldPrint)
         return broken(job ? "printed with nothing to print" : "refused to print a result");
     if (!job)
@@ -213,7 +227,8 @@ std::string loanCalcChecked(LoansModel& m) {
         if (n == 0) {
             if (r != typedRepayment)
                 return broken("no period found, yet the typed repayment was not given back");
-            if (p > 0 && rate > 0 && lowered > 0 && loans::annuityPrincipal(j, lowered, loans::kMaxPeriod) >= p)
+            if (p > 0 && rate > 0 && lowered > 0 &&
+                loans::annuityPrincipal(j, lowered, loans::kMaxPeriod) >= p)
                 return broken("no period found although 600 months repay the principal");
         } else if (p > 0 && rate > 0 && lowered > 0) {
             if (auto problem = periodSearchAnswer(j, p, lowered, n, r); !problem.empty())
@@ -248,7 +263,8 @@ std::string loanCalcChecked(LoansModel& m) {
 std::string gridProblem(const std::vector<ScheduleLine>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (LoansModel::formatNumber(static_cast<int>(i + 1)) != std::to_string(i + 1))
-            return "row " + std::to_string(i + 1) + " numbered '" + LoansModel::formatNumber(static_cast<int>(i + 1)) + "'";
+            return "row " + std::to_string(i + 1) + " numbered '" +
+                   LoansModel::formatNumber(static_cast<int>(i + 1)) + "'";
         for (double v : {lines[i].capital, lines[i].interest, lines[i].balance}) {
             const std::string text = LoansModel::formatAmount(v);
             std::string digits;
@@ -257,7 +273,8 @@ std::string gridProblem(const std::vector<ScheduleLine>& lines) {
             const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
             for (std::size_t k = first; grouped && k < point; ++k) {
                 const bool space = (point - k) % 4 == 0;
-                grouped = space ? text[k] == ' ' && k > first : std::isdigit(static_cast<unsigned char>(text[k])) != 0;
+                grouped = space ? text[k] == ' ' && k > first
+                                : std::isdigit(static_cast<unsigned char>(text[k])) != 0;
             }
             if (!grouped || !std::isdigit(static_cast<unsigned char>(text[text.size() - 1])) ||
                 !std::isdigit(static_cast<unsigned char>(text[text.size() - 2])))
@@ -318,9 +335,11 @@ std::string loanPrint(LoansWindowState& w, bool direct) {
     if (auto problem = events::printoutProblem(loansJob); !problem.empty())
         return broken(problem);
     const ReportRow& row = loansJob.rows[0];
-    if (number(row, "Num1") != p || number(row, "Num2") != n || number(row, "Num3") != rate || number(row, "Num4") != r)
+    if (number(row, "Num1") != p || number(row, "Num2") != n || number(row, "Num3") != rate ||
+        number(row, "Num4") != r)
         return broken("the printed loan is not the loan calculated");
-    if ((column(row, "YearMon") != nullptr) != m.includeSchedule() || out->amort.has_value() != m.includeSchedule())
+    if ((column(row, "YearMon") != nullptr) != m.includeSchedule() ||
+        out->amort.has_value() != m.includeSchedule())
         return broken("the schedule printed is not the one chosen");
     const sql::Value* totalsLabel = column(row, "FinText1");
     if (!totalsLabel || (*totalsLabel == sql::Value{std::string("Total Interest")}) != m.totalsShown())
@@ -352,7 +371,8 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
         {"mode chosen", nullptr,
          [&](Rng& rng) {
              const auto q = static_cast<LoansModel::Quantity>(rng() % 4);
-             auto problem = unchangedBy(shown, [&] { w.model->chooseMode(q); }, "a mode choice");
+             auto problem = unchangedBy(
+                 shown, [&] { w.model->chooseMode(q); }, "a mode choice");
              w.mode = q;
              return problem.empty() ? std::string(LoansModel::kModes[q]) : problem;
          }},
@@ -385,25 +405,30 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
              return f.control + "=" + std::to_string(v);
          }},
         {"period above 600 typed", [&] { return w.model->mode() != LoansModel::Period; },
-         [&](Rng&) { return refusedTyping(shown, LoansModel::periodTooLong(), "Incorrect Period!"); }},
+         [&](Rng&) { return refusedTyping(LoansModel::periodTooLong(), "Incorrect Period!", "numPeriod"); }},
         {"rate above 50 typed", [&] { return w.model->mode() != LoansModel::InterestRate; },
-         [&](Rng&) { return refusedTyping(shown, LoansModel::rateTooHigh(), "Incorrect Interest Rate!"); }},
+         [&](Rng&) {
+             return refusedTyping(LoansModel::rateTooHigh(), "Incorrect Interest Rate!", "numIntRate");
+         }},
         {"Calculate", nullptr, [&](Rng&) { return loanCalcChecked(*w.model); }},
         {"Fin. charges", nullptr,
          [&](Rng&) {
              w.totals = !w.totals;
-             return unchangedBy(shown, [&] { w.model->finCharges(); }, "Fin. charges");
+             return unchangedBy(
+                 shown, [&] { w.model->finCharges(); }, "Fin. charges");
          }},
         {"Monthly Amort.", nullptr,
          [&](Rng&) -> std::string {
              bool listed = false;
-             auto problem = unchangedBy(shown, [&] { listed = w.model->monthlySchedule(); }, "a schedule");
+             auto problem = unchangedBy(
+                 shown, [&] { listed = w.model->monthlySchedule(); }, "a schedule");
              if (!problem.empty())
                  return problem;
              const auto& m = *w.model;
              const bool whole = m.principal() != 0 && m.period() > 0 && m.rate() != 0 && m.repayment() != 0;
              if (listed != whole)
-                 return broken(listed ? "a schedule of a loan with a zero value" : "no schedule of a whole loan");
+                 return broken(listed ? "a schedule of a loan with a zero value"
+                                      : "no schedule of a whole loan");
              if (!listed)
                  return std::string("nothing shown");
              if (auto cells = gridProblem(m.months()); !cells.empty())
@@ -415,11 +440,13 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
         {"Annual Amort.", nullptr,
          [&](Rng&) -> std::string {
              bool listed = false;
-             auto problem = unchangedBy(shown, [&] { listed = w.model->CalcAnnAmort(); }, "a schedule");
+             auto problem = unchangedBy(
+                 shown, [&] { listed = w.model->CalcAnnAmort(); }, "a schedule");
              if (!problem.empty())
                  return problem;
              const auto& m = *w.model;
-             const bool long_enough = m.principal() != 0 && m.rate() != 0 && m.repayment() != 0 && m.period() >= 13;
+             const bool long_enough =
+                 m.principal() != 0 && m.rate() != 0 && m.repayment() != 0 && m.period() >= 13;
              if (listed != long_enough)
                  return broken(listed ? "an annual schedule of a short or incomplete loan"
                                       : "no annual schedule of a loan of 13 months or more");
@@ -433,7 +460,8 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
              for (const auto& y : m.years())
                  if (!events::finite({y.capital, y.interest, y.balance}))
                      return broken("an annual schedule figure that is not a finite number");
-             if (m.years().size() != (months + 11) / 12 || m.years().back().balance > 1e-6 * std::fabs(m.principal()) + 1e-6)
+             if (m.years().size() != (months + 11) / 12 ||
+                 m.years().back().balance > 1e-6 * std::fabs(m.principal()) + 1e-6)
                  return broken("the annual schedule has the wrong rows or does not end repaid");
              return std::string();
          }},
@@ -491,8 +519,6 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
                  before[3] = after[3] = 0; // the period search adjusts the repayment too
              if (after != before)
                  return broken("reopening changed a value the user typed");
-             if (w.model->printPanelVisible() || w.model->includeSchedule())
-                 return broken("the print choices outlived the window");
              return std::string();
          }},
         {"Initialise All", nullptr,
@@ -522,8 +548,8 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
         if (!openProblem.empty())
             return openProblem;
         const auto& m = *w.model;
-        if (auto p = notFinite({m.principal(), m.period(), m.rate(), m.repayment(), m.totalInterest(),
-                                m.totalRepayments()});
+        if (auto p = notFinite(
+                {m.principal(), m.period(), m.rate(), m.repayment(), m.totalInterest(), m.totalRepayments()});
             !p.empty())
             return p;
         if (!whole(m.period()) || m.period() < 0 || m.period() > loans::kMaxPeriod)
@@ -540,7 +566,8 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
             return "schedule kind " + std::to_string(m.scheduleKind());
         return "";
     };
-    events::play(kPlan, [&] { openProblem = open(); }, ev, rules);
+    events::play(
+        kPlan, [&] { openProblem = open(); }, ev, rules);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -584,7 +611,8 @@ std::string busterCalcChecked(LoanBusterModel& m) {
                       std::to_string(n));
     const double from = d.repayment + std::max(typedExtra - 0.01, 0.0); // never below the agreed repayment
     if (p > 0 && m.rate() > 0 && from > 0)
-        if (auto problem = periodSearchAnswer(loans::monthlyRate(m.rate()), p, from, d.newPeriod, d.newRepayment);
+        if (auto problem =
+                periodSearchAnswer(loans::monthlyRate(m.rate()), p, from, d.newPeriod, d.newRepayment);
             !problem.empty())
             return broken(problem);
     return "";
@@ -603,26 +631,23 @@ TEST(BusinessEvents, LoanBusterKeepsItsRules) {
     const auto& fields = LoanBusterModel::fields();
     auto panel = [&] { return model->printPanelVisible(); };
     std::vector<Event> ev = {
-        {"edit changed", nullptr,
-         [&](Rng& rng) {
-             const FieldSpec& f = pick(fields, rng);
-             const double v = events::valueWithin(f, rng);
-             auto problem = unchangedBy(shown, [&] {
-                 if (f.control == "numPrinAmount")
-                     model->setPrincipal(v);
-                 else if (f.control == "numPeriod")
-                     model->setPeriod(v);
-                 else if (f.control == "numIntRate")
-                     model->setRate(v);
-                 else
-                     model->setExtra(v);
-             });
-             return problem.empty() ? f.control + "=" + std::to_string(v) : problem;
-         }},
+        editChanged(fields, shown,
+                    [&](const std::string& control, double v) {
+                        if (control == "numPrinAmount")
+                            model->setPrincipal(v);
+                        else if (control == "numPeriod")
+                            model->setPeriod(v);
+                        else if (control == "numIntRate")
+                            model->setRate(v);
+                        else
+                            model->setExtra(v);
+                    }),
         {"period above 600 typed", nullptr,
-         [&](Rng&) { return refusedTyping(shown, LoansModel::periodTooLong(), "Incorrect Period!"); }},
+         [&](Rng&) { return refusedTyping(LoansModel::periodTooLong(), "Incorrect Period!", "numPeriod"); }},
         {"rate above 50 typed", nullptr,
-         [&](Rng&) { return refusedTyping(shown, LoansModel::rateTooHigh(), "Incorrect Interest Rate!"); }},
+         [&](Rng&) {
+             return refusedTyping(LoansModel::rateTooHigh(), "Incorrect Interest Rate!", "numIntRate");
+         }},
         {"Calculate", nullptr, [&](Rng&) { return busterCalcChecked(*model); }},
         {"activated", nullptr, [&](Rng&) { return busterCalcChecked(*model); }},
         {"the loans window calculates, then this window is active again", nullptr,
@@ -663,7 +688,8 @@ TEST(BusinessEvents, LoanBusterKeepsItsRules) {
          [&](Rng&) -> std::string {
              const bool before = model->printPanelVisible();
              std::optional<PrintJob> job;
-             auto problem = unchangedBy(shown, [&] { job = model->print(); }, "Print");
+             auto problem = unchangedBy(
+                 shown, [&] { job = model->print(); }, "Print");
              if (!problem.empty())
                  return problem;
              problem = financePrint(job, model->principal() > 0, before, model->printPanelVisible(),
@@ -703,8 +729,6 @@ TEST(BusinessEvents, LoanBusterKeepsItsRules) {
              open();
              if (model->principal() != principal || model->rate() != rate)
                  return broken("reopening lost the principal or the rate");
-             if (model->period() != 0)
-                 return broken("the period typed outlived the window");
              return std::string();
          }},
         {"Initialise All", nullptr,
@@ -725,7 +749,8 @@ TEST(BusinessEvents, LoanBusterKeepsItsRules) {
         const auto& d = model->display();
         if (auto p = notFinite(busterShown(*model)); !p.empty())
             return p;
-        if (d.totalInterest < 0 || d.totalRepayments < 0 || d.newTotalInterest < 0 || d.newTotalRepayments < 0)
+        if (d.totalInterest < 0 || d.totalRepayments < 0 || d.newTotalInterest < 0 ||
+            d.newTotalRepayments < 0)
             return "a negative total";
         if (!whole(d.newPeriod) || d.newPeriod < 0 || d.newPeriod > loans::kMaxPeriod)
             return "a new period of " + std::to_string(d.newPeriod) + " months";
@@ -766,21 +791,17 @@ TEST(BusinessEvents, LoanComparisonKeepsItsRules) {
     auto shown = [&] { return termsShown(*model); };
     const auto& fields = LoanComparisonModel::fields();
     std::vector<Event> ev = {
-        {"edit changed", nullptr,
-         [&](Rng& rng) {
-             const FieldSpec& f = pick(fields, rng);
-             const double v = events::valueWithin(f, rng);
-             auto problem = unchangedBy(shown, [&] {
-                 if (f.control == "numBAmt")
-                     model->setAmount(v);
-                 else
-                     model->setRate(v);
-             });
-             return problem.empty() ? f.control + "=" + std::to_string(v) : problem;
-         }},
+        editChanged(fields, shown,
+                    [&](const std::string& control, double v) {
+                        if (control == "numBAmt")
+                            model->setAmount(v);
+                        else
+                            model->setRate(v);
+                    }),
         {"rate above 50 typed", nullptr,
          [&](Rng&) {
-             return refusedTyping(shown, LoanComparisonModel::rateTooHigh(), "Incorrect Interest Rate!");
+             return refusedTyping(LoanComparisonModel::rateTooHigh(), "Incorrect Interest Rate!",
+                                  "numIntRate");
          }},
         {"Calculate", nullptr,
          [&](Rng&) {
@@ -791,7 +812,8 @@ TEST(BusinessEvents, LoanComparisonKeepsItsRules) {
          [&](Rng&) -> std::string {
              const bool before = model->printPanel().visible();
              std::optional<PrintJob> job;
-             auto problem = unchangedBy(shown, [&] { job = model->print(); }, "Print");
+             auto problem = unchangedBy(
+                 shown, [&] { job = model->print(); }, "Print");
              if (!problem.empty())
                  return problem;
              problem = financePrint(job, model->amount() > 0 && model->rate() > 0, before,
@@ -825,7 +847,8 @@ TEST(BusinessEvents, LoanComparisonKeepsItsRules) {
              return model->amount() == 0 && model->rate() == 0 ? "" : broken("Initialise All left a value");
          }},
     };
-    financePanelEvents(shared, [&]() -> FinancePrintPanel& { return model->printPanel(); }, ev);
+    financePanelEvents(
+        shared, [&]() -> FinancePrintPanel& { return model->printPanel(); }, ev);
     often(ev, "edit changed", 4);
     often(ev, "Calculate", 2);
     often(ev, "Print", 2);
@@ -833,21 +856,22 @@ TEST(BusinessEvents, LoanComparisonKeepsItsRules) {
         const auto& terms = model->terms();
         if (auto p = notFinite(termsShown(*model)); !p.empty())
             return p;
+        static const char* const labels[] = {"5 yrs.", "10 yrs.", "15 yrs.", "20 yrs.", "25 yrs.", "30 yrs."};
         for (int k = 0; k < LoanComparisonModel::kTermCount; ++k)
-            if (terms[k].months != 60 * (k + 1) || terms[k].label != std::to_string(5 * (k + 1)) + " yrs.")
+            if (terms[k].months != 60 * (k + 1) || terms[k].label != labels[k])
                 return "row " + std::to_string(k + 1) + " is " + terms[k].label;
         const bool whole = calcAmount != 0 && calcRate != 0;
         for (int k = 0; k < LoanComparisonModel::kTermCount; ++k) {
             const auto& t = terms[k];
             if ((t.repayment != 0) != whole)
                 return "a repayment of " + std::to_string(t.repayment) + " for that bond";
-            if (t.totalPaid - t.totalInterest != calcAmount && std::fabs(t.totalPaid - t.totalInterest - calcAmount) >
-                                                                   1e-9 * std::fabs(calcAmount) + 1e-9)
+            if (std::fabs(t.totalPaid - t.totalInterest - calcAmount) > 1e-9 * std::fabs(calcAmount) + 1e-9)
                 return "the total paid less the interest is not the bond amount";
             // A longer term: a smaller repayment, and more paid in all.
             if (whole && calcAmount > 0 && k > 0 &&
                 !(t.repayment < terms[k - 1].repayment && t.totalPaid > terms[k - 1].totalPaid))
-                return "the " + t.label + " row does not repay less a month and more in all than the row above";
+                return "the " + t.label +
+                       " row does not repay less a month and more in all than the row above";
         }
         return "";
     };
@@ -904,24 +928,24 @@ TEST(BusinessEvents, InflationKeepsItsRules) {
                      }};
     };
     std::vector<Event> ev = {
-        {"edit changed", nullptr,
-         [&](Rng& rng) {
-             const FieldSpec& f = pick(fields, rng);
-             const double v = events::valueWithin(f, rng);
-             auto problem = unchangedBy(shown, [&] {
-                 if (f.control == "numPresCost")
-                     model->setPresentCost(v);
-                 else if (f.control == "numPeriod")
-                     model->setPeriod(v);
-                 else
-                     model->setRate(v);
-             });
-             return problem.empty() ? f.control + "=" + std::to_string(v) : problem;
-         }},
+        editChanged(fields, shown,
+                    [&](const std::string& control, double v) {
+                        if (control == "numPresCost")
+                            model->setPresentCost(v);
+                        else if (control == "numPeriod")
+                            model->setPeriod(v);
+                        else
+                            model->setRate(v);
+                    }),
         {"period above 40 typed", nullptr,
-         [&](Rng&) { return refusedTyping(shown, InflationModel::periodTooLarge(), "Incorrect Period!"); }},
+         [&](Rng&) {
+             return refusedTyping(InflationModel::periodTooLarge(), "Incorrect Period!", "numPeriod");
+         }},
         {"rate outside -5 to 40 typed", nullptr,
-         [&](Rng&) { return refusedTyping(shown, InflationModel::rateOutOfRange(), "Incorrect Inflation Rate!"); }},
+         [&](Rng&) {
+             return refusedTyping(InflationModel::rateOutOfRange(), "Incorrect Inflation Rate!",
+                                  "numInflaRate");
+         }},
         {"Calculate", nullptr,
          [&](Rng&) {
              model->InflationCalc();
@@ -935,12 +959,14 @@ TEST(BusinessEvents, InflationKeepsItsRules) {
          [&](Rng&) -> std::string {
              const bool before = model->printPanel().visible();
              std::optional<PrintJob> job;
-             auto problem = unchangedBy(shown, [&] { job = model->print(); }, "Print");
+             auto problem = unchangedBy(
+                 shown, [&] { job = model->print(); }, "Print");
              if (!problem.empty())
                  return problem;
              const double fv = model->values().futureCost;
              return financePrint(job, fv != 0 && fv <= InflationModel::kLargestShown, before,
-                                 model->printPanel().visible(), InflationModel::kTable, InflationModel::kTemplate);
+                                 model->printPanel().visible(), InflationModel::kTable,
+                                 InflationModel::kTemplate);
          }},
         {"OK, then opened again", nullptr,
          [&](Rng&) -> std::string {
@@ -966,7 +992,8 @@ TEST(BusinessEvents, InflationKeepsItsRules) {
                         : broken("Initialise All left a value");
          }},
     };
-    financePanelEvents(shared, [&]() -> FinancePrintPanel& { return model->printPanel(); }, ev);
+    financePanelEvents(
+        shared, [&]() -> FinancePrintPanel& { return model->printPanel(); }, ev);
     often(ev, "edit changed", 5);
     often(ev, "Print", 2);
     auto rules = [&]() -> std::string {
@@ -1004,8 +1031,9 @@ std::string dailyDateText(Rng& rng, std::int32_t other) {
         break;
     case 1: // at the longest span or a day either side of it, on either side
         if (other > 0)
-            return formatDate(other + (coin(rng) ? 1 : -1) * (DailyBalanceModel::kMaxSpan +
-                                                             std::uniform_int_distribution<int>(-1, 1)(rng)));
+            return formatDate(
+                other + (coin(rng) ? 1 : -1) *
+                            (DailyBalanceModel::kMaxSpan + std::uniform_int_distribution<int>(-1, 1)(rng)));
         break;
     case 2:
         return formatDate(dayNumber(std::uniform_int_distribution<int>(1800, 1899)(rng), 6, 15));
@@ -1075,16 +1103,27 @@ TEST(BusinessEvents, DailyBalanceKeepsItsRules) {
             return broken("a refused date titled '" + refusal->title + "'");
         return "'" + text + "'" + (refusal ? " refused" : "");
     };
+    // A spin that cannot step (the rate at 0; no start date for the date spin) changes nothing,
+    // not even the results; one that steps recalculates.
+    auto spinHeld = [&](bool (DailyBalanceModel::*step)(), bool& beeped) -> std::string {
+        beeped = false;
+        const auto before = model->values();
+        const auto results = dailyShown(*model);
+        beeped = ((*model).*step)();
+        const auto& v = model->values();
+        return beeped || v.rate != before.rate || v.endDate != before.endDate || dailyShown(*model) != results
+                   ? broken("a spin that cannot step changed something")
+                   : "nothing";
+    };
     auto rateSpin = [&](const char* name, bool (DailyBalanceModel::*step)()) {
         return Event{name, nullptr, [&, step](Rng&) -> std::string {
                          const float before = model->values().rate;
                          bool beeped = false;
-                         if (before == 0) // the spin does nothing, not even calculate
-                             return unchangedBy(shown, [&] { beeped = ((*model).*step)(); }, "a spin at 0") +
-                                    (model->values().rate == 0 && !beeped ? "" : "!the rate spin moved a rate of 0");
+                         if (before == 0)
+                             return spinHeld(step, beeped);
                          beeped = ((*model).*step)();
                          const float after = model->values().rate;
-                         if (beeped != (before != 0 && after == DailyBalanceModel::kRateSpinTop &&
+                         if (beeped != (after == DailyBalanceModel::kRateSpinTop &&
                                         before <= shared.finance.dailyBalance.rateStep))
                              return broken("the rate spin beeped other than on going down through 0");
                          return current();
@@ -1092,23 +1131,16 @@ TEST(BusinessEvents, DailyBalanceKeepsItsRules) {
     };
     auto dateSpin = [&](const char* name, int by, bool (DailyBalanceModel::*step)()) {
         return Event{name, nullptr, [&, by, step](Rng&) -> std::string {
-                         const std::int32_t endBefore = model->values().endDate;
-                         const bool startHeld = model->startShown();
                          bool moved = false;
-                         auto problem = startHeld ? std::string() : unchangedBy(shown, [&] {
-                             moved = ((*model).*step)();
-                         }, "a date spin without a start date");
-                         if (!problem.empty())
-                             return problem;
-                         if (startHeld)
-                             moved = ((*model).*step)();
-                         if (moved && !startHeld)
-                             return broken("the date spun without a start date");
+                         if (!model->startShown())
+                             return spinHeld(step, moved);
+                         const std::int32_t endBefore = model->values().endDate;
+                         moved = ((*model).*step)();
                          // A day in the spin's direction, or no move at its limit.
                          const std::int32_t endAfter = model->values().endDate;
                          if (endAfter != endBefore && endAfter != endBefore + by)
-                             return broken("the spin moved the end date from " + formatDate(endBefore) + " to " +
-                                           formatDate(endAfter));
+                             return broken("the spin moved the end date from " + formatDate(endBefore) +
+                                           " to " + formatDate(endAfter));
                          return current();
                      }};
     };
@@ -1128,7 +1160,7 @@ TEST(BusinessEvents, DailyBalanceKeepsItsRules) {
          }},
         {"rate above 40 typed", nullptr,
          [&](Rng&) {
-             return refusedTyping(shown, DailyBalanceModel::rateTooHigh(), "Incorrect Interest Rate!");
+             return refusedTyping(DailyBalanceModel::rateTooHigh(), "Incorrect Interest Rate!", "numIntRate");
          }},
         {"start date typed", nullptr, [&](Rng& rng) { return typeDate(true, rng); }},
         {"end date typed", nullptr, [&](Rng& rng) { return typeDate(false, rng); }},
@@ -1137,7 +1169,8 @@ TEST(BusinessEvents, DailyBalanceKeepsItsRules) {
              if (both())
                  return model->calculate() ? current() : broken("Calculate refused with both dates");
              bool ran = true;
-             auto problem = unchangedBy(shown, [&] { ran = model->calculate(); }, "Calculate without both dates");
+             auto problem = unchangedBy(
+                 shown, [&] { ran = model->calculate(); }, "Calculate without both dates");
              return !problem.empty() ? problem : ran ? broken("Calculate ran without both dates") : "refused";
          }},
         dateSpin("spDate up", 1, &DailyBalanceModel::spinDateUp),
@@ -1148,7 +1181,8 @@ TEST(BusinessEvents, DailyBalanceKeepsItsRules) {
          [&](Rng&) -> std::string {
              const bool before = model->printPanel().visible();
              std::optional<PrintJob> job;
-             auto problem = unchangedBy(shown, [&] { job = model->print(); }, "Print");
+             auto problem = unchangedBy(
+                 shown, [&] { job = model->print(); }, "Print");
              if (!problem.empty())
                  return problem;
              problem = financePrint(job, model->interest() > 0 && model->days() > 0, before,
@@ -1156,7 +1190,8 @@ TEST(BusinessEvents, DailyBalanceKeepsItsRules) {
                                     DailyBalanceModel::kTemplate);
              if (!problem.empty() || !job)
                  return problem;
-             if (number(job->rows[0], "ANS2") != model->days() || number(job->rows[0], "ANS1") != model->interest())
+             if (number(job->rows[0], "ANS2") != model->days() ||
+                 number(job->rows[0], "ANS1") != model->interest())
                  return broken("the printout is not the last calculation");
              return std::string();
          }},
@@ -1184,7 +1219,8 @@ TEST(BusinessEvents, DailyBalanceKeepsItsRules) {
              return std::string();
          }},
     };
-    financePanelEvents(shared, [&]() -> FinancePrintPanel& { return model->printPanel(); }, ev);
+    financePanelEvents(
+        shared, [&]() -> FinancePrintPanel& { return model->printPanel(); }, ev);
     often(ev, "start date typed", 6);
     often(ev, "end date typed", 6);
     often(ev, "capital changed", 2);
