@@ -150,7 +150,7 @@ std::string financePrint(const std::optional<PrintJob>& job, bool shouldPrint, b
     if (job->table != table || job->templateName != templateName || job->rows.size() != 1)
         return broken("printed " + job->table + " through " + job->templateName);
     if (auto p = events::printoutProblem(*job); !p.empty())
-        return broken(p);
+        return p;
     return "";
 }
 
@@ -333,7 +333,7 @@ std::string loanPrint(LoansWindowState& w, bool direct) {
         loansJob.templateName != stem + (m.includeSchedule() ? "A.rpt" : ".rpt"))
         return broken("the loan printed through " + loansJob.templateName + " in mode " + m.modeText());
     if (auto problem = events::printoutProblem(loansJob); !problem.empty())
-        return broken(problem);
+        return problem;
     const ReportRow& row = loansJob.rows[0];
     if (number(row, "Num1") != p || number(row, "Num2") != n || number(row, "Num3") != rate ||
         number(row, "Num4") != r)
@@ -346,7 +346,7 @@ std::string loanPrint(LoansWindowState& w, bool direct) {
         return broken("the printed totals do not follow Fin. charges");
     if (out->amort) {
         if (auto problem = events::printoutProblem(*out->amort); !problem.empty())
-            return broken(problem);
+            return problem;
         const std::size_t months = static_cast<std::size_t>(n);
         const std::size_t lines = m.scheduleKind() == 1 ? months : (months + 11) / 12;
         if (out->amort->table != "Amort" || out->amort->rows.size() != lines)
