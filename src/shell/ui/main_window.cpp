@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include "core/message.h"
@@ -34,9 +35,20 @@
 namespace gx::ui {
 
 // The document area with the background picture: grey, with the picture scaled to cover it.
+// A smooth scale of a full-HD picture costs more than drawing the rest of the window, so a new
+// size is first drawn with a quick scale and the smooth one follows once the window is idle.
 class MuralArea : public QMdiArea {
 public:
-    explicit MuralArea(QWidget* parent) : QMdiArea(parent) {}
+    explicit MuralArea(QWidget* parent) : QMdiArea(parent) {
+        refine_.setSingleShot(true);
+        refine_.setInterval(kRefineAfterMs);
+        connect(&refine_, &QTimer::timeout, this, [this] {
+            if (mural_.isNull() || smooth_)
+                return;
+            scale(Qt::SmoothTransformation);
+            viewport()->update();
+        });
+    }
     void setMural(const QPixmap& picture) {
         mural_ = picture;
         scaled_ = QPixmap();
@@ -51,20 +63,31 @@ protected:
         painter.fillRect(r, QColor(0xC0, 0xC0, 0xC0));
         if (mural_.isNull() || r.isEmpty())
             return;
-        const qreal dpr = devicePixelRatioF();
         if (scaled_.isNull() || scaledFor_ != r.size()) {
-            scaled_ = mural_.scaled(r.size() * dpr, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            scaled_.setDevicePixelRatio(dpr);
-            scaledFor_ = r.size();
+            scale(Qt::FastTransformation);
+            refine_.start();
         }
         const QSizeF s = scaled_.deviceIndependentSize();
         painter.drawPixmap(QPointF((r.width() - s.width()) / 2, (r.height() - s.height()) / 2), scaled_);
     }
 
 private:
+    static constexpr int kRefineAfterMs = 40;
+
+    void scale(Qt::TransformationMode mode) {
+        const QSize size = viewport()->size();
+        const qreal dpr = devicePixelRatioF();
+        scaled_ = mural_.scaled(size * dpr, Qt::KeepAspectRatioByExpanding, mode);
+        scaled_.setDevicePixelRatio(dpr);
+        scaledFor_ = size;
+        smooth_ = mode == Qt::SmoothTransformation;
+    }
+
     QPixmap mural_;
     QPixmap scaled_;
     QSize scaledFor_;
+    bool smooth_ = false;
+    QTimer refine_;
 };
 
 namespace {
@@ -127,6 +150,9 @@ MDIForm1::MDIForm1(gx::SharedState& state, WindowFactory factory, QWidget* paren
     : QMainWindow(parent), state_(state), factory_(std::move(factory)),
       updateTimeoutMs_(gx::kUpdateTimeoutMs) {
     setObjectName("MDIForm1");
+    // Decoding the picture takes about as long as building the window; do both at once.
+    muralPath_ = QString::fromStdString(programFile("Mural.jpg"));
+    muralRead_ = std::async(std::launch::async, [path = muralPath_] { return QImage(path); });
     QApplication::setWindowIcon(programIcon());
     setWindowTitle(QString::fromUtf8(gx::kProgramTitle));
     area_ = new MuralArea(this);
@@ -237,6 +263,10 @@ void MDIForm1::setWindowCreator(const QString& name, WindowCreator creator) {
 }
 
 void MDIForm1::loadBackground(const QString& path) {
+    if (muralRead_.valid() && path == muralPath_) {
+        area_->setMural(QPixmap::fromImage(muralRead_.get()));
+        return;
+    }
     area_->setMural(QPixmap(path));
 }
 

@@ -6,9 +6,11 @@
 // Start-up never blocks: startUp() runs up to the update check and returns; the check answers
 // by signal, and the disclaimer is shown modally but without a nested event loop. phase() and
 // phaseChanged() tell where start-up stands, so a test can drive it step by step.
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <future>
 #include <map>
 
 #include "core/shared_state.h"
@@ -101,6 +103,9 @@ private:
     gx::SharedState& state_;
     WindowFactory factory_;
     MuralArea* area_ = nullptr;
+    // The background picture, read on a worker thread while the menus are built.
+    QString muralPath_;
+    std::future<QImage> muralRead_;
     std::map<QString, QAction*> windowActions_;
     std::map<QString, QPointer<QMdiSubWindow>> windows_;
     QPointer<frmHelpBrowser> help_;
