@@ -652,6 +652,15 @@ TEST(CliPrint, CompanyCarWritesOneRowPerCarAndShowsEachCar) {
     Outcome again = cli({"print", "company-car", "--pdf", pdf}, R"({"cars": [{"regNumber": "Z"}]})", data);
     ASSERT_EQ(again.code, 0) << again.err;
     EXPECT_EQ(tableRows(data, "compcar").size(), 1u);
+
+    // An empty register prints no block, says so, and totals nothing.
+    Outcome empty = cli({"print", "company-car", "--pdf", pdf}, R"({"actual3802": 5000, "cars": []})", data);
+    ASSERT_EQ(empty.code, 0) << empty.err;
+    EXPECT_EQ(tableRows(data, "compcar").size(), 0u);
+    const std::string none = pdfText(pdf);
+    EXPECT_NE(none.find("The register holds no car."), std::string::npos) << none;
+    EXPECT_EQ(none.find("Vehicle 1"), std::string::npos) << none;
+    EXPECT_TRUE(std::regex_search(none, std::regex("Total Adjustment to taxable income +R +0\\n"))) << none;
 }
 
 TEST(CliPrint, ZeroDistanceCarsPrintNoNaN) {
