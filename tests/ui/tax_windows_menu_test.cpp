@@ -10,6 +10,7 @@
 #include "payroll/ui/fortnightly_weekly_window.h"
 #include "payroll/ui/monthly_window.h"
 #include "shell/ui/main_window.h"
+#include "core/program_folder.h"
 #include "tax_window_support.h"
 #include "widgets/message_box.h"
 
@@ -172,6 +173,11 @@ void TaxWindowsMenuTest::calculationsInsideTheMainWindow_data() {
                                           "numMedAidBens=1"}
                            << QStringList{"numMAns=120.76", "numTaxCredit=16.80", "numTaxLiability=103.96"}
                            << "daily.png";
+    QTest::newRow("RozuzEze") << "RozuzEze"
+                              << "frmDaroRud"
+                              << QStringList{"sidbEdit1(0)=350000", "sidbEdit1(1)=45"}
+                              << QStringList{"sidbEdit1(2)=42 678", "sidbEdit1(4)=29 354", "sidbEdit1(5)=72 032", "sidbEdit1(7)=54 797"}
+                              << "main-window.png";
 }
 
 void TaxWindowsMenuTest::calculationsInsideTheMainWindow() {
@@ -206,7 +212,15 @@ void TaxWindowsMenuTest::calculationsInsideTheMainWindow() {
         QCOMPARE(shown(calculator, e.section('=', 0, 0).toLatin1().constData()), e.section('=', 1));
     // The picture is of the window in its frame, as the user sees it.
     child<QWidget>(calculator, "cmdCalculate")->setFocus();
-    screenshot(frameOf(calculator), picture.toLatin1().constData());
+    if (picture != QLatin1String("main-window.png")) {
+        screenshot(frameOf(calculator), picture.toLatin1().constData());
+    } else if (qEnvironmentVariableIsSet("GROSSUP_SCREENSHOT_DIR")) {
+        // The README's first picture: the whole program, its background drawn smooth.
+        w.loadBackground(QString::fromStdString(gx::programFile("Mural.jpg")));
+        w.resize(1200, 720);
+        QTest::qWait(150);
+        screenshot(&w, "main-window.png");
+    }
 }
 
 QTEST_MAIN(TaxWindowsMenuTest)
