@@ -71,6 +71,21 @@ std::vector<const TableData*> sumOrder(const std::vector<Element>& body, const T
     return out;
 }
 
+FieldRef parseField(const QString& inner) {
+    FieldRef f;
+    const int colon = static_cast<int>(inner.indexOf(QLatin1Char(':')));
+    f.column = (colon < 0 ? inner : inner.left(colon)).trimmed();
+    f.format = colon < 0 ? QString() : inner.mid(colon + 1);
+    if (f.column == QLatin1String("sum") && colon >= 0) {
+        const QString rest = f.format;
+        const int second = static_cast<int>(rest.indexOf(QLatin1Char(':')));
+        f.sum = true;
+        f.column = (second < 0 ? rest : rest.left(second)).trimmed();
+        f.format = second < 0 ? QString() : rest.mid(second + 1);
+    }
+    return f;
+}
+
 QString plainNumber(double v) {
     if (!std::isfinite(v))
         return QStringLiteral("*");
@@ -136,22 +151,16 @@ QString fill(const QString& text, const Scope& scope) {
             out += text.mid(i);
             break;
         }
-        const QString inner = text.mid(i + 1, close - i - 1);
-        const int colon = static_cast<int>(inner.indexOf(QLatin1Char(':')));
-        const QString column = (colon < 0 ? inner : inner.left(colon)).trimmed();
-        const QString format = colon < 0 ? QString() : inner.mid(colon + 1);
-        if (column == QLatin1String("sum") && colon >= 0) {
-            const QString rest = inner.mid(colon + 1);
-            const int second = static_cast<int>(rest.indexOf(QLatin1Char(':')));
-            const QString summed = (second < 0 ? rest : rest.left(second)).trimmed();
-            if (auto total = scope.sum(summed))
-                out += formatValue(sql::Value{*total}, second < 0 ? QString() : rest.mid(second + 1));
-        } else if (column == QLatin1String("page"))
+        const FieldRef f = parseField(text.mid(i + 1, close - i - 1));
+        if (f.sum) {
+            if (auto total = scope.sum(f.column))
+                out += formatValue(sql::Value{*total}, f.format);
+        } else if (f.column == QLatin1String("page"))
             out += QString::number(scope.page);
-        else if (column == QLatin1String("pages"))
+        else if (f.column == QLatin1String("pages"))
             out += QString::number(scope.pages);
-        else if (const sql::Value* v = scope.find(column))
-            out += formatValue(*v, format);
+        else if (const sql::Value* v = scope.find(f.column))
+            out += formatValue(*v, f.format);
         i = close;
     }
     return out;

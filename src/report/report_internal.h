@@ -154,6 +154,15 @@ struct Scope {
 std::vector<const TableData*> sumOrder(const std::vector<Element>& body, const TableData& main,
                                        const std::map<QString, TableData>& repeats);
 
+// The parts of a field, the text between its braces: {COLUMN}, {COLUMN:FORMAT}, or a total
+// {sum:COLUMN} / {sum:COLUMN:FORMAT}.
+struct FieldRef {
+    QString column;
+    QString format;
+    bool sum = false;
+};
+FieldRef parseField(const QString& inner);
+
 QString plainNumber(double v);
 QString formatValue(const sql::Value& v, const QString& format);
 bool truthy(const sql::Value* v);

@@ -404,18 +404,13 @@ private:
             const int close = static_cast<int>(text.indexOf(QLatin1Char('}'), i + 1));
             if (close < 0)
                 return fail(QStringLiteral("a '{' is not closed"));
-            const QString inner = text.mid(i + 1, close - i - 1);
-            const int colon = static_cast<int>(inner.indexOf(QLatin1Char(':')));
-            const QString column = (colon < 0 ? inner : inner.left(colon)).trimmed();
+            const FieldRef f = parseField(text.mid(i + 1, close - i - 1));
+            const QString& column = f.column;
             if (column.isEmpty())
-                return fail(QStringLiteral("a field names no column"));
-            if (column == QLatin1String("sum") && colon >= 0) {
-                const QString rest = inner.mid(colon + 1);
-                const int second = static_cast<int>(rest.indexOf(QLatin1Char(':')));
-                const QString summed = (second < 0 ? rest : rest.left(second)).trimmed();
-                if (summed.isEmpty())
-                    return fail(QStringLiteral("{sum:COLUMN} names no column"));
-                columnsUsed_.push_back({summed, repeatTable, line_, true});
+                return fail(f.sum ? QStringLiteral("{sum:COLUMN} names no column")
+                                  : QStringLiteral("a field names no column"));
+            if (f.sum) {
+                columnsUsed_.push_back({column, repeatTable, line_, true});
                 i = close;
                 continue;
             }

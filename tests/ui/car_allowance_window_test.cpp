@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "core/program_folder.h"
+#include "tax_window_support.h"
 #include "printing/preview_window.h"
 #include "vehicle/ui/car_allowance_window.h"
 #include "widgets/date_edit.h"
@@ -20,12 +21,6 @@
 using namespace gx::ui;
 
 namespace {
-
-void saveScreenshot(QWidget& w, const QString& name) {
-    const QString dir = qEnvironmentVariable("GROSSUP_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w.grab().save(QDir(dir).filePath(name));
-}
 
 QString edit(int i) { return QStringLiteral("silgEdit%1").arg(i); }
 
@@ -132,7 +127,7 @@ void CarAllowanceWindowTest::deemedCostByEnter() {
     QCOMPARE(w->findChild<ResultField*>("sidbEdit1(4)")->text(), QString("65 348"));
     QCOMPARE(w->findChild<ResultField*>("sidbEdit3(0)")->text(), QString("12 000"));
     QCOMPARE(w->findChild<ResultField*>("silgEdit13(6)")->text(), QString("365"));
-    saveScreenshot(*w, "car-allowance-deemed.png");
+    gx::test::screenshot(w, "car-allowance-deemed.png");
 
     // Fuel excluded: recalculated at once.
     w->findChild<QCheckBox*>("Check1")->click();
@@ -179,7 +174,7 @@ void CarAllowanceWindowTest::actualCostPaneAndEnabling() {
     QCOMPARE(w->findChild<ResultField*>("sidbEdit2(3)")->text(), QString("33 000"));
     QCOMPARE(w->findChild<ResultField*>("sidbEdit2(4)")->text(), QString("13 200"));
     QCOMPARE(w->findChild<ResultField*>("sidbEdit2(6)")->text(), QString("19 800"));
-    saveScreenshot(*w, "car-allowance-actual.png");
+    gx::test::screenshot(w, "car-allowance-actual.png");
 }
 
 void CarAllowanceWindowTest::escPutsBackTheValue() {

@@ -24,17 +24,6 @@
 
 using namespace gx::ui;
 
-namespace {
-
-// Screenshots for the documentation, when GROSSUP_SCREENSHOT_DIR names a folder.
-void saveScreenshot(QWidget& w, const QString& name) {
-    const QString dir = qEnvironmentVariable("GROSSUP_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w.grab().save(QDir(dir).filePath(name));
-}
-
-} // namespace
-
 class CompanyCarWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -232,7 +221,7 @@ void CompanyCarWindowTest::twoCarsAndThePrintout() {
     type("numActual3802", "150000");
     click("cmdCalculate");
     QCOMPARE(w->findChild<ResultField*>("numMonFB80")->text(), QString("15 400"));
-    saveScreenshot(*w, "company-car.png");
+    gx::test::screenshot(w, "company-car.png");
 
     click("cmdPrint");
     auto* panel = w->findChild<PrintPanel*>("Frame1");
