@@ -4,6 +4,7 @@
 // loan repayment (LoanState), so a calculation here replaces the repayment the loans window holds.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/field_spec.h"
@@ -62,6 +63,8 @@ public:
     };
     const Display& display() const { return d_; }
     double workingPeriod() const { return working_; }
+    // What the last calculation did to the extra payment typed (empty when it kept it).
+    const std::string& extraNote() const { return note_; }
 
     // Print: nothing (the focus goes to OK) without a principal; otherwise the BondBust row of
     // the last calculation, and the print panel shows.
@@ -78,6 +81,7 @@ private:
     std::int16_t period_ = 0; // the period typed
     double working_ = 0;      // the search's working period
     Display d_;
+    std::string note_;
     bool printPanel_ = false;
 };
 

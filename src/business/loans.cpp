@@ -145,6 +145,14 @@ void LoansModel::LoanCalc() {
     }
 }
 
+std::optional<Message> LoansModel::rateErrorMessage() const {
+    return std::nullopt;
+}
+
+bool LoansModel::totalsAvailable() const {
+    return true;
+}
+
 void LoansModel::finCharges() {
     l_.FinChargesShown = totalsShown() ? "UP" : "DOWN";
 }

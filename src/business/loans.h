@@ -71,12 +71,18 @@ public:
     void PER();
     void Rate();
     bool rateError() const { return rateError_; } // the "   Error" box shows
+    // While the rate is in error: why, told beside the box. Nothing is built from such a rate.
+    std::optional<Message> rateErrorMessage() const;
+    // What the last Calculate did to a typed value it replaced (empty when it kept it).
+    const std::string& adjustmentNote() const { return note_; }
 
     // Fin. charges: shows or hides the totals.
     void finCharges();
     bool totalsShown() const { return l_.FinChargesShown == "DOWN"; }
     double totalInterest() const { return l_.LoanRepayment * l_.LoanPeriod - l_.LoanPrincipal; }
     double totalRepayments() const { return l_.LoanRepayment * l_.LoanPeriod; }
+    // The totals have a loan to be worked from (no value missing, no rate in error).
+    bool totalsAvailable() const;
 
     // The schedules. False when nothing is shown (the focus then goes to numPrinAmount).
     bool monthlySchedule();
@@ -117,6 +123,7 @@ private:
     SharedState& s_;
     LoanState& l_;
     bool rateError_ = false;
+    std::string note_;
     bool printPanel_ = false;
     bool include_ = false;
     int kind_ = 2;

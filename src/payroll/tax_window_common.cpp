@@ -144,6 +144,11 @@ void TaxWindowModel::setName(const std::string& name) {
     name_ = name;
 }
 
+std::optional<Message> TaxWindowModel::openPrintPanel() {
+    printPanel_ = true;
+    return std::nullopt;
+}
+
 PrintJob TaxWindowModel::printDirect() {
     shared_.PrintDestination = 1;
     printPanel_ = false;

@@ -94,8 +94,15 @@ public:
     // failed save keeps the values for this window and still closes the panel.
     std::vector<Message> setupOk();
 
+    // True while the result fields belong to other inputs than the ones now held: an input or
+    // Setup value changed since the last Calculate, or the last Calculate was refused. Out-of-date
+    // results are shown blank and never printed.
+    bool resultsStale() const { return stale_; }
+
     // ---- print panel (fraPrint) ----
-    void showPrintPanel() { printPanel_ = true; } // cmdPrint
+    // cmdPrint: Calculate, then the panel. A refusal is returned and no panel opens.
+    std::optional<Message> openPrintPanel();
+    void showPrintPanel() { printPanel_ = true; }
     void cancelPrint() { printPanel_ = false; }   // cmdCancel
     bool printPanelVisible() const { return printPanel_; }
     void selectEnglishPrint() { language_ = kEnglishPrint; }     // Option1
@@ -105,7 +112,8 @@ public:
     void setName(const std::string& name);
     const std::string& name() const { return name_; }
     // cmdPD / cmdVR: set PrintDestination (1 printer / 0 preview window), hide the panel and
-    // return the printout in the selected language for the report runner.
+    // return the printout in the selected language for the report runner; while the results are
+    // out of date, an empty job (no table): nothing is printed.
     PrintJob printDirect();
     PrintJob viewReport();
     // The window's print routine (AnnualTaxPrint / PeriodTaxPrint) for a language (0 / 1).
@@ -124,8 +132,13 @@ public:
 protected:
     // The window's own starting values of the loading steps (the amounts are zeroed before).
     virtual void setStartingValues() = 0;
+    // A value change: stored, and the results put out of date when the value differs.
+    template <class T, class V> void assign(T& field, V value) {
+        field = static_cast<T>(value);
+    }
 
     SharedState& shared_;
+    bool stale_ = false;
     std::int16_t age_ = 0;
     double S_ = 0;
     double ERM_ = 0;

@@ -155,6 +155,9 @@ public:
         double numGrossSal = 0, numTotCostComp = 0, numOnceOff = 0;
     };
     const Results& results() const { return r_; }
+    // True while the results belong to other inputs than the ones now held (an input or Setup
+    // value changed since the last Calculate, or it was refused): shown blank, never printed.
+    bool resultsStale() const { return stale_; }
     bool onceOffVisible() const { return onceOff_; }
     bool overLimitVisible() const { return overLimit_; }
 
@@ -195,6 +198,7 @@ private:
     std::array<std::string, kOtherExpenses> otherTxt_{};
     std::array<double, kOtherExpenses> other_{}, otherCC_{};
     bool ErrorFlag = false;
+    bool stale_ = false;
     Results r_;
     bool onceOff_ = false;
     bool overLimit_ = false;

@@ -208,6 +208,10 @@ std::optional<Message> CarAllowanceModel::setNumber(const std::string& control, 
     return std::nullopt;
 }
 
+std::optional<Message> CarAllowanceModel::leaveNumber(const std::string&) {
+    return std::nullopt;
+}
+
 void CarAllowanceModel::setDate(const std::string& control, double dayNumber) {
     if (control == "dtCarAlStartDate")
         startDate_ = dayNumber;

@@ -55,6 +55,8 @@ public:
     // silgEdit1 .. silgEdit11. A wear-and-tear amount beside a lease amount (or the other way
     // round) is refused with the "Single Payment" message; the field goes back to 0.
     std::optional<Message> setNumber(const std::string& control, double value);
+    // The field is left (or the command line has set it): the "Single Payment" check.
+    std::optional<Message> leaveNumber(const std::string& control);
     void setDate(const std::string& control, double dayNumber);
     // Check1 / Check2: stored, then recalculated.
     void setInclude(const std::string& control, bool on);

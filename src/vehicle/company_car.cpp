@@ -449,6 +449,15 @@ void CompanyCarModel::move(int step) {
     CompCarCalc();
 }
 
+Message CompanyCarModel::deleteQuestion() const {
+    return Message{};
+}
+
+const FieldSpec& CompanyCarModel::daysField() {
+    static const FieldSpec f{"days", "numCCMonths", FieldKind::Integer, 2, 0, 0, 12, 0, {}};
+    return f;
+}
+
 void CompanyCarModel::remove() {
     auto& r = rw();
     if (r.CurrentCar < 1 || r.CurrentCar > r.CMVMaxNum)

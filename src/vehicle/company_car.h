@@ -34,6 +34,8 @@ public:
     // window's control), then the register-wide numActual3802.
     static const std::vector<FieldSpec>& carFields();
     static const FieldSpec& actual3802Field();
+    // numCCMonths: the days of use the dates give (shown, worked out, never typed).
+    static const FieldSpec& daysField();
     // The result fields, in window order.
     static const std::vector<std::string>& resultControls();
     // Every control whose enabled state the register rules set (captions included).
@@ -58,7 +60,9 @@ public:
     void add();
     void back();
     void forward();
-    void remove(); // cmdDelete
+    // cmdDelete asks this first (Yes removes the car on screen, No keeps it).
+    Message deleteQuestion() const;
+    void remove(); // cmdDelete answered Yes
     void calculate(); // cmdCalculate: the single car takes Actual3802, then two passes
     // cmdOk or the close box: empty when the window may close (after one pass).
     std::optional<Message> close();

@@ -20,7 +20,7 @@ struct SpinCase {
 
 class InflationSpin : public testing::TestWithParam<SpinCase> {};
 
-TEST_P(InflationSpin, StepsWrapsAndBeeps) {
+TEST_P(InflationSpin, StepsStopsAtTheLimitsAndBeeps) {
     const SpinCase& c = GetParam();
     gx::SharedState shared;
     InflationModel model(shared);
@@ -39,19 +39,19 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, InflationSpin,
     testing::Values(
         SpinCase{"periodUp", 5, 6, &InflationModel::spinPeriodUp, 6, 6, false},
-        SpinCase{"periodUpFrom40WrapsTo1", 40, 6, &InflationModel::spinPeriodUp, 1, 6, false},
-        SpinCase{"periodUpAt0DoesNothing", 0, 6, &InflationModel::spinPeriodUp, 0, 6, false},
+        SpinCase{"periodUpAt40StaysAndBeeps", 40, 6, &InflationModel::spinPeriodUp, 40, 6, true},
+        SpinCase{"periodUpFrom0Gives1", 0, 6, &InflationModel::spinPeriodUp, 1, 6, false},
         SpinCase{"periodDown", 5, 6, &InflationModel::spinPeriodDown, 4, 6, false},
-        SpinCase{"periodDownFrom1BeepsAndGives40", 1, 6, &InflationModel::spinPeriodDown, 40, 6, true},
-        SpinCase{"periodDownAt0DoesNothing", 0, 6, &InflationModel::spinPeriodDown, 0, 6, false},
+        SpinCase{"periodDownFrom1Gives0", 1, 6, &InflationModel::spinPeriodDown, 0, 6, false},
+        SpinCase{"periodDownAt0StaysAndBeeps", 0, 6, &InflationModel::spinPeriodDown, 0, 6, true},
         SpinCase{"rateUp", 3, 6, &InflationModel::spinRateUp, 3, 6.25, false},
         SpinCase{"rateUpFrom29_75Gives30", 3, 29.75, &InflationModel::spinRateUp, 3, 30, false},
-        SpinCase{"rateUpFrom30WrapsToMinus5", 3, 30, &InflationModel::spinRateUp, 3, -5, false},
-        SpinCase{"rateUpAbove30WrapsToMinus5", 3, 35, &InflationModel::spinRateUp, 3, -5, false},
+        SpinCase{"rateUpFrom30Gives30_25", 3, 30, &InflationModel::spinRateUp, 3, 30.25, false},
+        SpinCase{"rateUpAt40StaysAndBeeps", 3, 40, &InflationModel::spinRateUp, 3, 40, true},
         SpinCase{"rateUpToExactly0Beeps", 3, -0.25, &InflationModel::spinRateUp, 3, 0, true},
         SpinCase{"rateUpPast0DoesNotBeep", 3, -0.1, &InflationModel::spinRateUp, 3, -0.1 + 0.25, false},
         SpinCase{"rateDown", 3, 6, &InflationModel::spinRateDown, 3, 5.75, false},
-        SpinCase{"rateDownFromMinus5WrapsTo30", 3, -5, &InflationModel::spinRateDown, 3, 30, false},
+        SpinCase{"rateDownAtMinus5StaysAndBeeps", 3, -5, &InflationModel::spinRateDown, 3, -5, true},
         SpinCase{"rateDownAbove30StepsWithinTheEdit", 3, 40, &InflationModel::spinRateDown, 3, 39.75, false},
         SpinCase{"rateDownTo0IsSilent", 3, 0.25, &InflationModel::spinRateDown, 3, 0, false}),
     [](const testing::TestParamInfo<SpinCase>& info) { return std::string(info.param.name); });
