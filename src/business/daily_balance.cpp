@@ -35,17 +35,28 @@ Message DailyBalanceModel::rateTooHigh() {
                    "numIntRate"};
 }
 
-void DailyBalanceModel::setCapital(double capital) { s_.finance.dailyBalance.capital = static_cast<float>(capital); }
+namespace {
+template <class T> void change(T& field, T value, bool& stale) {
+    if (field != value) {
+        field = value;
+        stale = true;
+    }
+}
+} // namespace
 
-void DailyBalanceModel::setRate(double rate) { s_.finance.dailyBalance.rate = static_cast<float>(rate); }
+void DailyBalanceModel::setCapital(double capital) {
+    change(s_.finance.dailyBalance.capital, static_cast<float>(capital), stale_);
+}
+
+void DailyBalanceModel::setRate(double rate) { change(s_.finance.dailyBalance.rate, static_cast<float>(rate), stale_); }
 
 void DailyBalanceModel::setStartDate(std::int32_t day) {
-    s_.finance.dailyBalance.startDate = day;
+    change(s_.finance.dailyBalance.startDate, day, stale_);
     startShown_ = true;
 }
 
 void DailyBalanceModel::setEndDate(std::int32_t day) {
-    s_.finance.dailyBalance.endDate = day;
+    change(s_.finance.dailyBalance.endDate, day, stale_);
     endShown_ = true;
 }
 
@@ -80,6 +91,7 @@ bool DailyBalanceModel::calculate() {
 }
 
 void DailyBalanceModel::DayBalCalc() {
+    stale_ = false;
     const auto& v = s_.finance.dailyBalance;
     days_ = v.endDate - v.startDate;
     // Worked out in double from the single-precision capital and rate, left to right, and kept
@@ -139,6 +151,9 @@ bool DailyBalanceModel::spinRateDown() {
 }
 
 std::optional<PrintJob> DailyBalanceModel::print() {
+    // The page shows the interest of the values beside it.
+    if (!calculate())
+        return std::nullopt;
     if (!(interest_ > 0) || days_ <= 0)
         return std::nullopt;
     const auto& v = s_.finance.dailyBalance;

@@ -64,6 +64,8 @@ public:
     // cmdCalculate: DayBalCalc when both date edits hold a date. Returns whether it ran.
     bool calculate();
     void DayBalCalc();
+    // A value changed since the last calculation: the days and interest are shown blank.
+    bool resultsStale() const { return stale_; }
     std::int32_t days() const { return days_; }
     float interest() const { return interest_; }
 
@@ -77,7 +79,8 @@ public:
     bool spinRateUp();
     bool spinRateDown();
 
-    // cmdPrint: the DailyBal row and the print panel shown, or nothing (focus to cmdOK) while
+    // cmdPrint: calculates, then the DailyBal row and the print panel shown, or nothing (focus
+    // to cmdOK) when it cannot calculate, or
     // the interest is not above 0 or the days are not above 0.
     std::optional<PrintJob> print();
     FinancePrintPanel& printPanel() { return printPanel_; }
@@ -88,6 +91,7 @@ private:
     bool endShown_ = false;
     std::int32_t days_ = 0;
     float interest_ = 0;
+    bool stale_ = false;
     FinancePrintPanel printPanel_;
 };
 

@@ -1,14 +1,15 @@
 #include "business/inflation.h"
 
+#include <algorithm>
+
 #include "taxengine/rounding.h"
 
 namespace gx {
 
 namespace {
 constexpr double kMaxPeriod = 40;
-// The rate spin wraps inside a narrower band than the edit allows.
-constexpr double kRateSpinBottom = -5;
-constexpr double kRateSpinTop = 30;
+// The spins stop at the limits the edits take, so a spin never lands on a figure the user could
+// not type, nor wraps round to one they did not choose.
 constexpr double kRateSpinStep = 0.25;
 } // namespace
 
@@ -30,13 +31,27 @@ Message InflationModel::rateOutOfRange() {
                    Message::Icon::Error, "numInflaRate"};
 }
 
-void InflationModel::setPresentCost(double cost) { s_.finance.inflation.presentCost = roundHalfEven(cost); }
+namespace {
+template <class T> void change(T& field, T value, bool& stale) {
+    if (field != value) {
+        field = value;
+        stale = true;
+    }
+}
+} // namespace
 
-void InflationModel::setPeriod(double years) { s_.finance.inflation.period = roundHalfEven(years); }
+void InflationModel::setPresentCost(double cost) {
+    change(s_.finance.inflation.presentCost, static_cast<double>(roundHalfEven(cost)), stale_);
+}
 
-void InflationModel::setRate(double rate) { s_.finance.inflation.rate = rate; }
+void InflationModel::setPeriod(double years) {
+    change(s_.finance.inflation.period, static_cast<double>(roundHalfEven(years)), stale_);
+}
+
+void InflationModel::setRate(double rate) { change(s_.finance.inflation.rate, rate, stale_); }
 
 void InflationModel::InflationCalc() {
+    stale_ = false;
     auto& v = s_.finance.inflation;
     double fv = v.presentCost;
     double bp = v.presentCost;
@@ -52,49 +67,45 @@ void InflationModel::InflationCalc() {
 
 bool InflationModel::spinPeriodUp() {
     auto& v = s_.finance.inflation;
-    if (v.period != 0) {
-        v.period += 1;
-        if (v.period > kMaxPeriod)
-            v.period = 1;
-    }
+    const double top = fields()[1].max;
+    const bool atLimit = v.period >= top;
+    v.period = atLimit ? top : v.period + 1;
     InflationCalc();
-    return false;
+    return atLimit;
 }
 
 bool InflationModel::spinPeriodDown() {
     auto& v = s_.finance.inflation;
-    bool beep = false;
-    if (v.period != 0) {
-        v.period -= 1;
-        if (v.period == 0) {
-            beep = true;
-            v.period = kMaxPeriod;
-        }
-    }
+    const double bottom = fields()[1].min;
+    const bool atLimit = v.period <= bottom;
+    v.period = atLimit ? bottom : v.period - 1;
     InflationCalc();
-    return beep;
+    return atLimit;
 }
 
 bool InflationModel::spinRateUp() {
     auto& v = s_.finance.inflation;
-    v.rate += kRateSpinStep;
-    const bool beep = v.rate == 0;
-    if (v.rate > kRateSpinTop)
-        v.rate = kRateSpinBottom;
+    const double top = fields()[2].max;
+    const bool atLimit = v.rate >= top;
+    v.rate = atLimit ? top : std::min(v.rate + kRateSpinStep, top);
+    // Reaching a rate of nothing is marked by a beep, as before.
+    const bool beep = atLimit || v.rate == 0;
     InflationCalc();
     return beep;
 }
 
 bool InflationModel::spinRateDown() {
     auto& v = s_.finance.inflation;
-    v.rate -= kRateSpinStep;
-    if (v.rate < kRateSpinBottom)
-        v.rate = kRateSpinTop;
+    const double bottom = fields()[2].min;
+    const bool atLimit = v.rate <= bottom;
+    v.rate = atLimit ? bottom : std::max(v.rate - kRateSpinStep, bottom);
     InflationCalc();
-    return false;
+    return atLimit;
 }
 
 std::optional<PrintJob> InflationModel::print() {
+    // The page shows the figures of the values beside them.
+    InflationCalc();
     const auto& v = s_.finance.inflation;
     if (v.futureCost == 0 || tooLarge())
         return std::nullopt;

@@ -38,6 +38,8 @@ public:
 
     // Calculate, each activation and each spin step.
     void InflationCalc();
+    // A value changed since the last calculation: the results are shown blank.
+    bool resultsStale() const { return stale_; }
     // The future cost is replaced by kTooLargeText.
     bool tooLarge() const { return s_.finance.inflation.futureCost > kLargestShown; }
 
@@ -49,14 +51,15 @@ public:
     bool spinRateUp();
     bool spinRateDown();
 
-    // cmdPrint: the Inflation row and the print panel shown, or nothing (focus to cmdOK) when
-    // the future cost is 0 or too large.
+    // cmdPrint: calculates, then the Inflation row and the print panel shown, or nothing (focus
+    // to cmdOK) when the future cost is 0 or too large.
     std::optional<PrintJob> print();
     FinancePrintPanel& printPanel() { return printPanel_; }
 
 private:
     SharedState& s_;
     FinancePrintPanel printPanel_;
+    bool stale_ = false;
 };
 
 } // namespace gx

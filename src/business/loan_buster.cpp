@@ -20,7 +20,7 @@ const std::vector<FieldSpec>& LoanBusterModel::fields() {
 }
 
 void LoanBusterModel::setPeriod(double v) {
-    period_ = static_cast<std::int16_t>(roundHalfEven(v));
+    change(period_, static_cast<std::int16_t>(roundHalfEven(v)));
 }
 
 void LoanBusterModel::BRPAYMENT(double months) {
@@ -50,6 +50,9 @@ void LoanBusterModel::BBCalc() {
     const double p = l_.BusterPrincipal;
     const double n = period_;
     double x = l_.BusterExtra;
+    const double typedExtra = x;
+    note_.clear();
+    stale_ = false;
 
     working_ = n;
     BRPAYMENT(n);
@@ -94,15 +97,33 @@ void LoanBusterModel::BBCalc() {
             d_.totalSaving = 0;
         }
     }
+    // The search starts a cent below the repayment; on a loan with nothing to repay that would
+    // leave a repayment of -0.01 for the loans window, which shares it.
+    if (l_.LoanRepayment < 0)
+        l_.LoanRepayment = 0;
+    if (d_.newRepayment < 0)
+        d_.newRepayment = 0;
+    if (x < 0)
+        x = 0;
     d_.principal = p;
     d_.rate = l_.BusterRate;
-    // The extra field shows the extra actually needed, and so holds it from now on.
+    // The extra field shows the extra actually needed, and so holds it from now on; the note
+    // says so whenever that is not the amount typed.
+    if (typedExtra > 0 && LoansModel::formatAmount(x) != LoansModel::formatAmount(typedExtra))
+        note_ = "The extra payment typed, " + LoansModel::formatAmount(typedExtra) + ", was adjusted to " +
+                LoansModel::formatAmount(x) +
+                (x == 0 ? ": the loan is repaid in one month as agreed, so no extra payment can shorten it."
+                        : ": the extra payment that repays the loan in a whole number of months (" +
+                              std::to_string(static_cast<long long>(d_.newPeriod)) + ").");
     l_.BusterExtra = x;
 }
 
 std::optional<PrintJob> LoanBusterModel::print() {
     if (!(l_.BusterPrincipal > 0))
         return std::nullopt;
+    // The page shows the figures of the values beside them.
+    if (stale_)
+        BBCalc();
     ReportRow row = {
         {"PAmt", sql::Value{d_.principal}},
         {"Period", sql::Value{static_cast<std::int64_t>(period_)}},

@@ -29,10 +29,10 @@ public:
     // (LoansModel::periodTooLong, LoansModel::rateTooHigh).
 
     // Value changes.
-    void setPrincipal(double v) { l_.BusterPrincipal = v; }
+    void setPrincipal(double v) { change(l_.BusterPrincipal, v); }
     void setPeriod(double v);
-    void setRate(double v) { l_.BusterRate = static_cast<float>(v); }
-    void setExtra(double v) { l_.BusterExtra = v; }
+    void setRate(double v) { change(l_.BusterRate, static_cast<float>(v)); }
+    void setExtra(double v) { change(l_.BusterExtra, v); }
     double principal() const { return l_.BusterPrincipal; }
     std::int16_t period() const { return period_; }
     float rate() const { return l_.BusterRate; }
@@ -63,11 +63,13 @@ public:
     };
     const Display& display() const { return d_; }
     double workingPeriod() const { return working_; }
+    // A value changed since the last calculation: the two columns are shown blank.
+    bool resultsStale() const { return stale_; }
     // What the last calculation did to the extra payment typed (empty when it kept it).
     const std::string& extraNote() const { return note_; }
 
-    // Print: nothing (the focus goes to OK) without a principal; otherwise the BondBust row of
-    // the last calculation, and the print panel shows.
+    // Print: calculates; nothing (the focus goes to OK) without a principal; otherwise the
+    // BondBust row, and the print panel shows.
     std::optional<PrintJob> print();
     bool printPanelVisible() const { return printPanel_; }
     // cmdPD / cmdVR set the destination and hide the panel; cmdPrintCancel only hides it.
@@ -76,8 +78,16 @@ public:
     void cancelPrint() { printPanel_ = false; }
 
 private:
+    template <class T> void change(T& field, T value) {
+        if (field != value) {
+            field = value;
+            stale_ = true;
+        }
+    }
+
     SharedState& s_;
     LoanState& l_;
+    bool stale_ = false;
     std::int16_t period_ = 0; // the period typed
     double working_ = 0;      // the search's working period
     Display d_;

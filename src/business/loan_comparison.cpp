@@ -24,9 +24,17 @@ LoanComparisonModel::LoanComparisonModel(SharedState& shared) : s_(shared) {
     }
 }
 
-void LoanComparisonModel::setAmount(double amount) { s_.finance.CompAmount = amount; }
+void LoanComparisonModel::setAmount(double amount) {
+    if (s_.finance.CompAmount != amount)
+        stale_ = true;
+    s_.finance.CompAmount = amount;
+}
 
-void LoanComparisonModel::setRate(double rate) { s_.finance.CompRate = static_cast<float>(rate); }
+void LoanComparisonModel::setRate(double rate) {
+    if (s_.finance.CompRate != static_cast<float>(rate))
+        stale_ = true;
+    s_.finance.CompRate = static_cast<float>(rate);
+}
 
 double LoanComparisonModel::BCPayCalc(double j, double P, int n) {
     if (P == 0 || j == 0)
@@ -35,6 +43,7 @@ double LoanComparisonModel::BCPayCalc(double j, double P, int n) {
 }
 
 void LoanComparisonModel::CompareTerms() {
+    stale_ = false;
     // The single-precision rate is widened before the division, as the old program did.
     const double j = static_cast<double>(s_.finance.CompRate) / 12 / 100;
     const double P = s_.finance.CompAmount;
@@ -48,6 +57,8 @@ void LoanComparisonModel::CompareTerms() {
 }
 
 std::optional<PrintJob> LoanComparisonModel::print() {
+    // The page shows the terms of the amount and rate beside them.
+    CompareTerms();
     if (!(s_.finance.CompAmount > 0) || !(s_.finance.CompRate > 0))
         return std::nullopt;
     ReportRow row = {

@@ -45,12 +45,14 @@ public:
 
     // Activate and Calculate both run this.
     void CompareTerms();
+    // A value changed since the last calculation: the terms are shown blank.
+    bool resultsStale() const { return stale_; }
     const std::array<Term, kTermCount>& terms() const { return terms_; }
 
     // The monthly repayment of P over n months at j a month; 0 when P or j is 0.
     static double BCPayCalc(double j, double P, int n);
 
-    // cmdPrint: the BondComp row of the last calculation and the print panel shown, or nothing
+    // cmdPrint: calculates, then the BondComp row and the print panel shown, or nothing
     // (focus to cmdOK) while the amount or the rate is not above 0.
     std::optional<PrintJob> print();
     FinancePrintPanel& printPanel() { return printPanel_; }
@@ -58,6 +60,7 @@ public:
 private:
     SharedState& s_;
     std::array<Term, kTermCount> terms_{};
+    bool stale_ = false;
     FinancePrintPanel printPanel_;
 };
 

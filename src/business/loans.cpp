@@ -87,7 +87,7 @@ std::string LoansModel::focusAfterModeChoice() const {
 }
 
 void LoansModel::setPeriod(double v) {
-    l_.LoanPeriod = roundHalfEven(v);
+    change(l_.LoanPeriod, static_cast<double>(roundHalfEven(v)));
 }
 
 void LoansModel::RPAYMENT() {
@@ -119,6 +119,14 @@ void LoansModel::Rate() {
 
 void LoansModel::LoanCalc() {
     rateError_ = false;
+    stale_ = false;
+    note_.clear();
+    // A negative repayment or principal cannot be typed; one left in the shared loan by another
+    // window is no loan, and nothing negative is solved from it.
+    if (l_.LoanRepayment < 0)
+        l_.LoanRepayment = 0;
+    if (l_.LoanPrincipal < 0)
+        l_.LoanPrincipal = 0;
     switch (mode()) {
     case Repayment:
         RPAYMENT();
@@ -136,6 +144,10 @@ void LoansModel::LoanCalc() {
         PER();
         if (l_.LoanPeriod == 0)
             l_.LoanRepayment = typed;
+        else if (formatAmount(l_.LoanRepayment) != formatAmount(typed))
+            note_ = "The repayment typed, " + formatAmount(typed) + ", was adjusted to " +
+                    formatAmount(l_.LoanRepayment) + ": the repayment that pays the loan off in a whole number of "
+                    "months (" + std::to_string(static_cast<long long>(l_.LoanPeriod)) + ").";
         break;
     }
     case InterestRate:
@@ -143,14 +155,28 @@ void LoansModel::LoanCalc() {
         Rate();
         break;
     }
+    if (l_.LoanRepayment < 0)
+        l_.LoanRepayment = 0;
+    if (l_.LoanPrincipal < 0)
+        l_.LoanPrincipal = 0;
+}
+
+bool LoansModel::rateRefused() const {
+    return rateError_ || l_.LoanRate > field(InterestRate).max;
 }
 
 std::optional<Message> LoansModel::rateErrorMessage() const {
-    return std::nullopt;
+    if (!rateRefused())
+        return std::nullopt;
+    return Message{"Incorrect Interest Rate!",
+                   "The interest rate this loan needs lies above 50% a year, the highest rate the loans "
+                   "calculator works with, so no schedule, totals or printout are made from it. Lower the "
+                   "repayment or raise the principal.",
+                   Message::Icon::Error, control(InterestRate)};
 }
 
 bool LoansModel::totalsAvailable() const {
-    return true;
+    return !anyZero() && !rateRefused();
 }
 
 void LoansModel::finCharges() {
@@ -178,14 +204,14 @@ void LoansModel::fillMonths() {
 }
 
 bool LoansModel::monthlySchedule() {
-    if (anyZero() || l_.LoanPeriod < 0)
+    if (anyZero() || l_.LoanPeriod < 0 || rateRefused())
         return false;
     fillMonths();
     return true;
 }
 
 bool LoansModel::CalcAnnAmort(bool needThirteenMonths) {
-    if (l_.LoanPrincipal == 0 || l_.LoanRate == 0 || l_.LoanRepayment == 0)
+    if (l_.LoanPrincipal == 0 || l_.LoanRate == 0 || l_.LoanRepayment == 0 || rateRefused())
         return false;
     if (needThirteenMonths ? l_.LoanPeriod < 13 : l_.LoanPeriod <= 0)
         return false;
@@ -276,7 +302,7 @@ void LoansModel::setIncludeSchedule(bool include) {
 
 std::optional<LoanPrintout> LoansModel::printTo(int destination) {
     LoanCalc();
-    if (anyZero())
+    if (anyZero() || rateRefused())
         return std::nullopt;
     s_.PrintDestination = static_cast<std::int16_t>(destination);
     printPanel_ = false;
@@ -284,7 +310,7 @@ std::optional<LoanPrintout> LoansModel::printTo(int destination) {
 }
 
 std::optional<LoanPrintout> LoansModel::LoanPrint() {
-    if (anyZero())
+    if (anyZero() || rateRefused())
         return std::nullopt;
     const double p = l_.LoanPrincipal, n = l_.LoanPeriod, r = l_.LoanRepayment;
     ReportRow row = {

@@ -55,10 +55,12 @@ public:
     std::string focusAfterModeChoice() const;
 
     // Value changes go straight into the shared loan.
-    void setPrincipal(double v) { l_.LoanPrincipal = v; }
+    void setPrincipal(double v) { change(l_.LoanPrincipal, v); }
     void setPeriod(double v);
-    void setRate(double v) { l_.LoanRate = v; }
-    void setRepayment(double v) { l_.LoanRepayment = v; }
+    void setRate(double v) { change(l_.LoanRate, v); }
+    void setRepayment(double v) { change(l_.LoanRepayment, v); }
+    // A value changed since the last Calculate: the totals are shown blank.
+    bool resultsStale() const { return stale_; }
     double principal() const { return l_.LoanPrincipal; }
     double period() const { return l_.LoanPeriod; }
     double rate() const { return l_.LoanRate; }
@@ -116,13 +118,21 @@ public:
     std::optional<LoanPrintout> LoanPrint();
 
 private:
+    template <class T> void change(T& field, T value) {
+        if (field != value) {
+            field = value;
+            stale_ = true;
+        }
+    }
     bool anyZero() const;
+    bool rateRefused() const; // the rate search stopped past 50 %, or such a rate is held
     void fillMonths();
     std::optional<LoanPrintout> printTo(int destination);
 
     SharedState& s_;
     LoanState& l_;
     bool rateError_ = false;
+    bool stale_ = false;
     std::string note_;
     bool printPanel_ = false;
     bool include_ = false;

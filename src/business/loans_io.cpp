@@ -63,6 +63,9 @@ Calculator loansCalculator() {
             return *e;
         LoansModel model(ctx.shared);
         const std::string schedule = run(model, input, ctx.shared);
+        // No figure is given from a rate the calculator refuses; the reason is.
+        if (auto why = model.rateErrorMessage())
+            return CalcResult{json::object(), *why};
         json grid = json::array();
         if (schedule == "monthly" && model.monthlySchedule())
             grid = scheduleJson(model.months());
@@ -89,6 +92,8 @@ Calculator loansCalculator() {
             model.setScheduleKind(schedule == "monthly" ? 1 : 2);
         }
         auto printout = model.viewReport();
+        if (auto why = model.rateErrorMessage())
+            return PrintResult{std::nullopt, *why};
         if (!printout)
             return PrintResult{std::nullopt, Message{}}; // the panel stays open, nothing printed
         if (!printout->amort)

@@ -78,7 +78,7 @@ void AnnualModel::setStartingValues() {
     silgEdit15_ = 0;
 }
 
-std::optional<Message> AnnualModel::calculate() {
+std::optional<Message> AnnualModel::calculateNow() {
     r_.MTC = MedicalCreditCalc(ERM_, EEM_, start_, end_, n_);
     const AnnualPayeInput in{age_, S_, ERM_, EEM_, ERF_, EEF_, C_, B_, TA_, rate(), start_, end_};
     const AnnualTaxResult t = AnnualTaxCalc(in, shared_.tax);
@@ -103,7 +103,7 @@ void AnnualModel::setBeneficiaries(int month, int count) {
         count = 0;
     if (count > 99)
         count = 99;
-    n_[static_cast<std::size_t>(month - 1)] = static_cast<std::int16_t>(count);
+    assign(n_[static_cast<std::size_t>(month - 1)], count);
 }
 
 std::optional<Message> AnnualModel::leaveBeneficiaryCell(int month) {
@@ -112,7 +112,7 @@ std::optional<Message> AnnualModel::leaveBeneficiaryCell(int month) {
     auto& cell = n_[static_cast<std::size_t>(month - 1)];
     if (cell <= kMaxBeneficiaries)
         return std::nullopt;
-    cell = kMaxBeneficiaries;
+    assign(cell, kMaxBeneficiaries);
     return Message{kProgramTitle, kTooManyBeneficiaries, Message::Icon::None, {}};
 }
 
@@ -122,7 +122,8 @@ std::vector<Message> AnnualModel::duplicate() {
         if (auto msg = leaveBeneficiaryCell(m))
             out.push_back(*msg);
     }
-    n_.fill(n_[2]); // March
+    for (auto& n : n_)
+        assign(n, n_[2]); // March
     return out;
 }
 
@@ -150,14 +151,14 @@ std::optional<Message> AnnualModel::setStartDate(double day) {
     // The edit's latest date follows the end date, so the period is never empty.
     if (!isWholeDay(day) || day < startEarliest() || day > startLatest_ || day > end_)
         return startDateRejected();
-    start_ = day;
+    assign(start_, day);
     return std::nullopt;
 }
 
 std::optional<Message> AnnualModel::setEndDate(double day) {
     if (!isWholeDay(day) || day < endEarliest_ || day < start_ || day > endLatest())
         return endDateRejected();
-    end_ = day;
+    assign(end_, day);
     return std::nullopt;
 }
 

@@ -35,7 +35,7 @@ public:
     static std::string gridControl(int month);
     static const char* monthKey(int month);
 
-    std::optional<Message> calculate() override;
+    std::optional<Message> calculateNow() override;
 
     // ---- beneficiary grid (value changes: stored, nothing recalculated) ----
     void setBeneficiaries(int month, int count); // month 1 (January) .. 12; count 0..99

@@ -54,7 +54,7 @@ void DailyModel::PeriodTaxCalc() {
         r_.TL = 0;
 }
 
-std::optional<Message> DailyModel::calculate() {
+std::optional<Message> DailyModel::calculateNow() {
     r_.MTC = (ERM_ > 0 || EEM_ > 0) ? dailyMedicalCredit(n_) : 0;
     PeriodTaxCalc();
     finishCalculation(uifLimit() * taxyear::kMonthsPerYear / taxyear::kPaidDaysPerYear);

@@ -21,7 +21,7 @@ public:
     static const std::vector<FieldSpec>& fields();
 
     // Nothing is refused: always returns no message.
-    std::optional<Message> calculate() override;
+    std::optional<Message> calculateNow() override;
 
     // The medical credit for one day: twelve monthly credits spread over 260 days.
     static double dailyMedicalCredit(int members);

@@ -91,10 +91,10 @@ std::int16_t clampDays(int days, int maxDays) {
 } // namespace
 
 void FortnightlyWeeklyModel::setNormalDays(int days) {
-    N_ = clampDays(days, form_.maxDays);
+    assign(N_, clampDays(days, form_.maxDays));
 }
 void FortnightlyWeeklyModel::setThisDays(int days) {
-    H_ = clampDays(days, form_.maxDays);
+    assign(H_, clampDays(days, form_.maxDays));
 }
 
 void FortnightlyWeeklyModel::PeriodTaxCalc() {
@@ -124,7 +124,7 @@ void FortnightlyWeeklyModel::PeriodTaxCalc() {
         r_.TL = 0;
 }
 
-std::optional<Message> FortnightlyWeeklyModel::calculate() {
+std::optional<Message> FortnightlyWeeklyModel::calculateNow() {
     if (H_ > N_)
         return Message{kDaysTitle, form_.daysMessage, Message::Icon::Error, "cmdCalculate"};
     // A period of no days has no annual equivalent.

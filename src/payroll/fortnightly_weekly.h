@@ -49,7 +49,7 @@ public:
     const PayPeriodForm& periodForm() const { return form_; } // its constants and captions
 
     // Refuses "This" days above "Normal" days, and "This" days of 0 (focus as the message says).
-    std::optional<Message> calculate() override;
+    std::optional<Message> calculateNow() override;
 
     // silgEdit21 "Normal ..." (N) and silgEdit22 "This ..." (H), 0..maxDays.
     void setNormalDays(int days);

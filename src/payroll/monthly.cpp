@@ -76,14 +76,14 @@ Message MonthlyModel::endDateRejected() const {
 std::optional<Message> MonthlyModel::setStartDate(double day) {
     if (!inTaxYear(day))
         return startDateRejected();
-    start_ = day;
+    assign(start_, day);
     return std::nullopt;
 }
 
 std::optional<Message> MonthlyModel::setEndDate(double day) {
     if (!inTaxYear(day))
         return endDateRejected();
-    end_ = day;
+    assign(end_, day);
     return std::nullopt;
 }
 
@@ -130,7 +130,7 @@ MonthlyModel::PeriodTax MonthlyModel::PeriodTaxCalc() {
     return p;
 }
 
-std::optional<Message> MonthlyModel::calculate() {
+std::optional<Message> MonthlyModel::calculateNow() {
     const CivilDate s = civilDate(start_);
     const CivilDate e = civilDate(end_);
     if (e.month != s.month)

@@ -23,7 +23,7 @@ public:
     static const std::vector<FieldSpec>& fields();
 
     // Refuses start and end in different months, or a start day after the end day.
-    std::optional<Message> calculate() override;
+    std::optional<Message> calculateNow() override;
 
     // ---- dates (day numbers); the edits accept 01/03/2024 .. 28/02/2025 ----
     // An entry in the date edit: stored when it is a date in the range, else refused with the

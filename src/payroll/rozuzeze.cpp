@@ -14,13 +14,21 @@ const std::vector<FieldSpec>& RozuzEzeModel::fields() {
 }
 
 void RozuzEzeModel::setTaxableIncome(double income) {
+    if (s_.tax.TaxableIncome != income)
+        stale_ = true;
     s_.tax.TaxableIncome = income;
     s_.rozuzeze.printedIncome = income;
 }
 
-void RozuzEzeModel::setAge(double age) { s_.rozuzeze.age = static_cast<std::int16_t>(roundHalfEven(age)); }
+void RozuzEzeModel::setAge(double age) {
+    const auto whole = static_cast<std::int16_t>(roundHalfEven(age));
+    if (s_.rozuzeze.age != whole)
+        stale_ = true;
+    s_.rozuzeze.age = whole;
+}
 
 void RozuzEzeModel::calculate() {
+    stale_ = false;
     auto& r = s_.rozuzeze;
     r.printedIncome = s_.tax.TaxableIncome;
     r.primaryRebate = taxyear::kPrimaryRebate;
@@ -54,13 +62,13 @@ RozuzEzeModel::Display RozuzEzeModel::display() const {
 PrintJob RozuzEzeModel::printDirect() {
     s_.PrintDestination = 1;
     printPanel_ = false;
-    return DaroRudPrint();
+    return stale_ ? PrintJob{} : DaroRudPrint();
 }
 
 PrintJob RozuzEzeModel::viewReport() {
     s_.PrintDestination = 0;
     printPanel_ = false;
-    return DaroRudPrint();
+    return stale_ ? PrintJob{} : DaroRudPrint();
 }
 
 PrintJob RozuzEzeModel::DaroRudPrint() const {

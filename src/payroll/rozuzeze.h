@@ -29,6 +29,8 @@ public:
 
     // Calculate; also run whenever the window becomes the active child window.
     void calculate();
+    // An input changed since the last Calculate: the results are shown blank, never printed.
+    bool resultsStale() const { return stale_; }
 
     // The ten shown values, in the order of the window (sidbEdit1(0) .. sidbEdit1(9)).
     struct Display {
@@ -48,9 +50,15 @@ public:
     // Print panel (Frame1).
     bool printPanelVisible() const { return printPanel_; }
     void showPrintPanel() { printPanel_ = true; }
+    // cmdPrint: Calculate, then the panel, so the page matches the inputs beside it.
+    void openPrintPanel() {
+        calculate();
+        printPanel_ = true;
+    }
     void hidePrintPanel() { printPanel_ = false; }
     // cmdPD / cmdVR: set PrintDestination (1 printer, 0 preview), hide the panel, and return the
-    // printout (the darorud row and the template) for the runner.
+    // printout (the darorud row and the template) for the runner; nothing (an empty job) while
+    // the results are out of date.
     PrintJob printDirect();
     PrintJob viewReport();
     // DaroRudPrint: the darorud row of the last calculation.
@@ -59,6 +67,7 @@ public:
 private:
     SharedState& s_;
     bool printPanel_ = false;
+    bool stale_ = false;
 };
 
 }  // namespace gx

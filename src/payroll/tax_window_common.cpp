@@ -90,7 +90,7 @@ void TaxWindowModel::setAge(int age) {
         age = std::numeric_limits<std::int16_t>::min();
     if (age > std::numeric_limits<std::int16_t>::max())
         age = std::numeric_limits<std::int16_t>::max();
-    age_ = static_cast<std::int16_t>(age);
+    assign(age_, age);
 }
 
 void TaxWindowModel::showSetupPanel() {
@@ -102,12 +102,12 @@ double TaxWindowModel::uifLimitShown() const {
 }
 
 void TaxWindowModel::chooseRate80() {
-    rate_ = 0.8;
+    assign(rate_, 0.8);
     rateOpt_ = RateOption::Rate80;
 }
 
 void TaxWindowModel::chooseRate20() {
-    rate_ = 0.2;
+    assign(rate_, 0.2);
     rateOpt_ = RateOption::Rate20;
 }
 
@@ -144,7 +144,18 @@ void TaxWindowModel::setName(const std::string& name) {
     name_ = name;
 }
 
+std::optional<Message> TaxWindowModel::calculate() {
+    auto refusal = calculateNow();
+    stale_ = refusal.has_value();
+    return refusal;
+}
+
 std::optional<Message> TaxWindowModel::openPrintPanel() {
+    // The page is taken from the figures beside the inputs, so they are worked out first.
+    if (auto refusal = calculate()) {
+        printPanel_ = false;
+        return refusal;
+    }
     printPanel_ = true;
     return std::nullopt;
 }
@@ -152,13 +163,13 @@ std::optional<Message> TaxWindowModel::openPrintPanel() {
 PrintJob TaxWindowModel::printDirect() {
     shared_.PrintDestination = 1;
     printPanel_ = false;
-    return print(language_);
+    return stale_ ? PrintJob{} : print(language_);
 }
 
 PrintJob TaxWindowModel::viewReport() {
     shared_.PrintDestination = 0;
     printPanel_ = false;
-    return print(language_);
+    return stale_ ? PrintJob{} : print(language_);
 }
 
 std::string TaxWindowModel::employeeLabel(int language, const std::string& name) {
@@ -197,7 +208,7 @@ void PeriodicTaxWindow::setBeneficiaries(int n) {
         n = 0;
     if (n > 99)
         n = 99;
-    n_ = static_cast<std::int16_t>(n);
+    assign(n_, n);
 }
 
 void PeriodicTaxWindow::finishCalculation(double periodUifLimit) {

@@ -44,19 +44,20 @@ public:
     std::vector<Message> loadWith(const Settings& setup);
 
     // ---- Calculate (cmdCalculate, also run by loading and Setup OK) ----
-    // Returns the refusal message when the window refuses; results are then left unchanged.
-    virtual std::optional<Message> calculate() = 0;
+    // Returns the refusal message when the window refuses; the results are then out of date
+    // (shown blank, never printed) until a Calculate goes through.
+    std::optional<Message> calculate();
 
     // ---- amounts every tax window takes (value changes: stored, nothing recalculated) ----
     void setAge(int age);
-    void setSalary(double v) { S_ = v; }
-    void setEmployerMedical(double v) { ERM_ = v; }
-    void setEmployeeMedical(double v) { EEM_ = v; }
-    void setEmployerFund(double v) { ERF_ = v; }
-    void setEmployeeFund(double v) { EEF_ = v; }
-    void setCommissions(double v) { C_ = v; }
-    void setBonus(double v) { B_ = v; }
-    void setTravelAllowance(double v) { TA_ = v; }
+    void setSalary(double v) { assign(S_, v); }
+    void setEmployerMedical(double v) { assign(ERM_, v); }
+    void setEmployeeMedical(double v) { assign(EEM_, v); }
+    void setEmployerFund(double v) { assign(ERF_, v); }
+    void setEmployeeFund(double v) { assign(EEF_, v); }
+    void setCommissions(double v) { assign(C_, v); }
+    void setBonus(double v) { assign(B_, v); }
+    void setTravelAllowance(double v) { assign(TA_, v); }
     int age() const { return age_; }
     double salary() const { return S_; }
     double employerMedical() const { return ERM_; }
@@ -74,10 +75,10 @@ public:
     // Enabled state of cmdOk, cmdCalculate, cmdSettings and cmdPrint (they move together).
     bool mainButtonsEnabled() const { return !setupPanel_; }
     // Panel edits change the window's values at once.
-    void setEmployeeUIF(double percent) { UE_ = percent; }
-    void setEmployerUIF(double percent) { UR_ = percent; }
-    void setUIFLimit(double rand) { L_ = rand; }
-    void setSkillLevy(double percent) { SL_ = percent; }
+    void setEmployeeUIF(double percent) { assign(UE_, percent); }
+    void setEmployerUIF(double percent) { assign(UR_, percent); }
+    void setUIFLimit(double rand) { assign(L_, rand); }
+    void setSkillLevy(double percent) { assign(SL_, percent); }
     double employeeUIF() const { return UE_; }
     double employerUIF() const { return UR_; }
     double uifLimit() const { return L_; } // the value calculations use
@@ -134,8 +135,13 @@ protected:
     virtual void setStartingValues() = 0;
     // A value change: stored, and the results put out of date when the value differs.
     template <class T, class V> void assign(T& field, V value) {
-        field = static_cast<T>(value);
+        if (field != static_cast<T>(value)) {
+            field = static_cast<T>(value);
+            stale_ = true;
+        }
     }
+    // The window's own Calculate (the routine behind cmdCalculate).
+    virtual std::optional<Message> calculateNow() = 0;
 
     SharedState& shared_;
     bool stale_ = false;

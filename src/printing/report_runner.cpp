@@ -189,6 +189,10 @@ bool runReport(QWidget* parent, gx::SharedState& shared, const std::string& temp
 }
 
 bool runPrintJob(QWidget* parent, gx::SharedState& shared, const gx::PrintJob& job) {
+    // A model hands over a job without a table when it has nothing to print (its results are
+    // out of date or were refused): nothing is written and no page is made.
+    if (job.table.empty())
+        return false;
     WaitCursor wait;
     // The page is laid out while the store is still held, so another print (another window,
     // the command line) cannot put its row under this printout.

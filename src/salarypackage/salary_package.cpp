@@ -130,6 +130,7 @@ void SalaryPackageModel::SalPackReset() {
     other_ = {};
     otherCC_ = {};
     ErrorFlag = false;
+    stale_ = false;
     r_ = Results{};
     onceOff_ = false;
     overLimit_ = false;
@@ -142,13 +143,13 @@ void SalaryPackageModel::setAge(int age) {
         age = 0;
     if (age > std::numeric_limits<std::int16_t>::max())
         age = std::numeric_limits<std::int16_t>::max();
-    age_ = static_cast<std::int16_t>(age);
+    assign(age_, age);
 }
 
 void SalaryPackageModel::setTarget(double v) {
-    target_ = v;
+    assign(target_, v);
     if (!form_.back())
-        targetCC_ = v;
+        assign(targetCC_, v);
 }
 
 void SalaryPackageModel::setBeneficiaries(int n) {
@@ -156,7 +157,7 @@ void SalaryPackageModel::setBeneficiaries(int n) {
         n = 0;
     if (n > form_.beneficiaryMax)
         n = form_.beneficiaryMax;
-    pMems_ = static_cast<std::int16_t>(n);
+    assign(pMems_, n);
 }
 
 void SalaryPackageModel::setOtherDescription(int i, const std::string& text) {
@@ -164,27 +165,32 @@ void SalaryPackageModel::setOtherDescription(int i, const std::string& text) {
 }
 
 void SalaryPackageModel::setOtherAmount(int i, double v) {
-    other_.at(i) = v;
-    otherCC_.at(i) = v;
+    assign(other_.at(i), v);
+    assign(otherCC_.at(i), v);
     OtherExp = other_[0] + other_[1] + other_[2] + other_[3];
 }
 
 void SalaryPackageModel::setPensionCont(double percent) {
-    settings_.PensionCont = percent;
-    if (form_.back() && settings_.PensionCont + settings_.EmployerPenCont > kFundPercentLimit)
-        settings_.PensionCont = settings_.EmployerPenCont = 0;
+    assign(settings_.PensionCont, percent);
 }
 
 void SalaryPackageModel::setEmployerPenCont(double percent) {
-    settings_.EmployerPenCont = percent;
-    if (form_.back() && settings_.PensionCont + settings_.EmployerPenCont > kFundPercentLimit)
-        settings_.PensionCont = settings_.EmployerPenCont = 0;
+    assign(settings_.EmployerPenCont, percent);
 }
 
 std::vector<Message> SalaryPackageModel::setupOk() {
     std::vector<Message> out;
-    if (form_.back() && settings_.PensionCont + settings_.EmployerPenCont > kFundPercentLimit)
-        settings_.PensionCont = settings_.EmployerPenCont = 0;
+    // Checked here rather than while typing, so a field is never cleared under the user's hands.
+    if (form_.back() && settings_.PensionCont + settings_.EmployerPenCont > kFundPercentLimit) {
+        char sum[32];
+        std::snprintf(sum, sizeof sum, "%.3f", settings_.PensionCont + settings_.EmployerPenCont);
+        out.push_back(Message{kProgramTitle,
+                              "The employee's and the employer's R/Fund contribution percentages together may "
+                              "not be more than 27.5%: they now add up to " +
+                                  std::string(sum) + "%. Lower one of them; nothing has been saved.",
+                              Message::Icon::Error, "numPenContPerc"});
+        return out;
+    }
     Settings values = settings_;
     values.UIFLimit = roundHalfEven(settings_.UIFLimit); // numUIFLimit holds whole rands
     SettingsSave saved = saveSettings(shared_.SettingsStorePath, values, allSetupColumns());
@@ -369,7 +375,6 @@ SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
         out.refused = ErrorFlag;
     }
 
-    // After a refusal the fields show the working values as the last calculation left them.
     r_.numUIFCont = r_.EmpUIF;
     r_.numCCUIFCont = r_.ErUIF;
     r_.numCCSkillLev = r_.SDL;
@@ -396,6 +401,13 @@ SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
         onceOff_ = true;
         r_.numOnceOff = compCar_;
     }
+    // A refused calculation leaves no figure behind: the working values belong to no answer.
+    stale_ = out.refused;
+    if (out.refused) {
+        r_ = Results{};
+        onceOff_ = false;
+        overLimit_ = false;
+    }
     return out;
 }
 
@@ -403,7 +415,7 @@ SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
 
 SalaryPackageModel::Outcome SalaryPackageModel::print() {
     Outcome out = calculate();
-    printPanel_ = true;
+    printPanel_ = !out.refused;
     return out;
 }
 
@@ -424,13 +436,13 @@ void SalaryPackageModel::setName(const std::string& name) {
 PrintJob SalaryPackageModel::printDirect() {
     shared_.PrintDestination = 1;
     printPanel_ = false;
-    return SalPackPrint();
+    return stale_ ? PrintJob{} : SalPackPrint();
 }
 
 PrintJob SalaryPackageModel::viewReport() {
     shared_.PrintDestination = 0;
     printPanel_ = false;
-    return SalPackPrint();
+    return stale_ ? PrintJob{} : SalPackPrint();
 }
 
 PrintJob SalaryPackageModel::SalPackPrint() const {

@@ -77,19 +77,19 @@ public:
     // ---- value changes (nothing recalculated) ----
     void setAge(int age);
     void setTarget(double v); // numNetMonSalReq (also numCCNetMonSalReq in the forward windows)
-    void setCompanyCar(double v) { compCar_ = v; }
-    void setCompanyCarCost(double v) { ccCompCar_ = v; }
-    void setTravelAllowance(double v) { travAll_ = v; }
-    void setMedical(double v) { medAid_ = v; }
-    void setEmployerMedical(double v) { ccMedAid_ = v; }
+    void setCompanyCar(double v) { assign(compCar_, v); }
+    void setCompanyCarCost(double v) { assign(ccCompCar_, v); }
+    void setTravelAllowance(double v) { assign(travAll_, v); }
+    void setMedical(double v) { assign(medAid_, v); }
+    void setEmployerMedical(double v) { assign(ccMedAid_, v); }
     void setBeneficiaries(int n);
-    void setOtherFringeBenefits(double v) { oTaxFB_ = v; }
-    void setEmployeeFundAmount(double v) { EmpRFAmt = v; }
-    void setEmployerFundAmount(double v) { ErRFAmt = v; }
-    void setMedicalDeduction(double v) { medDeduct_ = v; }
+    void setOtherFringeBenefits(double v) { assign(oTaxFB_, v); }
+    void setEmployeeFundAmount(double v) { assign(EmpRFAmt, v); }
+    void setEmployerFundAmount(double v) { assign(ErRFAmt, v); }
+    void setMedicalDeduction(double v) { assign(medDeduct_, v); }
     void setOtherDescription(int i, const std::string& text);
     void setOtherAmount(int i, double v); // also refreshes numOtherDetCC(i)
-    void setOtherAmountCC(int i, double v) { otherCC_.at(i) = v; }
+    void setOtherAmountCC(int i, double v) { assign(otherCC_.at(i), v); }
 
     int age() const { return age_; }
     double target() const { return target_; }
@@ -112,17 +112,16 @@ public:
     double otherExpenses() const { return OtherExp; }
 
     // ---- Setup panel ----
-    // In the back-calculation windows a change of either fund percentage clears both when
-    // their sum is above 27.5.
+    // The fund percentages are taken as typed; Setup OK checks their sum in the back windows.
     void setPensionCont(double percent);
     void setEmployerPenCont(double percent);
-    void setEmployeeUIF(double percent) { settings_.EmployeeUIF = percent; }
-    void setEmployerUIF(double percent) { settings_.EmployerUIF = percent; }
-    void setUIFLimit(double rand) { settings_.UIFLimit = rand; }
-    void setSkillLevy(double percent) { settings_.SkillLevy = percent; }
-    void chooseTravelRate(double factor) { settings_.TAIncRate8020 = factor; }
-    void chooseCarRate(double factor) { settings_.CompCarFBRate8020 = factor; }
-    void chooseMaintenancePlan(bool yes) { settings_.CompCarMPYesNo = yes; }
+    void setEmployeeUIF(double percent) { assign(settings_.EmployeeUIF, percent); }
+    void setEmployerUIF(double percent) { assign(settings_.EmployerUIF, percent); }
+    void setUIFLimit(double rand) { assign(settings_.UIFLimit, rand); }
+    void setSkillLevy(double percent) { assign(settings_.SkillLevy, percent); }
+    void chooseTravelRate(double factor) { assign(settings_.TAIncRate8020, factor); }
+    void chooseCarRate(double factor) { assign(settings_.CompCarFBRate8020, factor); }
+    void chooseMaintenancePlan(bool yes) { assign(settings_.CompCarMPYesNo, yes); }
     const Settings& settings() const { return settings_; }
     // Which option of a pair shows selected: an odd stored factor keeps the design's "80%".
     bool travelRate20Shown() const { return settings_.TAIncRate8020 == 0.2; }
@@ -130,8 +129,9 @@ public:
 
     void showSetupPanel() { setupPanel_ = true; }
     bool setupPanelVisible() const { return setupPanel_; }
-    // cmdSetupOK: the 27.5 check (back windows), the save, the panel hidden, Calculate. Returns
-    // a failed save's message and then any refusal of the calculation.
+    // cmdSetupOK: the 27.5 check (back windows: a sum above it is told and the panel stays open,
+    // nothing saved), the save, the panel hidden, Calculate. Returns a failed save's message and
+    // then any refusal of the calculation.
     std::vector<Message> setupOk();
 
     // ---- Calculate ----
@@ -166,18 +166,26 @@ public:
     bool printEnabled() const { return !setupPanel_ && !overLimit_; }
 
     // ---- print panel ----
-    // cmdPrint: Calculate, then the panel. Returns what Calculate returned.
+    // cmdPrint: Calculate, then the panel; a refused Calculate opens no panel. Returns what
+    // Calculate returned.
     Outcome print();
     bool printPanelVisible() const { return printPanel_; }
     void cancelPrint() { printPanel_ = false; }
     void setName(const std::string& name);
     const std::string& name() const { return name_; }
+    // Nothing (an empty job) while the results are out of date.
     PrintJob printDirect(); // cmdPD: PrintDestination 1
     PrintJob viewReport();  // cmdVR: PrintDestination 0
     // SalPackPrint's row and template.
     PrintJob SalPackPrint() const;
 
 private:
+    template <class T, class V> void assign(T& field, V value) {
+        if (field != static_cast<T>(value)) {
+            field = static_cast<T>(value);
+            stale_ = true;
+        }
+    }
     std::optional<Message> backCalc();
     void forwardCalc();
     void commonRules(); // steps 1 to 4

@@ -194,29 +194,36 @@ std::optional<Message> CarAllowanceModel::setNumber(const std::string& control, 
     if (!target || control == editName(12))
         return std::nullopt;
     const bool wear = control == editName(10), lease = control == editName(11);
-    if (wear || lease) {
-        const double other = wear ? v().lease : v().wearTear;
-        if (value > 0 && other > 0) {
-            *target = 0;
-            return Message{"Single Payment", "Only one amount for either Wear & Tear or Lease payments will be accepted",
-                           Message::Icon::Error, control};
-        }
-        if (value < 0)
-            return std::nullopt;
-    }
+    // Wear and tear beside a lease is checked when the field is left (leaveNumber), so the
+    // first digit typed does not end the entry.
+    if ((wear || lease) && value < 0)
+        return std::nullopt;
+    if (*target != value)
+        stale_ = true;
     *target = value;
     return std::nullopt;
 }
 
-std::optional<Message> CarAllowanceModel::leaveNumber(const std::string&) {
-    return std::nullopt;
+std::optional<Message> CarAllowanceModel::leaveNumber(const std::string& control) {
+    const bool wear = control == editName(10), lease = control == editName(11);
+    if (!wear && !lease)
+        return std::nullopt;
+    double* target = slot(control);
+    const double other = wear ? v().lease : v().wearTear;
+    if (!target || !(*target > 0) || !(other > 0))
+        return std::nullopt;
+    *target = 0;
+    stale_ = true;
+    return Message{"Single Payment", "Only one amount for either Wear & Tear or Lease payments will be accepted",
+                   Message::Icon::Error, control};
 }
 
 void CarAllowanceModel::setDate(const std::string& control, double dayNumber) {
-    if (control == "dtCarAlStartDate")
-        startDate_ = dayNumber;
-    else if (control == "dtCarAlEndDate")
-        endDate_ = dayNumber;
+    double* date = control == "dtCarAlStartDate" ? &startDate_ : control == "dtCarAlEndDate" ? &endDate_ : nullptr;
+    if (date && *date != dayNumber) {
+        *date = dayNumber;
+        stale_ = true;
+    }
 }
 
 void CarAllowanceModel::setInclude(const std::string& control, bool on) {
@@ -228,6 +235,7 @@ void CarAllowanceModel::setInclude(const std::string& control, bool on) {
 }
 
 void CarAllowanceModel::calculate() {
+    stale_ = false;
     auto& x = v();
     x.D = endDate_ - startDate_ + 1;
     if (x.V == 0 || x.D == 0 || x.businessIn == 0)

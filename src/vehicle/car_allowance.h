@@ -52,10 +52,11 @@ public:
     // Option3 (No) / Option4 (Yes): the layout only, no calculation.
     void setRecordKept(bool kept);
     void setCarName(const std::string& name) { v().carName = name; }
-    // silgEdit1 .. silgEdit11. A wear-and-tear amount beside a lease amount (or the other way
-    // round) is refused with the "Single Payment" message; the field goes back to 0.
+    // silgEdit1 .. silgEdit11: stored as typed.
     std::optional<Message> setNumber(const std::string& control, double value);
-    // The field is left (or the command line has set it): the "Single Payment" check.
+    // The field is left (or the command line has set it): a wear-and-tear amount beside a lease
+    // amount (or the other way round) is refused with the "Single Payment" message and the
+    // field left goes back to 0.
     std::optional<Message> leaveNumber(const std::string& control);
     void setDate(const std::string& control, double dayNumber);
     // Check1 / Check2: stored, then recalculated.
@@ -63,6 +64,8 @@ public:
 
     // Recalculation (cmdCalculate, Enter, cmdOk, closing, cmdPrint).
     void calculate();
+    // An amount or date changed since the last calculation: the results are shown blank.
+    bool resultsStale() const { return stale_; }
     // Enter anywhere: recalculates and sends the focus to cmdOk.
     void enter();
     void close() { calculate(); }
@@ -119,6 +122,7 @@ private:
     std::string focused_;      // the control that has the focus
     double focusValue_ = 0;    // its value when it got the focus
     std::string focusText_;    // Text1's text when it got the focus
+    bool stale_ = false;
 };
 
 } // namespace gx

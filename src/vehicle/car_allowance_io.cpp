@@ -52,6 +52,8 @@ RowOutcome run(CarAllowanceModel& m, const Row& in) {
             continue;
         if (auto refusal = m.setNumber(control, in.number(kFirstAmount + i, 0)))
             return {refusal, std::nullopt};
+        if (auto refusal = m.leaveNumber(control))
+            return {refusal, std::nullopt};
     }
     m.setDate("dtCarAlStartDate", start);
     m.setDate("dtCarAlEndDate", end);

@@ -311,10 +311,23 @@ void CompanyCarModel::regNumberRule() {
 
 // ---- changes from the window ----
 
+// A typed change puts the shown figures out of date until the next calculation pass.
 void CompanyCarModel::setText(const std::string& control, const std::string& text) { showText(control, text); }
-void CompanyCarModel::setNumber(const std::string& control, double value) { show(control, value); }
-void CompanyCarModel::setChecked(const std::string& control, bool on) { showChecked(control, on); }
-void CompanyCarModel::setDate(const std::string& control, double dayNumber) { show(control, dayNumber); }
+void CompanyCarModel::setNumber(const std::string& control, double value) {
+    if (number(control) != value)
+        stale_ = true;
+    show(control, value);
+}
+void CompanyCarModel::setChecked(const std::string& control, bool on) {
+    if (checked(control) != on)
+        stale_ = true;
+    showChecked(control, on);
+}
+void CompanyCarModel::setDate(const std::string& control, double dayNumber) {
+    if (date(control) != dayNumber)
+        stale_ = true;
+    show(control, dayNumber);
+}
 
 // ---- loading and the register operations ----
 
@@ -450,11 +463,19 @@ void CompanyCarModel::move(int step) {
 }
 
 Message CompanyCarModel::deleteQuestion() const {
-    return Message{};
+    const auto& r = reg();
+    const auto& car = r.cars[static_cast<std::size_t>(r.CurrentCar)];
+    const std::string which = car.CCRegNumber.empty() ? "vehicle number " + std::to_string(r.CurrentCar)
+                                                      : "vehicle " + car.CCRegNumber;
+    return Message{kProgramTitle,
+                   "Delete " + which + " (" + std::to_string(r.CurrentCar) + " of " + std::to_string(r.CMVMaxNum) +
+                       ") from the register? The figures of the other cars are worked out again.",
+                   Message::Icon::Warning, "cmdDelete"};
 }
 
 const FieldSpec& CompanyCarModel::daysField() {
-    static const FieldSpec f{"days", "numCCMonths", FieldKind::Integer, 2, 0, 0, 12, 0, {}};
+    // A leap year's days at most; the figure follows from the dates and is never typed.
+    static const FieldSpec f{"days", "numCCMonths", FieldKind::Integer, 3, 0, 0, 366, 0, {}};
     return f;
 }
 
@@ -483,7 +504,9 @@ void CompanyCarModel::remove() {
         enable("cmdBack", false);
         enable("cmdForward", false);
     }
-    CompCarCalc();
+    // The cars left share the code 3802 total anew; the shown figures take a second pass to
+    // catch up with the records, as Calculate does.
+    calculate();
 }
 
 void CompanyCarModel::calculate() {
@@ -620,6 +643,7 @@ void CompanyCarModel::showTotals() {
 }
 
 void CompanyCarModel::CompCarCalc() {
+    stale_ = false;
     auto& r = rw();
     for (auto& d : r.derived)
         d = CompanyCarDerived{};
@@ -747,9 +771,11 @@ Message CompanyCarModel::endDateRefused(bool outOfRange, bool windowVisible) {
 }
 
 Message CompanyCarModel::daysOutOfRange() {
-    numbers_["numCCMonths"] = 12;
-    return Message{"Incorrect period of use!", "The period of use may only be between 1 and 12 months",
-                   Message::Icon::Error, "numCCMonths"};
+    const FieldSpec& f = daysField();
+    return Message{"Incorrect period of use!",
+                   "The days of use may only be between " + std::to_string(static_cast<int>(f.min)) + " and " +
+                       std::to_string(static_cast<int>(f.max)) + "; they follow from the start and end dates.",
+                   Message::Icon::Error, "dtCCStartDate"};
 }
 
 // ---- state for the window ----

@@ -104,6 +104,8 @@ public:
     std::string takeFocus();
 
     const CompanyCarRegister& reg() const { return s_.vehicle.companyCar; }
+    // An entry changed since the last calculation pass: the results are shown blank.
+    bool resultsStale() const { return stale_; }
 
 private:
     CompanyCarRegister& rw() { return s_.vehicle.companyCar; }
@@ -134,6 +136,7 @@ private:
     std::map<std::string, bool> enabledOverride_;
     bool autoSplitVisible_ = false;
     bool printPanel_ = false;
+    bool stale_ = false;
     std::string focus_;
     double startMin_ = 0, startMax_ = 0, endMin_ = 0, endMax_ = 0;
 };

@@ -6,6 +6,8 @@
 #include <QStyleOptionFrame>
 #include <cmath>
 
+#include "taxengine/day_number.h"
+
 namespace gx::ui {
 
 namespace {
@@ -82,11 +84,10 @@ bool DateEdit::typedIsEmpty() const {
 }
 
 QDate DateEdit::typedDate() const {
-    const QString t = text();
-    // Each part must be complete: "1/3/2024" in the mask is a half-typed entry, not a date.
-    if (t.size() != 10)
-        return {};
-    return QDate::fromString(t, QLatin1String(kFormat));
+    // The mask's blanks are left out of text(): "1_/6_/2024" reads "1/6/2024". A day and a month
+    // of one digit name the same day as their two-digit forms; the year takes all four digits.
+    const auto day = gx::parseDate(text().toStdString());
+    return day ? dateFromDayNumber(*day) : QDate();
 }
 
 void DateEdit::onTextEdited(const QString&) {

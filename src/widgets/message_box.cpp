@@ -74,6 +74,30 @@ void showMessage(QWidget* parent, const gx::Message& message) {
     focusNamedChild(parent, QString::fromStdString(message.focusTarget));
 }
 
+namespace {
+QuestionHandler& questionSlot() {
+    static QuestionHandler handler;
+    return handler;
+}
+} // namespace
+
+QuestionHandler setQuestionHandler(QuestionHandler handler) {
+    QuestionHandler previous = std::move(questionSlot());
+    questionSlot() = std::move(handler);
+    return previous;
+}
+
+bool askQuestion(QWidget* parent, const gx::Message& question) {
+    if (auto& handler = questionSlot())
+        return handler(parent, question);
+    const QString title = QString::fromStdString(question.title.empty() ? gx::kProgramTitle : question.title);
+    QMessageBox box(QMessageBox::Question, title, QString::fromStdString(question.text),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 MessageRecorder::MessageRecorder()
     : previous_(setMessageHandler([this](QWidget*, const gx::Message& m) { messages_.push_back(m); })) {}
 

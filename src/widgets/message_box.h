@@ -36,6 +36,12 @@ MessageHandler setMessageHandler(MessageHandler handler);
 // Returns the widget that got the focus, or null.
 QWidget* focusNamedChild(QWidget* parent, const QString& objectName);
 
+// Asks `question` with Yes and No (No the default, so a stray Enter removes nothing); true for
+// Yes. Tests answer through setQuestionHandler instead of a modal box.
+bool askQuestion(QWidget* parent, const gx::Message& question);
+using QuestionHandler = std::function<bool(QWidget* parent, const gx::Message& question)>;
+QuestionHandler setQuestionHandler(QuestionHandler handler);
+
 // Records every message shown while it lives (for tests). Restores the previous handler on
 // destruction. Not copyable.
 class MessageRecorder {

@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolTip>
+#include <QTimer>
+#include <QPointer>
 #include <QApplication>
 #include <QMetaMethod>
 #include <QValidator>
@@ -164,13 +166,13 @@ bool NumberEdit::commitText(bool leaving) {
             emit valueChanged(value_);
         }
         if (!figure) {
-            cue(acceptsText(), true);
+            cue(acceptsText(), true, leaving);
         } else {
             const bool heard = isSignalConnected(QMetaMethod::fromSignal(&NumberEdit::outOfRange));
             if (rangeCue_)
                 cue(tr("%1 is outside what this field takes.").arg(formatFixed(v, decimals_)) +
                         QLatin1Char(' ') + acceptsText(),
-                    !heard);
+                    !heard, leaving);
             else if (!heard)
                 gx::ui::beep();
             emit outOfRange(v);
@@ -205,12 +207,22 @@ QString NumberEdit::acceptsText() const {
     return what;
 }
 
-void NumberEdit::cue(const QString& text, bool withBeep) {
+void NumberEdit::cue(const QString& text, bool withBeep, bool leaving) {
     if (withBeep)
         gx::ui::beep();
     setStatusTip(text);
     // Shown under the edit, where the eye is; it stays until the pointer or the focus moves on.
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
+    // When the entry was refused as the focus left, the tip would close at once with the focus
+    // arriving elsewhere: it is shown once the focus has settled, so Tab says what Enter says.
+    if (leaving) {
+        QPointer<NumberEdit> self(this);
+        QTimer::singleShot(0, this, [self, text] {
+            if (self)
+                QToolTip::showText(self->mapToGlobal(QPoint(0, self->height())), text, self);
+        });
+    } else {
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
+    }
     emit inputRefused(text);
 }
 

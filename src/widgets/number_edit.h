@@ -97,7 +97,7 @@ private:
     void onTextEdited(const QString& text);
     bool inRange(double v) const;
     bool commitText(bool leaving);
-    void cue(const QString& text, bool withBeep);
+    void cue(const QString& text, bool withBeep, bool leaving = false);
 
     int digits_ = 0;
     int decimals_ = 0;

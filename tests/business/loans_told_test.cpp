@@ -73,9 +73,10 @@ TEST(LoanBusterEmptyLoan, LeavesNoNegativeRepaymentForTheLoansWindow) {
         m.LoanCalc();
         EXPECT_GE(m.principal(), 0);
         EXPECT_GE(m.repayment(), 0);
-        if (m.monthlySchedule())
+        if (m.monthlySchedule()) {
             for (const auto& line : m.months())
                 EXPECT_LE(line.balance, m.principal() + 0.005);
+        }
     }
 }
 

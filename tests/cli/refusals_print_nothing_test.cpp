@@ -42,18 +42,18 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-struct Run {
+struct CliRun {
     int code = -1;
     std::string out, err;
 };
 
-Run cli(const Folder& data, const std::string& args, const json& input) {
+CliRun cli(const Folder& data, const std::string& args, const json& input) {
     std::ofstream(data.file("in.json")) << input.dump();
     const std::string command = "GROSSUP_DATA_DIR='" + data.path.string() + "' " GROSSUP_CLI " " + args +
                                 " --input '" + data.file("in.json") + "' > '" + data.file("out") + "' 2> '" +
                                 data.file("err") + "'";
     const int status = std::system(command.c_str());
-    Run r;
+    CliRun r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = slurp(data.file("out"));
     r.err = slurp(data.file("err"));
@@ -76,7 +76,7 @@ const std::vector<Refusal>& refusals() {
          "R/Fund"},
         {"monthly, dates in two months", "monthly",
          {{"age", 40}, {"salary", 30000}, {"startDate", "01/03/2024"}, {"endDate", "30/04/2024"}},
-         "month"},
+         "same Month"},
         {"loans, a rate above 50 %", "loans",
          {{"mode", "Interest rate"}, {"principal", 100000}, {"period", 24}, {"repayment", 7000}},
          "above 50"},
@@ -88,7 +88,7 @@ TEST(CliRefusals, ACalculationTheWindowRefusesIsExit1WithTheReason) {
     for (const auto& c : refusals()) {
         SCOPED_TRACE(c.name);
         Folder data;
-        const Run r = cli(data, std::string("calc ") + c.calculator, c.input);
+        const CliRun r = cli(data, std::string("calc ") + c.calculator, c.input);
         EXPECT_EQ(r.code, 1) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
     }
@@ -100,7 +100,7 @@ TEST(CliRefusals, APrintAfterARefusalIsExit1WithNothingWritten) {
         SCOPED_TRACE(c.name);
         Folder data;
         const std::string pdf = data.file("out.pdf");
-        const Run r = cli(data, std::string("print ") + c.calculator + " --language en --pdf '" + pdf + "'", c.input);
+        const CliRun r = cli(data, std::string("print ") + c.calculator + " --language en --pdf '" + pdf + "'", c.input);
         EXPECT_EQ(r.code, 1) << r.out << r.err;
         EXPECT_FALSE(fs::exists(pdf));
     }
@@ -111,11 +111,11 @@ TEST(CliRefusals, APrintAfterARefusalIsExit1WithNothingWritten) {
 TEST(CliPrint, TheMonthlyPageCarriesTheFiguresOfItsOwnInput) {
     Folder data;
     const json input = {{"age", 40}, {"salary", 50000}, {"startDate", "01/03/2024"}, {"endDate", "31/03/2024"}};
-    const Run calc = cli(data, "calc monthly", input);
+    const CliRun calc = cli(data, "calc monthly", input);
     ASSERT_EQ(calc.code, 0) << calc.err;
     const json out = json::parse(calc.out);
     const std::string pdf = data.file("out.pdf");
-    const Run print = cli(data, "print monthly --language en --pdf '" + pdf + "'", input);
+    const CliRun print = cli(data, "print monthly --language en --pdf '" + pdf + "'", input);
     ASSERT_EQ(print.code, 0) << print.err;
     ASSERT_TRUE(fs::exists(pdf));
     const auto table = gx::readReportTable(data.file("Crysprin.db"), "IRP5Mon");
@@ -141,7 +141,7 @@ TEST(CliPrint, TheMonthlyPageCarriesTheFiguresOfItsOwnInput) {
 // An empty loan in the loan buster gives no negative repayment.
 TEST(CliLoans, NoNegativeRepaymentOrPrincipal) {
     Folder data;
-    const Run r = cli(data, "calc loan-buster", json{{"principal", 0}, {"period", 0}, {"rate", 0}, {"extra", 0}});
+    const CliRun r = cli(data, "calc loan-buster", json{{"principal", 0}, {"period", 0}, {"rate", 0}, {"extra", 0}});
     ASSERT_EQ(r.code, 0) << r.err;
     const json out = json::parse(r.out);
     for (const char* key : {"repayment", "newRepayment", "extra"})

@@ -127,11 +127,13 @@ std::string calculate(Window& w, const TaxWindowKind& k) {
     const auto before = k.shown(*w.model);
     auto refusal = w.model->calculate();
     if (!refusal)
-        return "";
+        return w.model->resultsStale() ? "!a Calculate that went through left its results out of date" : "";
     if (refusal->title.empty())
         return "!a refusal without a title";
     if (k.shown(*w.model) != before)
         return "!a refused Calculate changed a result";
+    if (!w.model->resultsStale())
+        return "!a refused Calculate left its results shown as up to date";
     return "refused: " + refusal->text;
 }
 
@@ -343,9 +345,14 @@ void playTaxWindow(const TaxWindowKind& k) {
              return "";
          }},
         {"Print", buttons,
-         [&](Rng&) {
-             w.model->showPrintPanel();
-             return std::string();
+         [&](Rng&) -> std::string {
+             // Calculate first; the panel only when it went through.
+             const auto refusal = w.model->openPrintPanel();
+             if (w.model->printPanelVisible() == refusal.has_value())
+                 return refusal ? "!Print opened the panel after a refused Calculate" : "!Print showed no panel";
+             if (w.model->resultsStale() != refusal.has_value())
+                 return "!Print left the results' state wrong";
+             return refusal ? "refused: " + refusal->text : std::string();
          }},
         {"language", printing,
          [&](Rng& rng) {
@@ -365,16 +372,22 @@ void playTaxWindow(const TaxWindowKind& k) {
          }},
         {"Print directly", printing,
          [&](Rng&) -> std::string {
+             const bool stale = w.model->resultsStale();
              PrintJob job = w.model->printDirect();
              if (w.shared.PrintDestination != 1 || w.model->printPanelVisible())
                  return "!printing directly left the destination or the panel wrong";
+             if (stale)
+                 return job.table.empty() ? "out of date: nothing printed" : "!out-of-date results printed";
              return finiteRow(job);
          }},
         {"View/Export", printing,
          [&](Rng&) -> std::string {
+             const bool stale = w.model->resultsStale();
              PrintJob job = w.model->viewReport();
              if (w.shared.PrintDestination != 0 || w.model->printPanelVisible())
                  return "!the preview left the destination or the panel wrong";
+             if (stale)
+                 return job.table.empty() ? "out of date: nothing printed" : "!out-of-date results printed";
              return finiteRow(job);
          }},
         {"Cancel", printing,
@@ -492,21 +505,29 @@ TEST(RozuzEzeEvents, RandomSequencesKeepTheWindowsRules) {
          }},
         {"Print", nullptr,
          [&](Rng&) {
-             model->showPrintPanel();
-             return std::string();
+             // Calculate first, then the panel.
+             calculatedOn = shared.tax.TaxableIncome;
+             model->openPrintPanel();
+             return model->resultsStale() ? std::string("!Print left the results out of date") : std::string();
          }},
         {"Print directly", [&] { return model->printPanelVisible(); },
          [&](Rng&) -> std::string {
+             const bool stale = model->resultsStale();
              PrintJob job = model->printDirect();
              if (shared.PrintDestination != 1 || model->printPanelVisible())
                  return "!printing directly left the destination or the panel wrong";
+             if (stale)
+                 return job.table.empty() ? "out of date: nothing printed" : "!out-of-date results printed";
              return finiteRow(job);
          }},
         {"View/Export", [&] { return model->printPanelVisible(); },
          [&](Rng&) -> std::string {
+             const bool stale = model->resultsStale();
              PrintJob job = model->viewReport();
              if (shared.PrintDestination != 0 || model->printPanelVisible())
                  return "!the preview left the destination or the panel wrong";
+             if (stale)
+                 return job.table.empty() ? "out of date: nothing printed" : "!out-of-date results printed";
              return finiteRow(job);
          }},
         {"Cancel", [&] { return model->printPanelVisible(); },

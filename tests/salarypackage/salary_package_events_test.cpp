@@ -2,8 +2,9 @@
 // limits, Calculate, the Setup panel and its OK, Print and the print panel, OK and opening a
 // window again, another of the four windows opened on the same settings store, Initialise All),
 // checked after every step: nothing throws or hangs, no result or printout figure is NaN or
-// infinite, no tax is negative, inputs alone never change a result, a refused Calculate keeps
-// the step's results and says why (silently only for a zero target or package), and the
+// infinite, no tax is negative, inputs alone never change a figure (they put it out of date), a
+// refused Calculate leaves no figure and says why (silently only for a zero target or package),
+// out-of-date results are never printed, and the
 // buttons, panels and warning line keep to the windows' rules.
 #include <gtest/gtest.h>
 
@@ -123,8 +124,15 @@ std::string calculated(const SalaryPackageModel& m, const SalaryPackageModel::Ou
             return "!a silent refusal of a target or package that is not 0";
         if (!back && m.target() != 0)
             return "!a forward window refused a package that is not 0";
-        if (stepResults(m) != stepsBefore)
-            return "!a refused Calculate changed the results of the last calculation";
+        // A refusal leaves no figure: the working values of a refused search belong to no answer.
+        (void)stepsBefore;
+        if (!m.resultsStale())
+            return "!a refused Calculate left the results standing as up to date";
+        const auto& empty = m.results();
+        for (double v : {empty.numGrossSal, empty.numTotCostComp, empty.numTaxDeduct, empty.numMAns,
+                         empty.numUIFCont, empty.numCCUIFCont, empty.numCCSkillLev, empty.TrialSal})
+            if (v != 0)
+                return "!a refused Calculate left a figure behind";
         if (!back && m.overLimitVisible())
             return "!a refused forward Calculate left the over-limit line shown";
         if (back && m.overLimitVisible() != (r.EmpRF + r.ErRF > r.AllowRF))
@@ -133,6 +141,8 @@ std::string calculated(const SalaryPackageModel& m, const SalaryPackageModel::Ou
     }
     if (m.target() == 0)
         return "!a target or package of 0 was calculated";
+    if (m.resultsStale())
+        return "!a Calculate that went through left its results out of date";
     if (m.overLimitVisible() != (r.EmpRF + r.ErRF > r.AllowRF))
         return "!the over-limit line does not follow the contributions";
     if (r.AllowRF < 0 || r.AllowRF > fundCap(m.form()))
@@ -150,10 +160,12 @@ std::string calculated(const SalaryPackageModel& m, const SalaryPackageModel::Ou
     return "";
 }
 
+// Typing never clears a percentage; Setup OK in a back window refuses a sum above 27.5 and keeps
+// the panel open, so no such sum is ever saved or calculated with there.
 std::string fundSumKept(const SalaryPackageModel& m) {
     const auto& s = m.settings();
-    if (m.form().back() && s.PensionCont + s.EmployerPenCont > kFundPercentLimit)
-        return "!fund percentages above 27.5 together kept in a back-calculation window";
+    if (m.form().back() && !m.setupPanelVisible() && s.PensionCont + s.EmployerPenCont > kFundPercentLimit)
+        return "!fund percentages above 27.5 together taken past Setup OK in a back-calculation window";
     return "";
 }
 
@@ -258,8 +270,10 @@ void playSalaryPackage(std::uint64_t seed) {
                  else
                      m->setSkillLevy(v);
              });
-             if (broken.empty() && (f.key == "pensionPercent" || f.key == "employerPensionPercent"))
-                 broken = fundSumKept(*m);
+             if (broken.empty() && f.key == "pensionPercent" && m->settings().PensionCont != v)
+                 broken = "!the employee fund percentage typed was not kept";
+             if (broken.empty() && f.key == "employerPensionPercent" && m->settings().EmployerPenCont != v)
+                 broken = "!the employer fund percentage typed was not kept";
              return broken.empty() ? f.key + "=" + std::to_string(v) : broken;
          }},
         {"Setup option chosen", setup,
@@ -288,10 +302,19 @@ void playSalaryPackage(std::uint64_t seed) {
         {"Setup OK", setup,
          [&](Rng&) -> std::string {
              const auto before = stepResults(*m);
+             const auto& typed = m->settings();
+             const bool overLimit =
+                 m->form().back() && typed.PensionCont + typed.EmployerPenCont > kFundPercentLimit;
              const auto messages = m->setupOk();
              for (const auto& msg : messages)
                  if (msg.title.empty())
                      return "!a Setup OK message without a title: " + msg.text;
+             if (overLimit) {
+                 if (!m->setupPanelVisible() || messages.size() != 1 ||
+                     messages[0].text.find("27.5%") == std::string::npos)
+                     return "!a fund sum above 27.5 passed Setup OK without a message naming the limit";
+                 return "fund sum above 27.5 refused";
+             }
              if (m->setupPanelVisible())
                  return "!the Setup panel stayed open";
              if (auto broken = fundSumKept(*m); !broken.empty())
@@ -307,9 +330,11 @@ void playSalaryPackage(std::uint64_t seed) {
          }},
         {"Print", [&] { return m->printEnabled(); },
          [&](Rng&) -> std::string {
-             auto broken = calculateWith([&] { return m->print(); });
-             if (!m->printPanelVisible())
-                 return "!Print did not show the print panel";
+             SalaryPackageModel::Outcome out;
+             auto broken = calculateWith([&] { return out = m->print(); });
+             if (m->printPanelVisible() == out.refused)
+                 return out.refused ? "!Print opened the panel after a refused Calculate"
+                                    : "!Print did not show the print panel";
              return broken;
          }},
         {"name typed", printing,
@@ -323,9 +348,12 @@ void playSalaryPackage(std::uint64_t seed) {
         {"Print directly or View/Export", printing,
          [&](Rng& rng) -> std::string {
              const bool direct = rng() % 2;
+             const bool stale = m->resultsStale();
              const PrintJob job = direct ? m->printDirect() : m->viewReport();
              if (w.shared.PrintDestination != (direct ? 1 : 0) || m->printPanelVisible())
                  return "!printing left the destination or the panel wrong";
+             if (stale)
+                 return job.table.empty() ? "out of date: nothing printed" : "!out-of-date results printed";
              if (job.rows.size() != 1 || job.templateName != m->form().templateName ||
                  job.previewTitle != m->form().previewTitle)
                  return "!a printout that is not one row on the window's template and title";

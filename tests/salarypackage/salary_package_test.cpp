@@ -32,7 +32,7 @@ struct Window {
 const gx::SalaryPackageForm* const kAll[] = {&gx::kGrossupMonthly, &gx::kGrossupAnnual, &gx::kForwardMonthly,
                                              &gx::kForwardAnnual};
 
-TEST(SalaryPackage, FundPercentagesAbove27Point5AreClearedInTheBackWindowsOnly) {
+TEST(SalaryPackage, FundPercentagesAreKeptAsTypedAndCheckedOnSetupOkInTheBackWindows) {
     for (const auto* form : kAll) {
         SCOPED_TRACE(form->window);
         Window w(*form);
@@ -41,9 +41,8 @@ TEST(SalaryPackage, FundPercentagesAbove27Point5AreClearedInTheBackWindowsOnly) 
         EXPECT_EQ(w.model.settings().PensionCont, 20);
         EXPECT_EQ(w.model.settings().EmployerPenCont, 7.5);
         w.model.setEmployerPenCont(7.6);
-        const double expected = form->back() ? 0 : 20;
-        EXPECT_EQ(w.model.settings().PensionCont, expected);
-        EXPECT_EQ(w.model.settings().EmployerPenCont, form->back() ? 0 : 7.6);
+        EXPECT_EQ(w.model.settings().PensionCont, 20);
+        EXPECT_EQ(w.model.settings().EmployerPenCont, 7.6);
     }
     // Values loaded from the store (saved by a forward window) are not checked at load; Setup OK
     // checks them in a back window.
@@ -59,10 +58,18 @@ TEST(SalaryPackage, FundPercentagesAbove27Point5AreClearedInTheBackWindowsOnly) 
     back.model.showSetupPanel();
     EXPECT_FALSE(back.model.mainButtonsEnabled());
     EXPECT_FALSE(back.model.printEnabled());
+    // OK names the limit and keeps the panel open; nothing is saved.
+    const auto refused = back.model.setupOk();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].text.find("27.5%"), std::string::npos);
+    EXPECT_TRUE(back.model.setupPanelVisible());
+    EXPECT_EQ(back.model.settings().PensionCont, 20);
+    // The user lowers the sum; OK then saves and calculates.
+    back.model.setPensionCont(0);
+    back.model.setEmployerPenCont(0);
     EXPECT_TRUE(back.model.setupOk().empty());
     EXPECT_FALSE(back.model.setupPanelVisible());
     EXPECT_TRUE(back.model.mainButtonsEnabled());
-    EXPECT_EQ(back.model.settings().PensionCont, 0);
     const auto stored = gx::loadSettings(back.shared.SettingsStorePath).settings;
     EXPECT_EQ(stored.PensionCont, 0);
     EXPECT_EQ(stored.EmployerPenCont, 0);

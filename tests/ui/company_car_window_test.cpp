@@ -49,6 +49,8 @@ private:
 void CompanyCarWindowTest::initTestCase() {
     QVERIFY(dataDir_.isValid());
     qputenv("GROSSUP_DATA_DIR", dataDir_.path().toUtf8());
+    // Delete asks first; these tests answer Yes, as a user who means it does.
+    gx::ui::setQuestionHandler([](QWidget*, const gx::Message&) { return true; });
 }
 
 void CompanyCarWindowTest::init() {

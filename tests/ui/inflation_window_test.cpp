@@ -51,13 +51,15 @@ void InflationWindowTest::spinsWrapAndBeep_data() {
     QTest::addColumn<QString>("periodAfter");
     QTest::addColumn<QString>("rateAfter");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("period down from 1") << "1" << "6" << "spPeriod" << false << "40" << "6.000" << 1;
-    QTest::newRow("period up from 40") << "40" << "6" << "spPeriod" << true << "1" << "6.000" << 0;
-    QTest::newRow("period at 0 up") << "0" << "6" << "spPeriod" << true << "0" << "6.000" << 0;
-    QTest::newRow("period at 0 down") << "0" << "6" << "spPeriod" << false << "0" << "6.000" << 0;
+    // The spins stop at the edits' own limits (period 0 to 40, rate -5 to 40) and beep there.
+    QTest::newRow("period down from 1") << "1" << "6" << "spPeriod" << false << "0" << "6.000" << 0;
+    QTest::newRow("period up from 40") << "40" << "6" << "spPeriod" << true << "40" << "6.000" << 1;
+    QTest::newRow("period at 0 up") << "0" << "6" << "spPeriod" << true << "1" << "6.000" << 0;
+    QTest::newRow("period at 0 down") << "0" << "6" << "spPeriod" << false << "0" << "6.000" << 1;
     QTest::newRow("rate up from 29.75") << "5" << "29.75" << "spInflation" << true << "5" << "30.000" << 0;
-    QTest::newRow("rate up from 30") << "5" << "30" << "spInflation" << true << "5" << "-5.000" << 0;
-    QTest::newRow("rate down from -5") << "5" << "-5" << "spInflation" << false << "5" << "30.000" << 0;
+    QTest::newRow("rate up from 35") << "5" << "35" << "spInflation" << true << "5" << "35.250" << 0;
+    QTest::newRow("rate up from 40") << "5" << "40" << "spInflation" << true << "5" << "40.000" << 1;
+    QTest::newRow("rate down from -5") << "5" << "-5" << "spInflation" << false << "5" << "-5.000" << 1;
     QTest::newRow("rate up from -0.25 to 0") << "5" << "-0.25" << "spInflation" << true << "5" << "0.000" << 1;
 }
 

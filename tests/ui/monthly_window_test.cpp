@@ -209,9 +209,9 @@ void MonthlyWindowTest::calculateRefusesBadPeriods() {
     QCOMPARE(QString::fromStdString(seen.last().text), text);
     QCOMPARE(seen.last().icon, gx::Message::Icon::Error);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    // Nothing was recalculated.
-    QCOMPARE(shown(&w, "numMAns"), QString("4 783.08"));
-    QCOMPARE(shown(&w, "numMAns3"), QString("300.00"));
+    // Nothing was recalculated, and no figure of the earlier inputs is left standing.
+    QCOMPARE(shown(&w, "numMAns"), QString());
+    QCOMPARE(shown(&w, "numMAns3"), QString());
 }
 
 void MonthlyWindowTest::dateEditsRejectEntries_data() {

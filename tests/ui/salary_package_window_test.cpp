@@ -121,13 +121,20 @@ void SalaryPackageWindowTest::fundPercentagesAreCheckedInTheBackWindowsOnly() {
     typeInto(&w, "numPenPercentage", "7.5");
     QCOMPARE(shown(&w, "numPenContPerc"), QStringLiteral("20.000"));
     QCOMPARE(shown(&w, "numPenPercentage"), QStringLiteral("7.500"));
+    // Never cleared while typing; Setup OK in a back window names the limit and saves nothing.
+    const auto before = gx::loadSettings(stores.shared.SettingsStorePath).settings;
     typeInto(&w, "numPenPercentage", "7.6");
-    QCOMPARE(shown(&w, "numPenContPerc"), f.back() ? QStringLiteral("0.000") : QStringLiteral("20.000"));
-    QCOMPARE(shown(&w, "numPenPercentage"), f.back() ? QStringLiteral("0.000") : QStringLiteral("7.600"));
+    QCOMPARE(shown(&w, "numPenContPerc"), QStringLiteral("20.000"));
+    QCOMPARE(shown(&w, "numPenPercentage"), QStringLiteral("7.600"));
+    gx::ui::MessageRecorder seen;
     click(&w, "cmdSetupOK");
+    QCOMPARE(seen.count(), f.back() ? 1 : 0);
+    if (f.back())
+        QVERIFY(QString::fromStdString(seen.last().text).contains("27.5%"));
+    QCOMPARE(panelShowing(&w, "fraSetup"), f.back());
     const auto stored = gx::loadSettings(stores.shared.SettingsStorePath).settings;
-    QCOMPARE(stored.PensionCont, f.back() ? 0.0 : 20.0);
-    QCOMPARE(stored.EmployerPenCont, f.back() ? 0.0 : 7.6);
+    QCOMPARE(stored.PensionCont, f.back() ? before.PensionCont : 20.0);
+    QCOMPARE(stored.EmployerPenCont, f.back() ? before.EmployerPenCont : 7.6);
 }
 
 void SalaryPackageWindowTest::calculateShowsTheGrossSalary() {

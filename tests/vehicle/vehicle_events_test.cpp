@@ -720,7 +720,12 @@ void playCarAllowance() {
              const double atFocus = m->number(c);
              const double v = events::valueWithin(fieldOf(c), rng);
              std::optional<Message> msg;
-             auto broken = notRecalculated(*m, [&] { msg = m->setNumber(c, v); });
+             // Typed, then the field left: the one-of-the-two rule is judged on leaving.
+             auto broken = notRecalculated(*m, [&] {
+                 msg = m->setNumber(c, v);
+                 if (!msg)
+                     msg = m->leaveNumber(c);
+             });
              if (!broken.empty())
                  return broken;
              if (msg) {
@@ -742,7 +747,12 @@ void playCarAllowance() {
              m->focusGained(c);
              const double v = rng() % 4 ? std::floor(std::uniform_real_distribution<double>(1, 20000)(rng)) : 0;
              std::optional<Message> msg;
-             auto broken = notRecalculated(*m, [&] { msg = m->setNumber(c, v); });
+             // Typed, then the field left: the one-of-the-two rule is judged on leaving.
+             auto broken = notRecalculated(*m, [&] {
+                 msg = m->setNumber(c, v);
+                 if (!msg)
+                     msg = m->leaveNumber(c);
+             });
              if (!broken.empty())
                  return broken;
              if (msg.has_value() != (v > 0 && other > 0))

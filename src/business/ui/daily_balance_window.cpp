@@ -9,6 +9,7 @@
 
 #include "business/ui/finance_controls.h"
 #include "business/ui/finance_print_view.h"
+#include "widgets/stale_results.h"
 #include "widgets/activation.h"
 #include "widgets/beep.h"
 #include "widgets/date_edit.h"
@@ -106,7 +107,10 @@ DailyBalanceWindow::DailyBalanceWindow(gx::SharedState& shared, QWidget* parent)
     connect(rateSpin, &SpinButtons::down, this, [this] { rateSpun(model_.spinRateDown()); });
     connect(ok_, &QPushButton::clicked, this, &QWidget::close);
     connect(buttons.calculate, &QPushButton::clicked, this, &DailyBalanceWindow::calculate);
-    connect(buttons.print, &QPushButton::clicked, this, [this] { printView_->print(model_.print(), ok_); });
+    connect(buttons.print, &QPushButton::clicked, this, [this] {
+        printView_->print(model_.print(), ok_);
+        showResults(); // Print calculated
+    });
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &DailyBalanceWindow::activate);
 
     tabChain({capital_, start_, end_, rate_, ok_, buttons.calculate, buttons.print});
@@ -141,6 +145,9 @@ void DailyBalanceWindow::calculate() {
 void DailyBalanceWindow::showResults() {
     interest_->setValue(static_cast<double>(model_.interest()));
     days_->setValue(model_.days());
+    if (!stale_)
+        stale_ = new StaleResults(this, [this] { return model_.resultsStale(); }, {interest_, days_});
+    stale_->mirror();
 }
 
 void DailyBalanceWindow::dateSpun(bool moved) {

@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace gx::ui {
 
+class StaleResults;
+
 class DateEdit;
 class DecimalEdit;
 class FinancePrintView;
@@ -37,6 +39,7 @@ private:
     DecimalEdit* rate_ = nullptr;     // numIntRate
     ResultField* interest_ = nullptr; // numAnsDB1
     ResultField* days_ = nullptr;     // numAnsDB2
+    StaleResults* stale_ = nullptr;   // blanks the results while out of date
     FinancePrintView* printView_ = nullptr;
     QPushButton* ok_ = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include "business/ui/finance_controls.h"
 #include "business/ui/finance_print_view.h"
+#include "widgets/stale_results.h"
 #include "widgets/activation.h"
 #include "widgets/beep.h"
 #include "widgets/message_box.h"
@@ -75,8 +76,12 @@ InflationWindow::InflationWindow(gx::SharedState& shared, QWidget* parent) : QWi
     connect(rateSpin, &SpinButtons::down, this, [this] { spun(model_.spinRateDown()); });
     connect(ok_, &QPushButton::clicked, this, &QWidget::close);
     connect(buttons.calculate, &QPushButton::clicked, this, &InflationWindow::calculate);
-    connect(buttons.print, &QPushButton::clicked, this, [this] { printView_->print(model_.print(), ok_); });
+    connect(buttons.print, &QPushButton::clicked, this, [this] {
+        printView_->print(model_.print(), ok_);
+        showResults(); // Print calculated
+    });
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &InflationWindow::activate);
+    stale_ = new StaleResults(this, [this] { return model_.resultsStale(); }, {futureCost_, buyingPower_});
 
     tabChain({presentCost_, period_, rate_, ok_, buttons.calculate, buttons.print});
 
@@ -107,6 +112,8 @@ void InflationWindow::showResults() {
     if (!tooLarge)
         futureCost_->setValue(v.futureCost);
     buyingPower_->setValue(v.buyingPower);
+    if (stale_)
+        stale_->mirror();
 }
 
 void InflationWindow::spun(bool beeped) {

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace gx::ui {
 
+class StaleResults;
+
 class FinancePrintView;
 class IntegerEdit;
 class DecimalEdit;
@@ -36,6 +38,7 @@ private:
     DecimalEdit* rate_ = nullptr;        // numInflaRate
     ResultField* futureCost_ = nullptr;  // numAns1
     ResultField* buyingPower_ = nullptr; // numAns2
+    StaleResults* stale_ = nullptr;   // blanks the results while out of date
     QLabel* tooLarge_ = nullptr;
     FinancePrintView* printView_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "business/loans.h"
+#include "widgets/stale_results.h"
 #include "business/ui/finance_controls.h"
 #include "business/ui/loans_controls.h"
 #include "printing/report_runner.h"
@@ -92,6 +93,12 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     line(QStringLiteral("Total repayments"), QStringLiteral(": R"), answers_[1], answers_[6], QString());
     grid->setRowMinimumHeight(row++, 8);
     line(QStringLiteral("Extra voluntary payments"), QStringLiteral(": R"), extra_, nullptr, QString());
+    // What Calculate did to the extra payment typed, in room kept for it.
+    extraNote_ = new QLabel(this);
+    extraNote_->setObjectName(QStringLiteral("lblExtraNote"));
+    extraNote_->setWordWrap(true);
+    extraNote_->setMinimumHeight(fontMetrics().lineSpacing() * 2 + 4);
+    grid->addWidget(extraNote_, row++, 0, 1, 5);
     grid->addWidget(rule(this), row++, 2);
     line(QStringLiteral("Total saving"), QStringLiteral(": R"), answers_[7], nullptr, QString());
     grid->addWidget(rule(this), row++, 2);
@@ -158,10 +165,19 @@ void LoanBusterWindow::showValues() {
     for (int i = 0; i < 8; ++i)
         answers_[i]->setValue(shown[i]);
     newPeriod_->setValue(d.newPeriod);
+    extraNote_->setText(QString::fromStdString(model_.extraNote()));
+    if (!stale_) {
+        std::vector<ResultField*> results(answers_.begin(), answers_.end());
+        results.push_back(repayment_);
+        results.push_back(newPeriod_);
+        stale_ = new StaleResults(this, [this] { return model_.resultsStale(); }, results);
+    }
+    stale_->mirror();
 }
 
 void LoanBusterWindow::print() {
     const auto job = model_.print();
+    showValues(); // Print calculated when the figures were out of date
     if (!job) {
         focusNamedChild(this, QStringLiteral("cmdOK"));
         return;

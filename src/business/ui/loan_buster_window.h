@@ -8,11 +8,14 @@
 #include "business/loan_buster.h"
 #include "core/shared_state.h"
 
+class QLabel;
+
 namespace gx::ui {
 
 class NumberEdit;
 class PrintPanel;
 class ResultField;
+class StaleResults;
 
 class LoanBusterWindow : public QWidget {
     Q_OBJECT
@@ -41,6 +44,8 @@ private:
     ResultField* repayment_ = nullptr;      // numMonRePay (R0)
     std::array<ResultField*, 8> answers_{}; // numAns1(0) .. numAns1(7)
     ResultField* newPeriod_ = nullptr;      // numAns2
+    QLabel* extraNote_ = nullptr;           // what was done to the extra payment typed
+    StaleResults* stale_ = nullptr;
     PrintPanel* printPanel_ = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "business/ui/finance_controls.h"
 #include "business/ui/finance_print_view.h"
 #include "report/report.h"
+#include "widgets/stale_results.h"
 #include "widgets/activation.h"
 #include "widgets/amount_grid.h"
 #include "widgets/message_box.h"
@@ -70,8 +71,16 @@ LoanComparisonWindow::LoanComparisonWindow(gx::SharedState& shared, QWidget* par
 
     connect(ok_, &QPushButton::clicked, this, &QWidget::close);
     connect(buttons.calculate, &QPushButton::clicked, this, &LoanComparisonWindow::calculate);
-    connect(buttons.print, &QPushButton::clicked, this, [this] { printView_->print(model_.print(), ok_); });
+    connect(buttons.print, &QPushButton::clicked, this, [this] {
+        printView_->print(model_.print(), ok_);
+        fillGrid(); // Print calculated
+    });
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &LoanComparisonWindow::activate);
+    stale_ = new StaleResults(this, [this] { return model_.resultsStale(); }, {}, [this] {
+        for (int row = 1; row <= static_cast<int>(model_.terms().size()); ++row)
+            for (int column = 1; column <= 3; ++column)
+                grid_->setCell(row, column, QString(), Qt::AlignCenter);
+    });
 
     tabChain({amount_, rate_, ok_, buttons.calculate, buttons.print});
 
@@ -101,6 +110,8 @@ void LoanComparisonWindow::fillGrid() {
         grid_->setCell(row, 3, formatAmount(t.totalPaid), Qt::AlignCenter);
         ++row;
     }
+    if (stale_)
+        stale_->mirror();
 }
 
 } // namespace gx::ui

@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace gx::ui {
 
+class StaleResults;
+
 class AmountGrid;
 class DecimalEdit;
 class FinancePrintView;
@@ -33,6 +35,7 @@ private:
     DecimalEdit* amount_ = nullptr; // numBAmt
     DecimalEdit* rate_ = nullptr;   // numIntRate
     AmountGrid* grid_ = nullptr;    // grdPayments
+    StaleResults* stale_ = nullptr;   // blanks the results while out of date
     FinancePrintView* printView_ = nullptr;
     QPushButton* ok_ = nullptr;
 };

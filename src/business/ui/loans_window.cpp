@@ -15,6 +15,7 @@
 #include "business/ui/finance_controls.h"
 #include "business/ui/loans_controls.h"
 #include "printing/report_runner.h"
+#include "widgets/stale_results.h"
 #include "widgets/activation.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"
@@ -123,6 +124,14 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
         fieldRow(QStringLiteral("Total Repayments"), QStringLiteral(": R"), totalRepayments_, nullptr);
     totalLabels_[3] = static_cast<QLabel*>(fields->itemAtPosition(row - 1, 1)->widget());
     fields->setColumnMinimumWidth(3, fontMetrics().horizontalAdvance(QStringLiteral("% p.a.   Error")) + 16);
+    // Why the rate is in error, or what Calculate did to a typed repayment: told beside the
+    // figures, in room kept for it so nothing moves when it appears.
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("lblLoanNote"));
+    note_->setWordWrap(true);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note_->setMinimumHeight(fontMetrics().lineSpacing() * 3 + 4);
+    fields->addWidget(note_, row++, 0, 1, 4);
 
     auto* modeFrame = new QGroupBox(QStringLiteral("Calculate Mode"), this);
     modeFrame->setObjectName(QStringLiteral("fraCalcMode"));
@@ -286,13 +295,25 @@ void LoansWindow::showValues() {
         l->setVisible(totals);
     totalInterest_->setVisible(totals);
     totalRepayments_->setVisible(totals);
-    if (totals) {
+    if (totals && model_.totalsAvailable()) {
         totalInterest_->setValue(model_.totalInterest());
         totalRepayments_->setValue(model_.totalRepayments());
+    } else {
+        // No totals from a refused rate or a missing value.
+        totalInterest_->clearValue();
+        totalRepayments_->clearValue();
     }
     error_->setVisible(model_.rateError());
     if (model_.rateError())
         error_->raise();
+    const auto why = model_.rateErrorMessage();
+    QPalette p = note_->palette();
+    p.setColor(QPalette::WindowText, why ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+    note_->setPalette(p);
+    note_->setText(QString::fromStdString(why ? why->text : model_.adjustmentNote()));
+    if (!stale_)
+        stale_ = new StaleResults(this, [this] { return model_.resultsStale(); }, {totalInterest_, totalRepayments_});
+    stale_->mirror();
 }
 
 void LoansWindow::calculate() {

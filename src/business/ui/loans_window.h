@@ -18,6 +18,8 @@ class QTableWidget;
 
 namespace gx::ui {
 
+class StaleResults;
+
 class NumberEdit;
 class Panel;
 class PrintPanel;
@@ -53,6 +55,8 @@ private:
     ResultField* totalRepayments_ = nullptr; // numAns2
     std::array<QLabel*, 4> totalLabels_{};
     QLineEdit* error_ = nullptr; // Text1, "   Error"
+    QLabel* note_ = nullptr;     // why the rate is in error, or what was done to a typed value
+    StaleResults* stale_ = nullptr;
     QPushButton* ok_ = nullptr;
     Panel* gridFrame_ = nullptr;
     QTableWidget* grid_ = nullptr;

@@ -112,6 +112,7 @@ QWidget* AnnualWindow::buildGrid() {
         const std::vector<gx::Message> messages = model_.duplicate();
         showMessages(messages);
         showGrid();
+        refreshResults();
     });
 
     // Two older fields under the frame that are never seen.
@@ -141,6 +142,7 @@ void AnnualWindow::leaveCell(int month) {
     if (auto message = model_.leaveBeneficiaryCell(month)) {
         showMessage(*message);
         cells_[static_cast<std::size_t>(month - 1)]->setValue(model_.beneficiaries(month));
+        refreshResults();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/enter_key.h"
 #include "widgets/number_edit.h"
 #include "widgets/print_panel.h"
+#include "widgets/stale_results.h"
 
 namespace gx::ui {
 
@@ -142,7 +143,9 @@ RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
     connect(ok_, &QPushButton::clicked, this, &QWidget::close);
     connect(calculate_, &QPushButton::clicked, this, &RozuzEzeWindow::calculate);
     connect(print_, &QPushButton::clicked, this, [this] {
-        model_.showPrintPanel();
+        // Calculate first: the page shows the figures of the inputs beside it.
+        model_.openPrintPanel();
+        showValues();
         syncPrintPanel();
     });
     connect(printPanel_, &PrintPanel::printDirect, this, [this](int) { print(true); });
@@ -167,6 +170,8 @@ RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
     setTabOrder(ok_, calculate_);
     setTabOrder(calculate_, print_);
 
+    stale_ = new StaleResults(this, [this] { return model_.resultsStale(); },
+                              std::vector<ResultField*>(results_.begin() + 2, results_.end()));
     showValues();
     setFixedSize(sizeHint());
 }
@@ -190,6 +195,8 @@ void RozuzEzeWindow::showValues() {
         d.totalTax,      d.rebate, d.taxCommitment, d.averageRateBefore, d.averageRateAfter};
     for (int i = 2; i < 10; ++i)
         results_[i]->setValue(shown[i]);
+    if (stale_)
+        stale_->mirror();
 }
 
 void RozuzEzeWindow::syncPrintPanel() {

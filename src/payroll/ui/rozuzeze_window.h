@@ -14,6 +14,7 @@ namespace gx::ui {
 class IntegerEdit;
 class PrintPanel;
 class ResultField;
+class StaleResults;
 
 class RozuzEzeWindow : public QWidget {
     Q_OBJECT
@@ -39,6 +40,7 @@ private:
     IntegerEdit* income_ = nullptr;          // sidbEdit1(0)
     IntegerEdit* age_ = nullptr;             // sidbEdit1(1)
     std::array<ResultField*, 10> results_{}; // sidbEdit1(2) .. sidbEdit1(9); 0 and 1 unused
+    StaleResults* stale_ = nullptr;
     PrintPanel* printPanel_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* calculate_ = nullptr;

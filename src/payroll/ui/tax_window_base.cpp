@@ -21,6 +21,7 @@
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"
 #include "widgets/panel.h"
+#include "widgets/stale_results.h"
 #include "widgets/text_edit.h"
 
 namespace gx::ui {
@@ -166,6 +167,8 @@ NumberEdit* TaxWindowBase::inputEdit(const gx::FieldSpec& field) {
                 const double v = gx::TaxWindowModel::valueOfText(edit->text().toStdString());
                 (model().*set)(v);
                 edit->setValue(v);
+                if (stale_)
+                    stale_->mirror();
             });
         }
         amountEdits_.emplace_back(edit, field.key);
@@ -330,8 +333,15 @@ void TaxWindowBase::assemble(QGroupBox* inputs, const std::vector<QWidget*>& rig
         setupPanel_->raise();
     });
     connect(print_, &QPushButton::clicked, this, [this] {
-        model().showPrintPanel();
+        // The page shows the figures of the inputs beside it: Calculate first, and no panel
+        // when it refuses.
+        const auto refusal = model().openPrintPanel();
+        refreshResults();
         syncPanels();
+        if (refusal) {
+            showMessage(*refusal);
+            return;
+        }
         printPanel_->raise();
     });
 
@@ -344,11 +354,16 @@ void TaxWindowBase::assemble(QGroupBox* inputs, const std::vector<QWidget*>& rig
 
     // Loading: the Setup values from the store, the starting values, one calculation. What the
     // store had to say is told once the window is up.
+    std::vector<ResultField*> results;
+    for (auto* r : findChildren<ResultField*>())
+        results.push_back(r);
+    stale_ = new StaleResults(this, [this] { return model().resultsStale(); }, results);
+
     const std::vector<gx::Message> loaded = model().load();
     showSetupValues();
     showCommonInputs();
     showInputs();
-    showResults();
+    refreshResults();
     syncPanels();
     if (!loaded.empty())
         QTimer::singleShot(0, this, [this, loaded] { showMessages(loaded); });
@@ -390,7 +405,7 @@ void TaxWindowBase::buildSetupPanel() {
         // Saves, closes the panel and recalculates.
         const std::vector<gx::Message> messages = model().setupOk();
         syncPanels();
-        showResults();
+        refreshResults();
         showMessages(messages);
     });
 
@@ -484,11 +499,16 @@ void TaxWindowBase::print(bool direct, int language) {
 // ---- behaviour ----
 
 void TaxWindowBase::calculate() {
-    if (auto refusal = model().calculate()) {
+    const auto refusal = model().calculate();
+    refreshResults();
+    if (refusal)
         showMessage(*refusal);
-        return;
-    }
+}
+
+void TaxWindowBase::refreshResults() {
     showResults();
+    if (stale_)
+        stale_->mirror();
 }
 
 void TaxWindowBase::showMessage(const gx::Message& message) {

@@ -25,6 +25,7 @@ namespace gx::ui {
 class NumberEdit;
 class Panel;
 class ResultField;
+class StaleResults;
 
 class TaxWindowBase : public QWidget {
     Q_OBJECT
@@ -40,6 +41,8 @@ protected:
     virtual void showInputs() = 0;
     // Shows the model's results (after every calculation, and after loading).
     virtual void showResults() = 0;
+    // showResults, then blank while the model holds them out of date.
+    void refreshResults();
 
     // ---- building the form ----
     // A grid of rows: caption | "R" | field. Captions are left-aligned, fields share one
@@ -148,6 +151,7 @@ private:
     QRadioButton* rate80_ = nullptr;
     QRadioButton* rate20_ = nullptr;
     bool refusedJustNow_ = false;
+    StaleResults* stale_ = nullptr;
 };
 
 } // namespace gx::ui

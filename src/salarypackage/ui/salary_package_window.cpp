@@ -17,6 +17,7 @@
 #include "widgets/number_edit.h"
 #include "widgets/panel.h"
 #include "widgets/print_panel.h"
+#include "widgets/stale_results.h"
 #include "widgets/text_edit.h"
 
 namespace gx::ui {
@@ -255,6 +256,8 @@ SalaryPackageWindow::SalaryPackageWindow(gx::SharedState& shared, const gx::Sala
 
     buildSetupPanel();
     buildPrintPanel();
+    stale_ = new StaleResults(this, [this] { return model_.resultsStale(); },
+                              {uif_, uifCC_, skills_, taxDue_, taxCredit_, taxDeduct_, gross_, total_, onceOff_});
 
     const std::vector<gx::Message> loaded = model_.load();
     showSetupValues();
@@ -400,7 +403,7 @@ void SalaryPackageWindow::print(bool direct) {
 }
 
 void SalaryPackageWindow::afterFundPercentChange() {
-    // The back windows clear both percentages when their sum goes above 27.5.
+    // The edits show what the model holds (it keeps a percentage as typed; Setup OK checks the sum).
     const gx::Settings& s = model_.settings();
     if (pension_->value() != s.PensionCont)
         pension_->setValue(s.PensionCont);
@@ -473,6 +476,8 @@ void SalaryPackageWindow::showResults() {
     gross_->setValue(r.numGrossSal);
     total_->setValue(r.numTotCostComp);
     onceOff_->setValue(r.numOnceOff);
+    if (stale_)
+        stale_->mirror();
     const bool onceOffShown = model_.onceOffVisible();
     const bool overShown = model_.overLimitVisible();
     const bool changed = onceOffNote_->isVisibleTo(this) != onceOffShown || overLimit_->isVisibleTo(this) != overShown;

@@ -18,6 +18,7 @@ class NumberEdit;
 class Panel;
 class PrintPanel;
 class ResultField;
+class StaleResults;
 class TextEdit;
 
 class SalaryPackageWindow : public QWidget {
@@ -75,6 +76,7 @@ private:
     ResultField* total_ = nullptr;
     QWidget* onceOffNote_ = nullptr;
     ResultField* onceOff_ = nullptr;
+    StaleResults* stale_ = nullptr;
     QLabel* overLimit_ = nullptr;
 
     QPushButton* ok_ = nullptr;

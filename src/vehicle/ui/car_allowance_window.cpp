@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "printing/report_runner.h"
+#include "widgets/stale_results.h"
 #include "widgets/date_edit.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"
@@ -257,6 +258,13 @@ void CarAllowanceWindow::connectEdits() {
                 sync();
             }
         });
+        // Wear and tear beside a lease is judged once the field is left, not at its first digit.
+        connect(e, &NumberEdit::focusLost, this, [this, control] {
+            if (auto refused = model_.leaveNumber(control)) {
+                sync();
+                showMessage(this, *refused);
+            }
+        });
     }
     for (DateEdit* d : {start_, end_}) {
         const std::string control = d->objectName().toStdString();
@@ -309,6 +317,11 @@ void CarAllowanceWindow::connectEdits() {
         sync();
     });
 
+    std::vector<ResultField*> results;
+    for (auto& [name, r] : results_)
+        results.push_back(r);
+    stale_ = new StaleResults(this, [this] { return model_.resultsStale(); }, results);
+
     // Enter and Esc belong to the window wherever the focus is (outside the print panel).
     for (QWidget* w : findChildren<QWidget*>())
         if (!printPanel_->isAncestorOf(w) && w != printPanel_)
@@ -324,9 +337,14 @@ bool CarAllowanceWindow::eventFilter(QObject* watched, QEvent* event) {
         return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (auto* n = qobject_cast<NumberEdit*>(watched))
+        if (auto* n = qobject_cast<NumberEdit*>(watched)) {
             n->commit();
-        else if (auto* d = qobject_cast<DateEdit*>(watched))
+            if (auto refused = model_.leaveNumber(n->objectName().toStdString())) {
+                sync();
+                showMessage(this, *refused);
+                return true;
+            }
+        } else if (auto* d = qobject_cast<DateEdit*>(watched))
             d->commit();
         model_.enter();
         sync();
@@ -379,6 +397,8 @@ void CarAllowanceWindow::sync(QWidget* except) {
     };
     for (const auto& [name, value] : shown)
         results_[name]->setValue(value);
+    if (stale_)
+        stale_->mirror();
 
     for (auto& [i, e] : amounts_)
         e->setEnabled(model_.enabled(e->objectName().toStdString()));

@@ -17,6 +17,8 @@ class QStackedWidget;
 
 namespace gx::ui {
 
+class StaleResults;
+
 class DateEdit;
 class IntegerEdit;
 class PrintPanel;
@@ -63,6 +65,7 @@ private:
     QPushButton* calculate_ = nullptr;
     QPushButton* printButton_ = nullptr;
     PrintPanel* printPanel_ = nullptr;
+    StaleResults* stale_ = nullptr; // blanks the results while out of date
 };
 
 } // namespace gx::ui

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "printing/report_runner.h"
+#include "widgets/stale_results.h"
 #include "widgets/activation.h"
 #include "widgets/date_edit.h"
 #include "widgets/message_box.h"
@@ -46,6 +47,10 @@ CompanyCarWindow::CompanyCarWindow(gx::SharedState& shared, QWidget* parent)
     outer->addWidget(build());
     printPanel_ = new PrintPanel(QStringLiteral("Frame1"), PrintPanel::buttonsOnlyOptions(), this);
     connectEdits();
+    std::vector<ResultField*> results;
+    for (auto& [name, r] : results_)
+        results.push_back(r);
+    stale_ = new StaleResults(this, [this] { return model_.resultsStale(); }, results);
     model_.load();
     sync();
     setFixedSize(sizeHint());
@@ -120,10 +125,11 @@ QWidget* CompanyCarWindow::build() {
     line(QStringLiteral("Start date "), entry("dtCCStartDate"));
     line(QStringLiteral("End date"), entry("dtCCEndDate"));
     {
-        auto* days = new IntegerEdit(body);
-        days->setObjectName(QStringLiteral("numCCMonths"));
-        days->setDigits(2);
-        days->setRange(0, 12);
+        // The days follow from the dates: shown, never typed, so no limit of its own to break.
+        auto* days = new IntegerEdit(gx::CompanyCarModel::daysField(), body);
+        days->setReadOnly(true);
+        days->setFocusPolicy(Qt::NoFocus);
+        days->setRangeCue(false);
         numbers_["numCCMonths"] = days;
         line(QStringLiteral("No of days "), days);
     }
@@ -286,7 +292,11 @@ void CompanyCarWindow::connectEdits() {
     connect(buttons_["cmdAdd"], &QPushButton::clicked, this, [this] { press(&gx::CompanyCarModel::add); });
     connect(buttons_["cmdBack"], &QPushButton::clicked, this, [this] { press(&gx::CompanyCarModel::back); });
     connect(buttons_["cmdForward"], &QPushButton::clicked, this, [this] { press(&gx::CompanyCarModel::forward); });
-    connect(buttons_["cmdDelete"], &QPushButton::clicked, this, [this] { press(&gx::CompanyCarModel::remove); });
+    connect(buttons_["cmdDelete"], &QPushButton::clicked, this, [this] {
+        // A car goes only when the user says so.
+        if (askQuestion(this, model_.deleteQuestion()))
+            press(&gx::CompanyCarModel::remove);
+    });
     connect(buttons_["cmdCalculate"], &QPushButton::clicked, this,
             [this] { press(&gx::CompanyCarModel::calculate); });
     connect(buttons_["cmdPrint"], &QPushButton::clicked, this, [this] { press(&gx::CompanyCarModel::print); });
@@ -328,6 +338,8 @@ void CompanyCarWindow::sync(QWidget* except) {
             e->setValue(model_.number(name));
     for (auto& [name, r] : results_)
         r->setValue(model_.number(name));
+    if (stale_)
+        stale_->mirror();
     for (auto& [name, d] : dates_)
         if (d != except)
             d->setDayNumber(model_.date(name));

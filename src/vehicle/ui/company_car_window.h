@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace gx::ui {
 
+class StaleResults;
+
 class DateEdit;
 class NumberEdit;
 class PrintPanel;
@@ -53,6 +55,7 @@ private:
     std::map<std::string, QPushButton*> buttons_;
     std::vector<std::pair<QLabel*, std::string>> captions_; // caption, the control it names
     PrintPanel* printPanel_ = nullptr;
+    StaleResults* stale_ = nullptr; // blanks the results while out of date
 };
 
 } // namespace gx::ui
