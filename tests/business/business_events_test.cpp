@@ -318,8 +318,11 @@ std::string loanPrint(LoansWindowState& w, bool direct) {
     if (loanValues(m) != loanValues(calculated))
         return broken("printing did not calculate first");
     const bool someZero = p == 0 || n == 0 || rate == 0 || r == 0;
-    if (out.has_value() == someZero)
-        return broken(out ? "printed a loan with a zero value" : "refused to print a whole loan");
+    // Nothing is printed from a rate the search left above 50 %.
+    const bool rateRefused = calculated.rateErrorMessage().has_value();
+    if (out.has_value() == (someZero || rateRefused))
+        return broken(out ? (rateRefused ? "printed a loan on a refused rate" : "printed a loan with a zero value")
+                          : "refused to print a whole loan");
     if (!out)
         return m.printPanelVisible() && w.shared.PrintDestination == destinationBefore
                    ? "refused"
@@ -425,9 +428,11 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
              if (!problem.empty())
                  return problem;
              const auto& m = *w.model;
+             // No schedule is built on a rate the search left above 50 %.
+             const bool rateRefused = m.rateErrorMessage().has_value();
              const bool whole = m.principal() != 0 && m.period() > 0 && m.rate() != 0 && m.repayment() != 0;
-             if (listed != whole)
-                 return broken(listed ? "a schedule of a loan with a zero value"
+             if (listed != (whole && !rateRefused))
+                 return broken(listed ? (rateRefused ? "a schedule on a refused rate" : "a schedule of a loan with a zero value")
                                       : "no schedule of a whole loan");
              if (!listed)
                  return std::string("nothing shown");
@@ -445,10 +450,12 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
              if (!problem.empty())
                  return problem;
              const auto& m = *w.model;
+             const bool rateRefused = m.rateErrorMessage().has_value();
              const bool long_enough =
                  m.principal() != 0 && m.rate() != 0 && m.repayment() != 0 && m.period() >= 13;
-             if (listed != long_enough)
-                 return broken(listed ? "an annual schedule of a short or incomplete loan"
+             if (listed != (long_enough && !rateRefused))
+                 return broken(listed ? (rateRefused ? "an annual schedule on a refused rate"
+                                                     : "an annual schedule of a short or incomplete loan")
                                       : "no annual schedule of a loan of 13 months or more");
              if (!listed)
                  return std::string("nothing shown");
@@ -820,6 +827,9 @@ TEST(BusinessEvents, LoanComparisonKeepsItsRules) {
                                      : unchangedBy(shown, [&] { job = model->print(); }, "Print");
              if (!problem.empty())
                  return problem;
+             // Print calculated with the values now held.
+             calcAmount = model->amount();
+             calcRate = model->rate();
              problem = financePrint(job, model->amount() > 0 && model->rate() > 0, before,
                                     model->printPanel().visible(), LoanComparisonModel::kTable,
                                     LoanComparisonModel::kTemplate);
@@ -920,14 +930,17 @@ TEST(BusinessEvents, InflationKeepsItsRules) {
                          const auto before = model->values();
                          const bool beeped = ((*model).*step)();
                          const auto& v = model->values();
-                         if (period) {
-                             if (before.period == 0 ? v.period != 0 : v.period == 0)
-                                 return broken("the period spin moved to or from 0");
-                             if (beeped != (before.period == 1 && v.period == 40))
-                                 return broken("the period spin beeped other than wrapping from 1 to 40");
-                         } else if (beeped != (up && v.rate == 0)) {
-                             return broken("the rate spin beeped other than going up to 0");
-                         }
+                         // The spins stop at the edits' limits and beep there; they never wrap.
+                         const auto& f = fields[period ? 1 : 2];
+                         const double was = period ? before.period : before.rate;
+                         const double now = period ? v.period : v.rate;
+                         const bool atLimit = up ? was >= f.max : was <= f.min;
+                         if (now < f.min || now > f.max)
+                             return broken("a spin left a value the edit does not take");
+                         if (atLimit ? now != was : (up ? now <= was : now >= was))
+                             return broken("a spin moved the wrong way or wrapped");
+                         if (beeped != (atLimit || (!period && up && now == 0)))
+                             return broken("a spin beeped other than at a limit or going up to a rate of 0");
                          return inflationCurrent(*model);
                      }};
     };
@@ -1193,7 +1206,9 @@ TEST(BusinessEvents, DailyBalanceKeepsItsRules) {
                                      : unchangedBy(shown, [&] { job = model->print(); }, "Print");
              if (!problem.empty())
                  return problem;
-             problem = financePrint(job, model->interest() > 0 && model->days() > 0, before,
+             // Print calculates first, which needs both dates shown.
+             const bool calculable = model->startShown() && model->endShown();
+             problem = financePrint(job, calculable && model->interest() > 0 && model->days() > 0, before,
                                     model->printPanel().visible(), DailyBalanceModel::kTable,
                                     DailyBalanceModel::kTemplate);
              if (!problem.empty() || !job)

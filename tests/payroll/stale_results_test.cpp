@@ -122,17 +122,19 @@ TEST_F(StaleResults, PrintCalculatesFirstSoThePageMatchesItsInputs) {
         SCOPED_TRACE(k.name);
         auto m = k.make(shared_);
         m->load();
+        // The annual window takes a year's salary.
+        const double scale = dynamic_cast<AnnualModel*>(m.get()) ? 12 : 1;
         m->setAge(40);
-        m->setSalary(30000);
+        m->setSalary(30000 * scale);
         ASSERT_FALSE(m->calculate());
         const double taxOn30000 = taxOf(*m);
-        m->setSalary(50000);
+        m->setSalary(50000 * scale);
         EXPECT_FALSE(m->openPrintPanel());
         EXPECT_TRUE(m->printPanelVisible());
         EXPECT_FALSE(m->resultsStale());
         const PrintJob job = m->viewReport();
         ASSERT_EQ(job.rows.size(), 1u);
-        EXPECT_EQ(column(job, "SalNum"), 50000);
+        EXPECT_EQ(column(job, "SalNum"), 50000 * scale);
         EXPECT_EQ(column(job, "Taxliabilitynum"), taxOf(*m));
         EXPECT_GT(taxOf(*m), taxOn30000);
     }

@@ -114,8 +114,11 @@ TEST(CarAllowance, WearAndTearBesideALeaseIsRefusedEitherWay) {
     CarAllowanceModel m(shared);
     m.load();
     m.setRecordKept(true);
+    // Judged when the field is left.
     EXPECT_FALSE(m.setNumber("silgEdit11", 6000).has_value());
-    auto refused = m.setNumber("silgEdit10", 9000);
+    EXPECT_FALSE(m.leaveNumber("silgEdit11").has_value());
+    EXPECT_FALSE(m.setNumber("silgEdit10", 9000).has_value());
+    auto refused = m.leaveNumber("silgEdit10");
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->title, "Single Payment");
     EXPECT_EQ(refused->text, "Only one amount for either Wear & Tear or Lease payments will be accepted");
@@ -125,7 +128,9 @@ TEST(CarAllowance, WearAndTearBesideALeaseIsRefusedEitherWay) {
 
     m.setNumber("silgEdit11", 0);
     EXPECT_FALSE(m.setNumber("silgEdit10", 9000).has_value());
-    refused = m.setNumber("silgEdit11", 100);
+    EXPECT_FALSE(m.leaveNumber("silgEdit10").has_value());
+    EXPECT_FALSE(m.setNumber("silgEdit11", 100).has_value());
+    refused = m.leaveNumber("silgEdit11");
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->focusTarget, "silgEdit11");
     EXPECT_EQ(m.values().lease, 0);

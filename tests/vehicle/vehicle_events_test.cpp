@@ -340,9 +340,11 @@ void playCompanyCar() {
         {"days field typed out of its range", usable("numCCMonths"),
          [&](Rng&) -> std::string {
              w.leaveEndDate();
+             // The field is shown, not typed; its one limit is told, and nothing is changed.
+             const double shownDays = m->number("numCCMonths");
              const Message msg = m->daysOutOfRange();
-             if (msg.title != "Incorrect period of use!" || m->number("numCCMonths") != 12 ||
-                 msg.focusTarget != "numCCMonths")
+             if (msg.title != "Incorrect period of use!" || m->number("numCCMonths") != shownDays ||
+                 msg.text.find(std::to_string(static_cast<int>(CompanyCarModel::daysField().max))) == std::string::npos)
                  return "!the days field's refusal";
              return "";
          }},
