@@ -317,16 +317,24 @@ std::optional<Message> SalaryPackageModel::backCalc() {
 
 // ---- SalPackCalc, package to net ----
 
-void SalaryPackageModel::forwardCalc() {
+std::optional<Message> SalaryPackageModel::forwardCalc() {
     r_.AddMedCredit = 0;
     overLimit_ = false;
     const double package = target_;
     if (package == 0) {
         ErrorFlag = true;
-        return;
+        return Message{};
     }
     commonRules();
     fundContributions(package, r_.EmpRF, r_.ErRF);
+    // The package holds the allowance and everything the net salary is taken from; a smaller
+    // package would leave a negative levy base and a net salary above the package.
+    const double contained =
+        travAll_ + oTaxFB_ + OtherExp + medAid_ + ccMedAid_ + medDeduct_ + r_.EmpRF + r_.ErRF;
+    if (contained > package) {
+        ErrorFlag = true;
+        return Message{kProgramTitle, kPackageTooSmallText, Message::Icon::None, "numNetMonSalReq"};
+    }
     const double taxed = travAll_ * settings_.TAIncRate8020;
     r_.AllowRF = allowableFund(package + ccMedAid_ + taxed + r_.ErRF);
 
@@ -347,6 +355,7 @@ void SalaryPackageModel::forwardCalc() {
     r_.SDL = (r_.UIFBase - r_.AllowRF) * settings_.SkillLevy / 100;
     overLimitTest();
     ErrorFlag = false;
+    return std::nullopt;
 }
 
 // ---- Calculate ----
@@ -365,8 +374,11 @@ SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
                 out.message = *m;
         }
     } else {
-        forwardCalc();
-        out.refused = ErrorFlag;
+        if (auto m = forwardCalc()) {
+            out.refused = true;
+            if (!m->title.empty())
+                out.message = *m;
+        }
     }
 
     // After a refusal the fields show the working values as the last calculation left them.
