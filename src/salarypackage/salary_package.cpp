@@ -325,16 +325,18 @@ std::optional<Message> SalaryPackageModel::forwardCalc() {
         ErrorFlag = true;
         return Message{};
     }
-    commonRules();
-    fundContributions(package, r_.EmpRF, r_.ErRF);
     // The package holds the allowance and everything the net salary is taken from; a smaller
-    // package would leave a negative levy base and a net salary above the package.
-    const double contained =
-        travAll_ + oTaxFB_ + OtherExp + medAid_ + ccMedAid_ + medDeduct_ + r_.EmpRF + r_.ErRF;
+    // package would leave a negative levy base and a net salary above the package. Checked
+    // before anything is worked out, so that the refusal leaves the last results as they were.
+    const double empRF = settings_.PensionCont > 0 ? settings_.PensionCont * package / 100 : EmpRFAmt;
+    const double erRF = settings_.EmployerPenCont > 0 ? settings_.EmployerPenCont * package / 100 : ErRFAmt;
+    const double contained = travAll_ + oTaxFB_ + OtherExp + medAid_ + ccMedAid_ + medDeduct_ + empRF + erRF;
     if (contained > package) {
         ErrorFlag = true;
         return Message{kProgramTitle, kPackageTooSmallText, Message::Icon::None, "numNetMonSalReq"};
     }
+    commonRules();
+    fundContributions(package, r_.EmpRF, r_.ErRF);
     const double taxed = travAll_ * settings_.TAIncRate8020;
     r_.AllowRF = allowableFund(package + ccMedAid_ + taxed + r_.ErRF);
 

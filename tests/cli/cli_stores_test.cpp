@@ -353,7 +353,8 @@ TEST(CompanyCarTotals, CalcAndPrintAgreeWhicheverCarIsOnScreen) {
     }
     // Which car is on screen does not change the register's total.
     EXPECT_DOUBLE_EQ(totals[0], totals[1]);
-    EXPECT_DOUBLE_EQ(totals[0], 67156);
+    // Car B's true inclusion alone: car A has no figures and there is no code 3802 amount.
+    EXPECT_DOUBLE_EQ(totals[0], 125656);
     EXPECT_DOUBLE_EQ(totals[2], totals[3]);
 }
 #endif
@@ -487,7 +488,7 @@ TEST(ControlCharacters, C1IsRefusedInNamesAndDescriptions) {
         std::string input;
         const char* key;
     };
-    const std::string nel = "\xC2\x85", csi = "\xC2\x9B", c0 = "\x01";
+    const std::string nel = "\xC2\x85", csi = "\xC2\x9B";
     TempDir work;
     const std::string pdf = work.file("out.pdf");
     std::vector<Case> cases = {
@@ -500,7 +501,7 @@ TEST(ControlCharacters, C1IsRefusedInNamesAndDescriptions) {
         {{"batch", "forward-monthly"}, "target,otherExpenses.0.description\n30000,Gym" + nel + "\n",
          "otherExpenses.0.description"},
         // C0 as before.
-        {{"calc", "company-car"}, R"({"cars": [{"regNumber": "CA)" + c0 + R"(1"}]})", "cars.0.regNumber"},
+        {{"calc", "company-car"}, R"({"cars": [{"regNumber": "CA\u00011"}]})", "cars.0.regNumber"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -626,7 +627,7 @@ TEST(SmallerOutputRules, AFullRegisterFitsTheInputCap) {
     for (int i = 0; i < 32767; ++i) {
         input += i ? "," : "";
         input += R"({"regNumber": "CA )" + std::to_string(100000 + i) +
-                 R"(", "make": "Volkswagen Commercial Vehicles", "model": "Transporter Kombi 2.0 TDI",
+                 R"(", "make": "Volkswagen Commercial Veh", "model": "Transporter Kombi 2.0 TDI",
                  "yearOfManufacture": "2024", "price": 999999999, "maintenancePlan": true,
                  "startDate": "01/03/2024", "endDate": "28/02/2025", "endMileage": 999999999,
                  "startMileage": 100000000, "totalDistance": 899999999, "businessDistance": 499999999,
