@@ -67,7 +67,8 @@ Calculator dailyBalanceCalculator() {
         DailyBalanceModel model(ctx.shared);
         model.activate();
         if (!run(model, row))
-            return CalcResult{json::object(), Message{}};
+            return CalcResult{json::object(),
+                              silentRefusal("Nothing was calculated: both the start date and the end date are needed.")};
         return CalcResult{json{{"days", model.days()}, {"interest", model.interest()}}, std::nullopt};
     };
     c.print = [validate = c.validate, specs = c.inputs](const json& input, CalcContext& ctx,

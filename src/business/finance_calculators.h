@@ -15,7 +15,8 @@ Calculator dailyBalanceCalculator();   // daily_balance_io.cpp
 // when the window's Print button does nothing.
 inline PrintResult financePrintResult(std::optional<PrintJob> job) {
     if (!job)
-        return PrintResult{std::nullopt, Message{}};
+        return PrintResult{std::nullopt,
+                           silentRefusal("Nothing was printed: the window prints nothing with these inputs.")};
     return PrintResult{std::move(job), std::nullopt};
 }
 

@@ -63,7 +63,8 @@ Calculator loanBusterCalculator() {
         run(model, row);
         auto job = model.print();
         if (!job)
-            return PrintResult{std::nullopt, Message{}}; // no principal: the focus goes to OK
+            // The window's Print does nothing without a principal (the focus goes to OK).
+            return PrintResult{std::nullopt, silentRefusal("Nothing was printed: the loan has no principal.")};
         model.viewReport();
         return PrintResult{std::move(job), std::nullopt};
     };

@@ -95,7 +95,8 @@ Calculator loansCalculator() {
         if (auto why = model.rateErrorMessage())
             return PrintResult{std::nullopt, *why};
         if (!printout)
-            return PrintResult{std::nullopt, Message{}}; // the panel stays open, nothing printed
+            // The window's panel stays open and nothing is printed.
+            return PrintResult{std::nullopt, silentRefusal("Nothing was printed: the principal, period, rate or repayment is 0.")};
         if (!printout->amort)
             return PrintResult{std::move(printout->loans), std::nullopt};
         // The Loans row goes with the schedule: the runner writes both and lays out the pages in

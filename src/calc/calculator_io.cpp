@@ -1,6 +1,7 @@
 #include "calc/calculator_io.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -123,14 +124,6 @@ std::size_t utf8Length(std::string_view t) {
     return n;
 }
 
-// A control character (a NUL would cut the printed name short) or a broken UTF-8 sequence
-// has no place in a name or a text box.
-bool plainText(std::string_view t) {
-    for (char c : t)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return false;
-    return validUtf8(t);
-}
 
 std::optional<UsageError> checkText(const FieldSpec& spec, std::string_view t) {
     if (!plainText(t) || (spec.maxLength > 0 && utf8Length(t) > static_cast<std::size_t>(spec.maxLength)))
@@ -189,6 +182,13 @@ std::optional<UsageError> checkLevel(const json& value, const std::string& path,
                                      const std::vector<FieldSpec>& specs,
                                      const std::vector<std::string>& extra);
 
+UsageError dottedKey(const std::string& key, const json& value, const std::vector<FieldSpec>& specs,
+                     const std::string& prefix, const std::vector<std::string>& extra) {
+    return UsageError{key, shownJson(value),
+                      keysBelow(specs, prefix, extra) +
+                          " (a dotted name is a batch column; in JSON a nested key is a nested object)"};
+}
+
 // One member at `path`: a declared leaf, or a container holding declared dotted keys.
 std::optional<UsageError> checkMember(const json& value, const std::string& path,
                                       const std::vector<FieldSpec>& specs,
@@ -219,6 +219,10 @@ std::optional<UsageError> checkLevel(const json& value, const std::string& path,
     for (auto it = value.begin(); it != value.end(); ++it) {
         if (path.empty() && std::find(extra.begin(), extra.end(), it.key()) != extra.end())
             continue;
+        // Dotted names are batch columns; in JSON a nested key is a nested object, and a dotted
+        // member would otherwise be accepted here and never read.
+        if (it.key().find('.') != std::string::npos)
+            return dottedKey(prefix + it.key(), it.value(), specs, prefix, extra);
         if (auto e = checkMember(it.value(), prefix + it.key(), specs, extra))
             return e;
     }
@@ -317,6 +321,23 @@ private:
 };
 
 } // namespace
+
+// A control character (a NUL would cut the printed name short), C0, DEL or C1 (U+0080 to U+009F,
+// which UTF-8 writes as 0xC2 0x80 .. 0xC2 0x9F), or a broken UTF-8 sequence has no place in a
+// name or a text box.
+bool plainText(std::string_view t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (c < 0x20 || c == 0x7f)
+            return false;
+        if (c == 0xC2 && i + 1 < t.size()) {
+            const auto next = static_cast<unsigned char>(t[i + 1]);
+            if (next >= 0x80 && next <= 0x9F)
+                return false;
+        }
+    }
+    return validUtf8(t);
+}
 
 bool parseJsonText(std::string_view text, json& value, UsageError& error) {
     json result;
@@ -422,6 +443,8 @@ std::optional<UsageError> checkKnownKeys(const json& input, const std::vector<Fi
         return UsageError{"input", shownJson(input), "a JSON object of input keys"};
     for (auto it = input.begin(); it != input.end(); ++it) {
         const std::string& k = it.key();
+        if (k.find('.') != std::string::npos)
+            return dottedKey(k, it.value(), specs, "", extra);
         if (exactSpec(specs, k) || hasPrefix(specs, k + ".") ||
             std::find(extra.begin(), extra.end(), k) != extra.end())
             continue;
@@ -568,11 +591,31 @@ std::optional<UsageError> parseCell(const FieldSpec& spec, std::string_view cell
     return std::nullopt;
 }
 
+void withoutNegativeZero(json& value) {
+    if (value.is_number_float()) {
+        if (value.get<double>() == 0)
+            value = 0.0;
+    } else if (value.is_structured()) {
+        for (auto& v : value)
+            withoutNegativeZero(v);
+    }
+}
+
 void completeFromRow(Calculator& calc) {
     if (!calc.validate) {
         calc.validate = [specs = calc.inputs](const json& input) { return checkInput(input, specs); };
     }
-    if (calc.calculate || !calc.calculateRow)
+    // "-0" is no figure a window shows: every JSON output writes it as 0.
+    if (calc.calculate) {
+        calc.calculate = [inner = std::move(calc.calculate)](const json& input, CalcContext& ctx) -> CalcOutcome {
+            CalcOutcome outcome = inner(input, ctx);
+            if (auto* r = std::get_if<CalcResult>(&outcome))
+                withoutNegativeZero(r->output);
+            return outcome;
+        };
+        return;
+    }
+    if (!calc.calculateRow)
         return;
     calc.calculate = [specs = calc.inputs, outputs = calc.outputs, fn = calc.calculateRow,
                       validate = calc.validate](const json& input, CalcContext& ctx) -> CalcOutcome {
@@ -586,8 +629,51 @@ void completeFromRow(Calculator& calc) {
             return *r.usage;
         if (r.refusal)
             return CalcResult{json::object(), r.refusal};
-        return CalcResult{toJson(out, outputs), std::nullopt};
+        json result = toJson(out, outputs);
+        withoutNegativeZero(result);
+        return CalcResult{std::move(result), std::nullopt};
     };
+}
+
+std::vector<std::string> batchOutputColumns(const Calculator& calc) {
+    auto head = [](const std::string& key) { return key.substr(0, key.find('.')); };
+    std::vector<std::string> columns;
+    for (const auto& o : calc.outputs) {
+        bool taken = false;
+        for (const auto& in : calc.inputs)
+            taken = taken || in.key == o || head(in.key) == head(o);
+        if (taken && !o.empty())
+            columns.push_back("result" + std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(o[0])))) +
+                              o.substr(1));
+        else
+            columns.push_back(o);
+    }
+    return columns;
+}
+
+Message silentRefusal(std::string why) {
+    return Message{kProgramTitle, std::move(why), Message::Icon::None, {}};
+}
+
+Message explained(Message m) {
+    if (m.title.empty() && m.text.empty())
+        return silentRefusal("Nothing was calculated: the window does nothing with these inputs.");
+    if (m.title.empty())
+        m.title = kProgramTitle;
+    // One line: the window's line breaks become spaces.
+    std::string line;
+    for (char c : m.text) {
+        if (c == '\n' || c == '\r') {
+            if (!line.empty() && line.back() != ' ')
+                line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    m.text = std::move(line);
+    return m;
 }
 
 const std::vector<FieldSpec>& taxSettingsSpecs() {

@@ -151,6 +151,9 @@ struct Calculator {
     std::vector<std::string> outputs; // output keys in order (the CSV columns of batch)
     bool hasLanguage = false;         // the printout has an Afrikaans form
     bool hasName = false;             // the print panel has a name box ("name" key)
+    // The most bytes of JSON calc and print read; 0: the command line's usual cap (4 MiB). A
+    // calculator whose input holds a long list (the company-car register) sets its own.
+    std::size_t maxInput = 0;
     // The fast path; see the top of this file. When set, calculators() fills `calculate` and
     // `validate` from it unless the adapter gave its own.
     RowFunction calculateRow;
@@ -200,6 +203,25 @@ json toJson(const RowOut& out, const std::vector<std::string>& outputs);
 // One CSV cell (already unquoted) for a declared input: an empty cell is a value left out.
 // Numbers are read in the JSON form; booleans as true/false. `slot.text` points into `cell`.
 std::optional<UsageError> parseCell(const FieldSpec& spec, std::string_view cell, Slot& slot);
+
+// A text a name or text box takes: UTF-8 without control characters (C0, DEL or C1).
+bool plainText(std::string_view text);
+
+// Writes -0 as 0 throughout a JSON output (completeFromRow applies it to every `calculate`).
+void withoutNegativeZero(json& value);
+
+// The CSV columns batch writes for the outputs: an output named like an input key (the loans'
+// principal, period, rate, repayment and schedule; loan-buster's extra; annual's beneficiaries
+// months; company-car's cars) is "result" + its name ("resultPrincipal",
+// "resultBeneficiaries.Jan"), so that no column name stands for both an input and an output.
+std::vector<std::string> batchOutputColumns(const Calculator& calc);
+
+// A refusal the window makes without a word, as the command line gives it: the title and one
+// line that says why nothing was calculated.
+Message silentRefusal(std::string why);
+// A refusal as the command line and batch report it: a silent one says in one line that
+// nothing was calculated, and a text of several lines becomes one line.
+Message explained(Message m);
 
 // The text that describes what a key allows ("a whole number from 0 to 99").
 std::string describeAllowed(const FieldSpec& spec);

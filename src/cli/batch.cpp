@@ -200,26 +200,63 @@ private:
                      "an input key in every header cell (cell " + std::to_string(j + 1) + " is empty)"});
             // A key is text: bytes that are not UTF-8, or control characters, name no input and
             // could not be echoed or carried in the JSON a calculator reads.
-            if (!validUtf8(header_[j]) ||
-                std::any_of(header_[j].begin(), header_[j].end(),
-                            [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+            if (!io::plainText(header_[j]))
                 return usage({header_[j], header_[j], "an input key: UTF-8 text without control characters"});
             for (std::size_t k = 0; k < j; ++k)
                 if (header_[k] == header_[j])
                     return usage({header_[j], header_[j], "each input key once in the header"});
-            for (std::size_t s = 0; s < calc_.inputs.size(); ++s)
-                if (calc_.inputs[s].key == header_[j])
-                    specOf_[j] = static_cast<int>(s);
-            // The fast path knows only declared keys; a calculator that takes its whole input
-            // as JSON judges the other columns itself.
-            if (specOf_[j] < 0 && calc_.calculateRow) {
+            specOf_[j] = specOfColumn(header_[j]);
+            // Every cell is read by its key's rule, on the fast path and the JSON path alike: a
+            // column that names no input key (or no place in a list) is bad input.
+            if (specOf_[j] < 0) {
                 std::string allowed = "an input key of " + calc_.name + ":";
-                for (const auto& f : calc_.inputs)
+                bool lists = false;
+                for (const auto& f : calc_.inputs) {
                     allowed += " " + f.key;
+                    lists = lists || f.key.find(".N.") != std::string::npos;
+                }
+                if (lists)
+                    allowed += " (N: a list position from 0 to " + std::to_string(kMaxListPosition) + ")";
                 return usage({header_[j], header_[j], allowed});
             }
         }
         return std::nullopt;
+    }
+
+    // The input a column names: a declared key, or for a list (the company-car register,
+    // declared as "cars.N.price") the same key with a list position in the place of N.
+    int specOfColumn(const std::string& column) const {
+        for (std::size_t s = 0; s < calc_.inputs.size(); ++s)
+            if (calc_.inputs[s].key == column)
+                return static_cast<int>(s);
+        for (std::size_t s = 0; s < calc_.inputs.size(); ++s)
+            if (matchesListKey(calc_.inputs[s].key, column))
+                return static_cast<int>(s);
+        return -1;
+    }
+
+    static bool matchesListKey(std::string_view key, std::string_view column) {
+        if (key.find(".N.") == std::string_view::npos)
+            return false;
+        while (!key.empty() || !column.empty()) {
+            const auto k = key.find('.'), c = column.find('.');
+            const std::string_view ks = key.substr(0, k), cs = column.substr(0, c);
+            if (ks == "N") {
+                // A list position as JSON writes it: digits without a leading zero.
+                if (cs.empty() || cs.size() > 5 || cs.find_first_not_of("0123456789") != std::string_view::npos ||
+                    (cs.size() > 1 && cs[0] == '0') || std::stoul(std::string(cs)) > kMaxListPosition)
+                    return false;
+            } else if (ks != cs) {
+                return false;
+            }
+            if ((k == std::string_view::npos) != (c == std::string_view::npos))
+                return false;
+            if (k == std::string_view::npos)
+                break;
+            key.remove_prefix(k + 1);
+            column.remove_prefix(c + 1);
+        }
+        return true;
     }
 
     void writeHeader() {
@@ -228,7 +265,7 @@ private:
             appendCell(b, header_[j]);
             b += ',';
         }
-        for (const auto& o : calc_.outputs) {
+        for (const auto& o : io::batchOutputColumns(calc_)) {
             appendCell(b, o);
             b += ',';
         }
@@ -300,10 +337,13 @@ private:
                 continue;
             io::json value;
             if (specOf_[j] >= 0) {
+                // A list's key is declared once (cars.N.price); the cell's error names its column.
                 const FieldSpec& spec = calc_.inputs[static_cast<std::size_t>(specOf_[j])];
                 io::Slot slot;
-                if (auto e = io::parseCell(spec, cells_[j], slot))
+                if (auto e = io::parseCell(spec, cells_[j], slot)) {
+                    e->key = header_[j];
                     return rowUsage(line, *e);
+                }
                 const bool numeric = spec.kind == FieldKind::Integer || spec.kind == FieldKind::Decimal ||
                                      (spec.kind == FieldKind::Choice && isNumber(cells_[j]));
                 if (spec.kind == FieldKind::Boolean)
@@ -312,15 +352,6 @@ private:
                     value = slot.number;
                 else
                     value = std::string(cells_[j]);
-            } else {
-                // Undeclared columns carry JSON text (a list, an object, a number); anything
-                // that is not JSON is taken as a text.
-                io::UsageError notJson;
-                if (!io::parseJsonText(cells_[j], value, notJson)) {
-                    if (!validUtf8(cells_[j]))
-                        return rowUsage(line, UsageError{header_[j], std::string(cells_[j]), "UTF-8 text"});
-                    value = std::string(cells_[j]);
-                }
             }
             // A column name is a place in the input; one that cannot be (a list position
             // written "01", a place under a value already set) is bad input, not a crash.
@@ -368,9 +399,10 @@ private:
 
     void writeRefusal(std::string& b, const std::optional<Message>& refusal) {
         if (refusal) {
-            appendCell(b, refusal->title);
+            const Message m = io::explained(*refusal);
+            appendCell(b, m.title);
             b += ',';
-            appendCell(b, refusal->text);
+            appendCell(b, m.text);
         } else {
             b += ',';
         }

@@ -18,9 +18,13 @@ int usage(const io::UsageError& e);
 // The input: standard input when path is empty. Returns the descriptor, or -1 after filling
 // `error` (a file that cannot be opened is a usage error).
 int openInput(const std::string& path, io::UsageError& error);
-// The whole input as text (calc, print), at most kMaxInput bytes.
+// The whole input as text (calc, print), at most `limit` bytes: kMaxInput, or the calculator's
+// own io::Calculator::maxInput when it holds a longer list.
 inline constexpr std::size_t kMaxInput = 4u << 20;
-bool readAll(int fd, std::string& text, io::UsageError& error);
+bool readAll(int fd, std::string& text, io::UsageError& error, std::size_t limit = kMaxInput);
+inline std::size_t inputLimit(const io::Calculator& calc) {
+    return calc.maxInput ? calc.maxInput : kMaxInput;
+}
 // The input text as a JSON value; malformed JSON is a usage error.
 bool parseJson(const std::string& text, io::json& value, io::UsageError& error);
 

@@ -37,7 +37,7 @@ int openInput(const std::string& path, io::UsageError& error) {
     return fd;
 }
 
-bool readAll(int fd, std::string& text, io::UsageError& error) {
+bool readAll(int fd, std::string& text, io::UsageError& error, std::size_t limit) {
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -51,8 +51,8 @@ bool readAll(int fd, std::string& text, io::UsageError& error) {
             return true;
         // One calculation's input is a few hundred bytes; a bound keeps /dev/zero or a runaway
         // pipe from taking the machine's memory.
-        if (text.size() + static_cast<std::size_t>(n) > kMaxInput) {
-            error = {"input", "", "an input of at most " + std::to_string(kMaxInput >> 20) + " MiB"};
+        if (text.size() + static_cast<std::size_t>(n) > limit) {
+            error = {"input", "", "an input of at most " + std::to_string(limit >> 20) + " MiB"};
             return false;
         }
         text.append(buf, static_cast<std::size_t>(n));
@@ -81,7 +81,8 @@ SharedState freshSharedState() {
     return s;
 }
 
-int refused(const Message& m) {
+int refused(const Message& window) {
+    const Message m = io::explained(window);
     io::json out = {{"error", {{"title", m.title}, {"message", m.text}}}};
     std::cout << out.dump(2, ' ', false, io::json::error_handler_t::replace) << '\n';
     return kExitRefused;
@@ -154,7 +155,7 @@ int runCalc(const io::Calculator& calc, const std::string& inputPath) {
     if (fd < 0)
         return usage(err);
     std::string text;
-    const bool ok = readAll(fd, text, err);
+    const bool ok = readAll(fd, text, err, inputLimit(calc));
     if (fd != STDIN_FILENO)
         ::close(fd);
     if (!ok)

@@ -91,7 +91,7 @@ int runPrint(const io::Calculator& calc, const std::string& inputPath, int langu
     if (fd < 0)
         return usage(err);
     std::string text;
-    const bool ok = readAll(fd, text, err);
+    const bool ok = readAll(fd, text, err, inputLimit(calc));
     if (fd != STDIN_FILENO)
         ::close(fd);
     if (!ok)
@@ -125,7 +125,7 @@ int runPrint(const io::Calculator& calc, const std::string& inputPath, int langu
     if (result.refusal)
         return refused(*result.refusal);
     if (!result.job)
-        return refused(Message{}); // the window printed nothing, silently
+        return refused(io::silentRefusal("Nothing was printed: the window prints nothing with these inputs."));
 
     return render(*result.job, shared.ReportStorePath, pdfPath);
 #endif

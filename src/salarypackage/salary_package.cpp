@@ -323,13 +323,23 @@ std::optional<Message> SalaryPackageModel::backCalc() {
 
 // ---- SalPackCalc, package to net ----
 
-void SalaryPackageModel::forwardCalc() {
+std::optional<Message> SalaryPackageModel::forwardCalc() {
     r_.AddMedCredit = 0;
     overLimit_ = false;
     const double package = target_;
     if (package == 0) {
         ErrorFlag = true;
-        return;
+        return Message{};
+    }
+    // The package holds the allowance and everything the net salary is taken from; a smaller
+    // package would leave a negative levy base and a net salary above the package. Checked
+    // before anything is worked out, so that the refusal leaves the last results as they were.
+    const double empRF = settings_.PensionCont > 0 ? settings_.PensionCont * package / 100 : EmpRFAmt;
+    const double erRF = settings_.EmployerPenCont > 0 ? settings_.EmployerPenCont * package / 100 : ErRFAmt;
+    const double contained = travAll_ + oTaxFB_ + OtherExp + medAid_ + ccMedAid_ + medDeduct_ + empRF + erRF;
+    if (contained > package) {
+        ErrorFlag = true;
+        return Message{kProgramTitle, kPackageTooSmallText, Message::Icon::None, "numNetMonSalReq"};
     }
     commonRules();
     fundContributions(package, r_.EmpRF, r_.ErRF);
@@ -353,6 +363,7 @@ void SalaryPackageModel::forwardCalc() {
     r_.SDL = (r_.UIFBase - r_.AllowRF) * settings_.SkillLevy / 100;
     overLimitTest();
     ErrorFlag = false;
+    return std::nullopt;
 }
 
 // ---- Calculate ----
@@ -371,8 +382,11 @@ SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
                 out.message = *m;
         }
     } else {
-        forwardCalc();
-        out.refused = ErrorFlag;
+        if (auto m = forwardCalc()) {
+            out.refused = true;
+            if (!m->title.empty())
+                out.message = *m;
+        }
     }
 
     r_.numUIFCont = r_.EmpUIF;

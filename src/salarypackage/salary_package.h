@@ -49,6 +49,9 @@ extern const SalaryPackageForm kForwardAnnual;
 
 inline constexpr const char* kOverLimitText = "R/Fund contributions exceed allowable limits!";
 inline constexpr const char* kFringeBenefitText = "Fringe benefits more than salary required!";
+inline constexpr const char* kPackageTooSmallText =
+    "The total package is smaller than what it must contain: the travel allowance, fringe benefits, "
+    "medical aid, retirement fund contributions and other expenses entered add up to more than the package.";
 inline constexpr const char* kNoTrialSalaryText =
     "No gross salary can give this net salary: with these R/Fund percentages the net salary does not rise "
     "above the amount required however high the salary goes. Lower the employee R/Fund percentage on the "
@@ -187,7 +190,7 @@ private:
         }
     }
     std::optional<Message> backCalc();
-    void forwardCalc();
+    std::optional<Message> forwardCalc();
     void commonRules(); // steps 1 to 4
     void fundContributions(double base, double& empRF, double& erRF);
     double allowableFund(double remuneration) const;

@@ -98,10 +98,14 @@ SalaryPackageModel::Outcome run(SalaryPackageModel& m, const Row& in, const Calc
     return m.calculate();
 }
 
-std::optional<Message> refusalOf(const SalaryPackageModel::Outcome& o) {
+// The window stays silent on a target of 0; the command line says why nothing was worked out.
+std::optional<Message> refusalOf(const SalaryPackageModel::Outcome& o, const SalaryPackageForm& form) {
     if (!o.refused)
         return std::nullopt;
-    return o.message ? *o.message : Message{};
+    if (o.message)
+        return *o.message;
+    return silentRefusal(form.back() ? "Nothing was calculated: the net salary required is 0."
+                                     : "Nothing was calculated: the total package is 0.");
 }
 
 Calculator makeCalculator(const char* name, const char* summary, const SalaryPackageForm& form) {
@@ -133,7 +137,7 @@ Calculator makeCalculator(const char* name, const char* summary, const SalaryPac
     const SalaryPackageForm* f = &form;
     c.calculateRow = [f](const Row& in, CalcContext& ctx, RowOut& out) -> RowOutcome {
         SalaryPackageModel m(ctx.shared, *f);
-        if (auto refusal = refusalOf(run(m, in, ctx)))
+        if (auto refusal = refusalOf(run(m, in, ctx), *f))
             return {refusal, std::nullopt};
         const auto& r = m.results();
         out.number(kCarFB, r.CarFB);
@@ -165,7 +169,7 @@ Calculator makeCalculator(const char* name, const char* summary, const SalaryPac
         fillRow(input, specs, row);
         SalaryPackageModel m(ctx.shared, *f);
         // cmdPrint calculates first; the print panel then prints what the window shows.
-        if (auto refusal = refusalOf(run(m, row, ctx)))
+        if (auto refusal = refusalOf(run(m, row, ctx), *f))
             return PrintResult{std::nullopt, refusal};
         if (m.overLimitVisible())
             return PrintResult{std::nullopt, Message{kProgramTitle,

@@ -1,7 +1,11 @@
 #include "store/settings_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -64,6 +68,32 @@ const char* columnType(SetupColumn c) { return c == SetupColumn::CompCarMPYesNo 
 Message warning(const std::string& text) { return Message{kProgramTitle, text, Message::Icon::Warning, {}}; }
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// The store's header field user_version holds this while the row is the delivered settings put
+// in place of a store that could not be read: every load says so until a Setup panel saves.
+constexpr std::int64_t kDeliveredInPlace = 0x47584453;
+
+std::int64_t userVersion(sql::Db& db) {
+    sql::Statement st = db.prepare("PRAGMA user_version");
+    return st.ok() && st.step() ? st.columnInt(0) : 0;
+}
+
+// Whether the table, every column and the first row are there: reads only, so that a store
+// another program is reading is never locked for writing by a mere load.
+bool schemaComplete(sql::Db& db) {
+    if (!db.tableExists("Setup"))
+        return false;
+    const auto have = db.columnNames("Setup");
+    for (SetupColumn c : kAll) {
+        bool found = false;
+        for (const auto& h : have)
+            found = found || h == setupColumnName(c);
+        if (!found)
+            return false;
+    }
+    sql::Statement count = db.prepare("SELECT count(*) FROM Setup");
+    return count.ok() && count.step() && count.columnInt(0) > 0;
+}
 
 // Creates whatever is missing: the table, any column, the first row. Returns what was repaired.
 std::optional<sql::Error> ensureSchema(sql::Db& db, bool& repaired) {
@@ -164,8 +194,10 @@ std::optional<sql::Error> readRow(sql::Db& db, Settings& out, std::vector<std::s
         return st.error() ? st.error() : sql::Error{0, "the table Setup holds no row"};
     for (std::size_t i = 0; i < kAll.size(); ++i) {
         const sql::Value v = st.column(static_cast<int>(i));
-        if (std::holds_alternative<std::monostate>(v))
+        if (std::holds_alternative<std::monostate>(v)) {
+            replaced.push_back(std::string(setupColumnName(kAll[i])) + " empty (NULL)");
             continue;
+        }
         const auto number = storedNumber(v);
         if (number && storedValueFits(kAll[i], *number))
             set(out, kAll[i], *number);
@@ -179,6 +211,82 @@ bool isUnreadable(const sql::Error& e) {
     // SQLITE_CORRUPT (11) and SQLITE_NOTADB (26): the file is not a store we can read.
     int primary = e.code & 0xff;
     return primary == 11 || primary == 26;
+}
+
+struct Replacement {
+    enum class Result { Replaced, AlreadyReplaced, Failed } result = Result::Failed;
+    std::string kept; // the damaged store's new name
+};
+
+bool readable(const std::string& path) {
+    sql::Db db;
+    return !db.open(path, sql::Db::Mode::ReadOnly) && !db.checkReadable();
+}
+
+// Puts a new store with the delivered settings, marked as such, in place of the damaged one,
+// which is kept under another name. Runs that meet the same damaged store at once take turns on
+// a lock of the damaged file; the first replaces it and the others find it replaced.
+Replacement replaceDamaged(const std::string& path) {
+    Replacement out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // Gone already: another run is replacing it, or has.
+        out.result = errno == ENOENT ? Replacement::Result::AlreadyReplaced : Replacement::Result::Failed;
+        return out;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::flock(fd, LOCK_EX) != 0)
+        return out;
+    struct stat locked {}, now {};
+    if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &now) != 0 || locked.st_ino != now.st_ino ||
+        locked.st_dev != now.st_dev || readable(path)) {
+        out.result = Replacement::Result::AlreadyReplaced;
+        return out;
+    }
+
+    // The new store is made whole beside the old one and renamed over it, so that no run ever
+    // opens a half-made store or none at all.
+    const std::string fresh = path + ".new-" + std::to_string(::getpid());
+    std::error_code ec;
+    std::filesystem::remove(fresh, ec);
+    {
+        sql::Db db;
+        bool repaired = false;
+        if (db.open(fresh, sql::Db::Mode::ReadWriteCreate) || ensureSchema(db, repaired) ||
+            db.exec("PRAGMA user_version = " + std::to_string(kDeliveredInPlace))) {
+            db.close();
+            std::filesystem::remove(fresh, ec);
+            return out;
+        }
+    }
+    std::time_t t = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+    for (int i = 0; i < 100 && out.kept.empty(); ++i) {
+        std::string target = path + ".unreadable-" + stamp + (i ? "-" + std::to_string(i) : "");
+        if (::link(path.c_str(), target.c_str()) == 0)
+            out.kept = target;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (out.kept.empty()) {
+        // No second name for the same file here (a file system without links): move it aside.
+        out.kept = moveAside(path);
+        if (out.kept.empty()) {
+            std::filesystem::remove(fresh, ec);
+            return out;
+        }
+    }
+    std::filesystem::rename(fresh, path, ec);
+    if (ec) {
+        std::filesystem::remove(fresh, ec);
+        return out;
+    }
+    out.result = Replacement::Result::Replaced;
+    return out;
 }
 
 }  // namespace
@@ -285,14 +393,18 @@ SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
         db.close();
         if (readOnly)
             return failed("the file is damaged and marked read-only, so it was left as it is");
-        std::string kept = moveAside(path);
-        if (kept.empty())
+        const Replacement replaced = replaceDamaged(path);
+        if (replaced.result == Replacement::Result::Failed)
             return failed("the file is damaged and could not be moved aside");
-        result.message = warning("The settings store " + name + " could not be read. It was kept as " +
-                                 fileName(kept) + " and a new store with the delivered settings was created.");
+        if (replaced.result == Replacement::Result::Replaced)
+            result.message =
+                warning("The settings store " + name + " could not be read. It was kept as " + fileName(replaced.kept) +
+                        " and a new store with the delivered settings was created.");
         err = db.open(path, sql::Db::Mode::ReadWriteCreate);
         if (!err)
             db.setBusyTimeout(busyTimeoutMs);
+        if (!err)
+            err = db.checkReadable();
     } else if (!existed && !err) {
         result.message = warning("The settings store " + name +
                                  " was not found. A new store with the delivered settings was created.");
@@ -300,7 +412,8 @@ SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
     if (err)
         return failed(err->message);
 
-    if (!readOnly) {
+    // Only a store that lacks a part is written to; reading one takes no write lock.
+    if (!readOnly && !schemaComplete(db)) {
         bool repaired = false;
         if (auto e = ensureSchema(db, repaired))
             return failed(e->message);
@@ -311,6 +424,11 @@ SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
     std::vector<std::string> replaced;
     if (auto e = readRow(db, result.settings, replaced))
         return failed(e->message);
+    if (!result.message && userVersion(db) == kDeliveredInPlace)
+        result.message = warning("The settings store " + name +
+                                 " holds the delivered settings, put in place when the store could not be read; "
+                                 "your own settings are not in use. Check the values on a Setup panel and press "
+                                 "OK to keep them as yours.");
     if (!replaced.empty()) {
         std::string text = "The settings store " + name +
                            " holds values that the Setup panel does not allow; the delivered value is used "
@@ -373,6 +491,10 @@ SettingsSave saveSettings(const std::string& path, const Settings& values, const
     if (auto e = st.run())
         return fail(e->message);
     st = sql::Statement();
+    // The row is the user's own now.
+    if (userVersion(db) == kDeliveredInPlace)
+        if (auto e = db.exec("PRAGMA user_version = 0"))
+            return fail(e->message);
     if (auto e = tx.commit())
         return fail(e->message);
     result.ok = true;

@@ -90,6 +90,18 @@ void setIfFinite(double& target, std::optional<double> value) {
         target = *value;
 }
 
+// "50 000": a whole figure grouped as the window shows it.
+std::string groupedWhole(double v) {
+    const std::string digits = std::to_string(static_cast<long long>(std::llround(std::fabs(v))));
+    std::string out = v < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
 ReportRow printRow(const CompanyCarRegister& r, std::size_t i) {
     const Record& c = r.cars[i];
     const CompanyCarDerived& d = r.derived[i];
@@ -652,29 +664,32 @@ void CompanyCarModel::CompCarCalc() {
 
     const auto n = static_cast<std::size_t>(r.CMVMaxNum);
     const double daysOfAllCars = totalDaysOfUse(r);
+    // Every car by one rule, whichever car is on screen, so that the register's totals are the
+    // same here and on the printout: a car with neither price nor distance has no adjustment,
+    // and a car without a price adjusts by its SARS claim.
     for (std::size_t i = 1; i <= n; ++i) {
         Record& c = r.cars[i];
         setDays(c, r.derived[i]);
-        if (c.EndMileage > 0)
+        if (c.EndMileage > 0 && mileageFits(c.StartMileage, c.EndMileage))
             c.TotalDistance = c.EndMileage - c.StartMileage;
-        // The car on screen, not car i, decides whether the pass goes on.
-        if (r.cars[cur].TotalDistance == 0 && r.cars[cur].CCPrice == 0) {
-            showBlankResults();
-            showTotals();
-            return;
+        if (c.TotalDistance == 0 && c.CCPrice == 0) {
+            c.AdjustTaxableInc = 0;
+            continue;
         }
         computeCar(i, daysOfAllCars, true);
+        if (c.CCPrice == 0)
+            c.AdjustTaxableInc = r.derived[i].SARSDeductionClaim;
     }
 
     Record& c = r.cars[cur];
     const CompanyCarDerived& d = r.derived[cur];
+    if (cur != 0 && c.TotalDistance == 0 && c.CCPrice == 0) {
+        showBlankResults();
+        showTotals();
+        return;
+    }
     show("numAdjustTaxableInc", c.AdjustTaxableInc);
     show("numAdjustTaxableIncSARS", d.SARSDeductionClaim);
-    if (c.CCPrice == 0) {
-        c.AdjustTaxableInc = d.SARSDeductionClaim;
-        show("numAdjustTaxableInc", c.AdjustTaxableInc);
-        show("numAdjustTaxableIncSARS", d.SARSDeductionClaim);
-    }
     showTotals();
 
     show("numTotalDistance", c.TotalDistance);
@@ -706,7 +721,7 @@ void CompanyCarModel::PrintCalc() {
     for (std::size_t i = 1; i <= n; ++i) {
         Record& c = r.cars[i];
         setDays(c, r.derived[i]);
-        if (c.EndMileage > 0)
+        if (c.EndMileage > 0 && mileageFits(c.StartMileage, c.EndMileage))
             c.TotalDistance = c.EndMileage - c.StartMileage;
         if (c.TotalDistance == 0 && c.CCPrice == 0) {
             // Only the result fields: the entry fields would hand their zeros to the car on screen.
@@ -768,6 +783,19 @@ Message CompanyCarModel::endDateRefused(bool outOfRange, bool windowVisible) {
     else if (rw().CurrentCar != 0)
         current().CCEndDate = taxyear::kLastDay;
     return m;
+}
+
+std::optional<Message> CompanyCarModel::mileageLeft(const std::string& control) {
+    if (rw().CurrentCar == 0 || mileageFits(current().StartMileage, current().EndMileage))
+        return std::nullopt;
+    const std::string start = groupedWhole(current().StartMileage);
+    // The reading just left is refused, as a refused date is, and the field waits for another.
+    show(control, 0);
+    return Message{kMileageTitle,
+                   "The end mileage may not be less than the start mileage (" + start +
+                       " kms). Please enter an end mileage of at least " + start +
+                       ", or leave it 0 and type the total distance.",
+                   Message::Icon::Error, control};
 }
 
 Message CompanyCarModel::daysOutOfRange() {

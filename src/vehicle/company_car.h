@@ -27,6 +27,11 @@ public:
         "Full use of Company Car - To export printout click on the suitcase button or goto Help";
     static constexpr const char* kDateTitle = "Incorrect Date";
     static constexpr const char* kRegCaption = "lblCCRegNumber"; // "Vehicle registration number"
+    static constexpr const char* kMileageTitle = "Incorrect mileage";
+
+    // An end mileage of 0 is no reading (the total distance is typed); any other lies at or
+    // above the start mileage.
+    static bool mileageFits(double start, double end) { return end == 0 || end >= start; }
 
     explicit CompanyCarModel(SharedState& shared) : s_(shared) {}
 
@@ -89,6 +94,9 @@ public:
     double endDateMax() const { return endMax_; }
     Message startDateRefused(bool windowVisible);
     Message endDateRefused(bool outOfRange, bool windowVisible);
+    // numEndMileage or numStartMileage was left: an end mileage below the start mileage is
+    // refused (the value just left goes back to 0) with a message that focuses the field.
+    std::optional<Message> mileageLeft(const std::string& control);
     // numCCMonths reported a typed value outside its range.
     Message daysOutOfRange();
 

@@ -89,10 +89,30 @@ std::optional<UsageError> checkDates(const json& input) {
     return std::nullopt;
 }
 
+// An end mileage below the start mileage is refused as the window's end mileage refuses it
+// (an end mileage of 0 is no reading: the total distance is typed instead).
+std::optional<UsageError> checkMileage(const json& input) {
+    const json* cars = find(input, "cars");
+    if (!cars)
+        return std::nullopt;
+    for (std::size_t i = 0; i < cars->size(); ++i) {
+        const std::string at = "cars." + std::to_string(i) + ".";
+        const double start = number(input, at + "startMileage", 0);
+        const double end = number(input, at + "endMileage", 0);
+        if (!CompanyCarModel::mileageFits(start, end))
+            return UsageError{at + "endMileage", formatNumber(end),
+                              "0 (no reading) or an end mileage from the start mileage " + formatNumber(start) +
+                                  " to 999999999"};
+    }
+    return std::nullopt;
+}
+
 std::optional<UsageError> validateAll(const json& input) {
     if (auto e = validateInput(input))
         return e;
-    return checkDates(input);
+    if (auto e = checkDates(input))
+        return e;
+    return checkMileage(input);
 }
 
 // The register as typed, the chosen car on screen.
@@ -173,6 +193,9 @@ Calculator companyCarCalculator() {
     c.summary = "Company car: the code 3802 fringe benefit and the assessment adjustment of every car in a register";
     c.inputs = helpSpecs();
     c.outputs = {"cars", "totalAdjustment", "totalSarsClaim"};
+    // A register of the largest size (32 767 cars, every key filled, texts at their longest in
+    // any UTF-8) is about 32 MiB of JSON; the usual 4 MiB held fewer than 9 000 cars.
+    c.maxInput = std::size_t{64} << 20;
     c.validate = validateAll;
     c.calculate = [](const json& input, CalcContext& ctx) -> CalcOutcome {
         if (auto e = validateAll(input))

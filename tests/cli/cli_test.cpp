@@ -473,9 +473,9 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-// Where the window's Print button does nothing, the command line refuses silently and writes
-// no PDF.
-TEST(CliPrint, NothingToPrintIsASilentRefusal) {
+// Where the window's Print button does nothing, the command line refuses, says in one line
+// that nothing was printed, and writes no PDF.
+TEST(CliPrint, NothingToPrintIsARefusalThatSaysSo) {
     const char* const cases[][2] = {
         {"loan-comparison", R"({"amount": 100000, "rate": 0})"},
         {"inflation", R"({"presentCost": 1000000, "period": 40, "rate": 40})"},
@@ -489,8 +489,11 @@ TEST(CliPrint, NothingToPrintIsASilentRefusal) {
         const std::string pdf = work.file("out.pdf");
         Outcome r = cli({"print", c[0], "--pdf", pdf}, c[1], data);
         EXPECT_EQ(r.code, 1) << c[0] << " " << c[1] << ": " << r.out << r.err;
-        EXPECT_EQ(json::parse(r.out, nullptr, false), json::parse(R"({"error": {"title": "", "message": ""}})"))
-            << c[1] << ": " << r.out;
+        const json out = json::parse(r.out, nullptr, false);
+        EXPECT_EQ(out["error"]["title"], "Grossup 2025") << c[1] << ": " << r.out;
+        const std::string message = out["error"]["message"].is_string() ? out["error"]["message"].get<std::string>() : "";
+        EXPECT_EQ(message.rfind("Nothing was printed: ", 0), 0u) << c[1] << ": " << r.out;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         EXPECT_FALSE(fs::exists(pdf)) << c[1];
     }
 }

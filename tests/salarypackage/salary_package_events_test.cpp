@@ -119,11 +119,12 @@ std::string calculated(const SalaryPackageModel& m, const SalaryPackageModel::Ou
     if (m.onceOffVisible() != onceOff || r.numOnceOff != (onceOff ? m.companyCar() : 0))
         return "!the once-off car note does not follow the car, its cost and the refusal";
     if (out.refused) {
-        // Silent only for a zero target or package; the forward windows refuse nothing else.
+        // Silent only for a zero target or package.
         if (!out.message && m.target() != 0)
             return "!a silent refusal of a target or package that is not 0";
-        if (!back && m.target() != 0)
-            return "!a forward window refused a package that is not 0";
+        // Besides 0, a forward window refuses only a package smaller than what it holds, and says so.
+        if (!back && m.target() != 0 && (!out.message || out.message->text != gx::kPackageTooSmallText))
+            return "!a forward window refused a package that is not 0 without saying it is too small";
         // A refusal leaves no figure: the working values of a refused search belong to no answer.
         (void)stepsBefore;
         if (!m.resultsStale())

@@ -256,6 +256,16 @@ void CompanyCarWindow::connectEdits() {
             model_.setNumber(control, v);
             sync(e);
         });
+        // A mileage reading is judged when its field is left, not while it is typed.
+        if (control == "numEndMileage" || control == "numStartMileage") {
+            connect(e, &NumberEdit::focusLost, this, [this, control] {
+                if (auto refused = model_.mileageLeft(control)) {
+                    sync();
+                    showMessage(this, *refused);
+                    sync();
+                }
+            });
+        }
     }
     for (auto& [name, box] : checks_) {
         const std::string control = name;
