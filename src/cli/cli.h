@@ -36,6 +36,16 @@ SharedState freshSharedState();
 int refused(const Message& m);
 
 int runBatch(const io::Calculator& calc, const std::string& inputPath);
+
+// The calls that need Qt run in a second executable (qt_part.cpp); grossup-cli hands them the
+// command line it was started with. main() remembers it first.
+inline constexpr const char* kQtPartName = "grossup-cli-qt";
+void rememberCommandLine(char** argv);
+char** rememberedCommandLine();
+// Replaces this process with the Qt part, same arguments and standard streams; returns only
+// when that cannot be done (a usage error when the build has no Qt part). `call` is the command
+// ("print", "chart"), `name` the calculator named.
+int handOffToQtPart(const std::string& call, const std::string& name);
 // language: 0 English, 1 Afrikaans.
 int runPrint(const io::Calculator& calc, const std::string& inputPath, int language,
              const std::string& pdfPath);

@@ -17,6 +17,13 @@
 
 namespace gx::cli {
 
+namespace {
+char** gCommandLine = nullptr;
+} // namespace
+
+void rememberCommandLine(char** argv) { gCommandLine = argv; }
+char** rememberedCommandLine() { return gCommandLine; }
+
 int usage(const io::UsageError& e) {
     std::fprintf(stderr, "%s\n", e.line().c_str());
     return kExitUsage;
@@ -271,5 +278,6 @@ int main(int argc, char** argv) {
     // A file-size limit must end in a failed write that is reported (a store, a PDF), not in
     // the signal's silent end of the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    gx::cli::rememberCommandLine(argv);
     return gx::cli::run(argc, argv);
 }
