@@ -30,34 +30,6 @@ namespace {
 
 using io::UsageError;
 
-class Output {
-public:
-    Output() { buf_.reserve(kFlushAt + 4096); }
-    std::string& buf() { return buf_; }
-    void maybeFlush() {
-        if (buf_.size() >= kFlushAt)
-            flush();
-    }
-    void flush() {
-        const char* p = buf_.data();
-        std::size_t left = buf_.size();
-        while (left > 0) {
-            ssize_t n = ::write(STDOUT_FILENO, p, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break; // standard output is gone; nothing more can be said there
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        buf_.clear();
-    }
-
-private:
-    static constexpr std::size_t kFlushAt = 1u << 20;
-    std::string buf_;
-};
-
 // One line on standard error, overwritten, once a second, when a person is watching.
 class Progress {
 public:
@@ -434,7 +406,7 @@ int spool(int from, std::string& error) {
 
 } // namespace
 
-int runBatch(const io::Calculator& calc, const std::string& inputPath) {
+int runBatch(const io::Calculator& calc, const std::string& inputPath, int jobs) {
     UsageError err;
     int fd = openInput(inputPath, err);
     if (fd < 0)

@@ -1,5 +1,6 @@
 #pragma once
 // The pieces of grossup-cli that its commands share.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,7 +36,31 @@ SharedState freshSharedState();
 // Prints {"error": {"title", "message"}} on standard output and returns kExitRefused.
 int refused(const Message& m);
 
-int runBatch(const io::Calculator& calc, const std::string& inputPath);
+// jobs: threads that calculate (1: this one); the output keeps the input's order.
+inline constexpr int kMaxJobs = 64;
+int runBatch(const io::Calculator& calc, const std::string& inputPath, int jobs = 1);
+// calc --lines: one JSON object a line in, one result object a line out, in the same order.
+int runLines(const io::Calculator& calc, const std::string& inputPath, int jobs = 1);
+
+// Runs work(slice, first, last) over [0, count) split into `jobs` contiguous slices, slice 0 on
+// this thread and the others on threads of their own; returns when all are done.
+void inSlices(int jobs, std::size_t count, const std::function<void(int, std::size_t, std::size_t)>& work);
+
+// Standard output through a large buffer (written when it passes 1 MiB, and by flush()).
+class Output {
+public:
+    Output();
+    std::string& buf() { return buf_; }
+    void maybeFlush() {
+        if (buf_.size() >= kFlushAt)
+            flush();
+    }
+    void flush();
+
+private:
+    static constexpr std::size_t kFlushAt = 1u << 20;
+    std::string buf_;
+};
 
 // The calls that need Qt run in a second executable (qt_part.cpp); grossup-cli hands them the
 // command line it was started with. main() remembers it first.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -108,6 +109,9 @@ const char* kUsage =
     "                                              report-data store, render the printout's template to a "
     "PDF "
     "file\n"
+    "  grossup-cli calc NAME --lines [--jobs N] [--input FILE]\n"
+    "                                              JSON Lines: one object a line in, one result a line out\n"
+    "  grossup-cli batch NAME --jobs N ...         batch on N threads, the output in the input's order\n"
     "  grossup-cli --help | grossup-cli calc --help NAME   lists the calculators / one calculator's keys\n"
     "\n"
     "Input comes from standard input when --input is not given. Exit 0: done; 1: the calculation was\n"
@@ -189,6 +193,15 @@ int runCalc(const io::Calculator& calc, const std::string& inputPath) {
     return kExitOk;
 }
 
+bool parseJobs(const std::string& text, int& jobs) {
+    int n = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || n < 1 || n > kMaxJobs)
+        return false;
+    jobs = n;
+    return true;
+}
+
 struct Args {
     std::string command;
     std::string name;
@@ -196,6 +209,8 @@ struct Args {
     std::string language;
     std::string pdf;
     bool help = false;
+    bool lines = false; // calc --lines: JSON Lines in and out
+    int jobs = 1;       // --jobs N: threads for batch and calc --lines
     bool languageGiven = false;
     bool pdfGiven = false;
 };
@@ -227,6 +242,12 @@ int run(int argc, char** argv) {
                 return usage({"--input", "", "a file name after --input"});
             if (args.input.empty())
                 return usage({"--input", "", "a file name"});
+        } else if (arg == "--lines" && args.command == "calc") {
+            args.lines = true;
+        } else if (arg == "--jobs" && args.command != "print") {
+            std::string n;
+            if (!value(n, nullptr) || !parseJobs(n, args.jobs))
+                return usage({"--jobs", n, "a number of threads from 1 to " + std::to_string(kMaxJobs)});
         } else if (arg == "--language" && args.command == "print") {
             if (!value(args.language, &args.languageGiven))
                 return usage({"--language", "", "en or af"});
@@ -238,7 +259,8 @@ int run(int argc, char** argv) {
         } else {
             std::string allowed = args.command == "print"
                                       ? "NAME, --language en|af, --pdf OUT.pdf, --input FILE"
-                                      : "NAME, --input FILE, --help";
+                                      : args.command == "calc" ? "NAME, --input FILE, --lines, --jobs N, --help"
+                                                                : "NAME, --input FILE, --jobs N, --help";
             return usage({"argument", arg, allowed});
         }
     }
@@ -253,10 +275,12 @@ int run(int argc, char** argv) {
     if (args.help)
         return calculatorHelp(*calc);
 
+    if (args.command == "calc" && args.jobs != 1 && !args.lines)
+        return usage({"--jobs", std::to_string(args.jobs), "--jobs with calc --lines or batch only"});
     if (args.command == "calc")
-        return runCalc(*calc, args.input);
+        return args.lines ? runLines(*calc, args.input, args.jobs) : runCalc(*calc, args.input);
     if (args.command == "batch")
-        return runBatch(*calc, args.input);
+        return runBatch(*calc, args.input, args.jobs);
 
     int language = 0;
     if (args.languageGiven) {

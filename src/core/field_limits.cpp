@@ -151,9 +151,10 @@ std::optional<double> highestAllowed(const FieldSpec& s) {
 bool numberFits(const FieldSpec& spec, double v, std::optional<int> decimals) {
     if (!std::isfinite(v))
         return false;
-    if (auto low = lowestAllowed(spec); low && v < *low)
-        return false;
-    if (auto high = highestAllowed(spec); high && v > *high)
+    // lowestAllowed and highestAllowed, with the digits' bound read once.
+    const double bound = spec.digits > 0 ? digitsBound(spec) : HUGE_VAL;
+    const bool range = rangeGiven(spec);
+    if (v < -bound || (range && v < spec.min) || v > bound || (range && v > spec.max))
         return false;
     if (!decimals)
         decimals = decimalsOfShortest(v);
