@@ -61,8 +61,12 @@ public:
         line.clear();
         tooLong = false;
         for (;;) {
-            if (begin_ == end_ && !fill())
-                return !line.empty() || tooLong || pendingLine_;
+            if (begin_ == end_ && !fill()) {
+                // The last line may have no end; after it there is nothing.
+                const bool last = pendingLine_;
+                pendingLine_ = false;
+                return last;
+            }
             pendingLine_ = true;
             const char* start = buf_.data() + begin_;
             const void* nl = std::memchr(start, '\n', end_ - begin_);
