@@ -85,6 +85,47 @@ void JsonPath(benchmark::State& state, const char* name,
     state.SetItemsProcessed(state.iterations());
 }
 
+// One line of calc company-car --lines as it is worked: the text read as JSON, checked, the
+// register calculated and its result written as one line. Three cars a register.
+void CompanyCarLine(benchmark::State& state) {
+    const gx::io::Calculator* calc = gx::io::findCalculator("company-car");
+    const std::string text =
+        R"({"actual3802": 117000, "cars": [)"
+        R"({"regNumber": "CA 1", "price": 300000, "maintenancePlan": true, "totalDistance": 30000, "businessDistance": 12000},)"
+        R"({"regNumber": "CA 2", "price": 450000, "totalDistance": 20000, "businessDistance": 5000},)"
+        R"({"regNumber": "CA 3", "price": 180000, "maintenancePlan": true}]})";
+    gx::SharedState shared;
+    gx::io::CalcContext ctx{shared, gx::Settings{}};
+    for (auto _ : state) {
+        gx::io::json input;
+        gx::io::UsageError err;
+        gx::io::parseJsonText(text, input, err);
+        if (calc->validate(input))
+            state.SkipWithError("refused");
+        shared = gx::SharedState{};
+        auto outcome = calc->calculate(input, ctx);
+        std::string out = std::get<gx::io::CalcResult>(outcome).output.dump();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(CompanyCarLine);
+
+// One CSV cell through the amount rule and the field's limits, as batch reads each.
+void AmountCell(benchmark::State& state, const char* text) {
+    const gx::io::Calculator* calc = gx::io::findCalculator("monthly");
+    const gx::FieldSpec& salary = calc->inputs[1];
+    gx::io::Slot slot;
+    for (auto _ : state) {
+        auto e = gx::io::parseCell(salary, text, slot);
+        benchmark::DoNotOptimize(e);
+        benchmark::DoNotOptimize(slot.number);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(AmountCell, plain, "38250");
+BENCHMARK_CAPTURE(AmountCell, grouped_decimal, "R 38 250,50");
+
 BENCHMARK_CAPTURE(RowPath, monthly, "monthly", kMonthly);
 BENCHMARK_CAPTURE(JsonPath, monthly, "monthly", kMonthly);
 BENCHMARK_CAPTURE(RowPath, rozuzeze, "rozuzeze", {{"taxableIncome", "512345"}, {"age", "66"}});

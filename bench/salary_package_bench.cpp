@@ -3,6 +3,8 @@
 // takes and on the worked monthly example.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "salarypackage/grossup_search.h"
 
 namespace {
@@ -42,6 +44,36 @@ void Loop(benchmark::State& state, bool monthly, double target) {
         benchmark::DoNotOptimize(loop(in));
 }
 
+// The worst cases: an employee fund that takes nearly all of every further rand, at the
+// largest target each window's edit takes. The net then rises by a few thousandths of a rand a
+// rand, the trial salary runs to trillions, and the loop cannot be timed at all.
+gx::GrossupSearchInput nearlyAllToTheFund(bool monthly, double percent) {
+    gx::GrossupSearchInput in;
+    in.monthly = monthly;
+    in.target = 99999999.99;
+    in.rebate = 17235;
+    in.uifLimit = monthly ? 17712 : 17712 * 12;
+    in.employeeUIF = in.employerUIF = in.skillLevy = 1;
+    in.pensionCont = percent;
+    return in;
+}
+
+void WorstCase(benchmark::State& state, bool monthly, double percent) {
+    const auto in = nearlyAllToTheFund(monthly, percent);
+    std::optional<double> t;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(t = gx::firstTrialSalary(in));
+    state.counters["trialSalary"] = t.value_or(-1);
+}
+
+BENCHMARK_CAPTURE(WorstCase, monthly_fund_99, true, 99.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WorstCase, monthly_fund_99_9, true, 99.9)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WorstCase, monthly_fund_99_99, true, 99.99)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WorstCase, monthly_fund_99_999, true, 99.999)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WorstCase, annual_fund_99, false, 99.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WorstCase, annual_fund_99_9, false, 99.9)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WorstCase, annual_fund_99_99, false, 99.99)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WorstCase, annual_fund_99_999, false, 99.999)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Search, annual_99999999_99, false, 99999999.99)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Loop, annual_99999999_99, false, 99999999.99)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Search, monthly_10000, true, 10000.0)->Unit(benchmark::kMicrosecond);

@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/echo_text.h"
 #include "cli/cli.h"
@@ -29,34 +31,6 @@ namespace gx::cli {
 namespace {
 
 using io::UsageError;
-
-class Output {
-public:
-    Output() { buf_.reserve(kFlushAt + 4096); }
-    std::string& buf() { return buf_; }
-    void maybeFlush() {
-        if (buf_.size() >= kFlushAt)
-            flush();
-    }
-    void flush() {
-        const char* p = buf_.data();
-        std::size_t left = buf_.size();
-        while (left > 0) {
-            ssize_t n = ::write(STDOUT_FILENO, p, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break; // standard output is gone; nothing more can be said there
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        buf_.clear();
-    }
-
-private:
-    static constexpr std::size_t kFlushAt = 1u << 20;
-    std::string buf_;
-};
 
 // One line on standard error, overwritten, once a second, when a person is watching.
 class Progress {
@@ -145,12 +119,14 @@ void appendJsonCell(std::string& out, const io::json& v) {
 
 class Batch {
 public:
-    Batch(const io::Calculator& calc, int fd) : calc_(calc), reader_(fd), progress_(calc.name), fd_(fd) {}
+    Batch(const io::Calculator& calc, int fd, int jobs = 1)
+        : calc_(calc), reader_(fd), progress_(calc.name), fd_(fd), jobs_(jobs) {}
 
     int run() {
         const bool seekable = isRegularFile();
         if (auto code = readHeader())
             return *code;
+        startWorkers();
         if (seekable) {
             if (auto code = pass(false))
                 return *code;
@@ -169,6 +145,11 @@ public:
         shared_ = freshSharedState();
         fresh_ = shared_;
         ctx_.emplace(io::CalcContext{shared_, *settings});
+        for (auto& w : workers_) {
+            w->shared_ = shared_;
+            w->fresh_ = fresh_;
+            w->ctx_.emplace(io::CalcContext{w->shared_, *settings});
+        }
         writeHeader();
         auto code = pass(true);
         if (code)
@@ -272,8 +253,106 @@ private:
         b += "errorTitle,errorMessage\n";
     }
 
+    // With --jobs, one more Batch a thread beyond this one, used only for its rows: they hold
+    // the header's reading, their own shared state and output buffer, and keep a usage error
+    // for this thread to report in input order.
+    void startWorkers() {
+        for (int k = 0; k < jobs_; ++k) {
+            auto w = std::make_unique<Batch>(calc_, -1);
+            w->header_ = header_;
+            w->specOf_ = specOf_;
+            w->deferred_ = true;
+            w->row_.resize(calc_.inputs.size());
+            w->rowOut_.resize(calc_.outputs.size());
+            workers_.push_back(std::move(w));
+        }
+    }
+
+    // A usage error found in a row: said at once, or kept by a worker thread.
+    int rowUsage(long line, const UsageError& e) {
+        if (deferred_) {
+            deferredError_.emplace(line, e);
+            return kExitUsage;
+        }
+        return cli::rowUsage(line, e);
+    }
+
+    // pass() on jobs_ threads: a block of records is copied out of the reader, its slices are
+    // checked (and calculated) by the workers, and their outputs are joined in the input's order.
+    std::optional<int> passParallel(bool compute) {
+        constexpr std::size_t kBlock = 8192;
+        std::vector<std::string> text(kBlock);
+        std::vector<std::vector<std::size_t>> ends(kBlock);
+        std::vector<long> lines(kBlock);
+        long rows = 0;
+        for (bool more = true; more;) {
+            std::size_t count = 0;
+            std::optional<UsageError> bad;
+            long badLine = 0;
+            while (count < kBlock) {
+                if (!reader_.next(cells_)) {
+                    more = false;
+                    break;
+                }
+                if (cells_.size() != header_.size()) {
+                    badLine = reader_.line();
+                    bad = malformed(badLine, std::to_string(cells_.size()) + " cells where the header has " +
+                                                 std::to_string(header_.size()));
+                    more = false;
+                    break;
+                }
+                lines[count] = reader_.line();
+                text[count].clear();
+                ends[count].clear();
+                for (auto cell : cells_) {
+                    text[count].append(cell);
+                    ends[count].push_back(text[count].size());
+                }
+                ++count;
+            }
+            inSlices(jobs_, count, [&](int slice, std::size_t first, std::size_t last) {
+                Batch& w = *workers_[static_cast<std::size_t>(slice)];
+                w.out_.buf().clear();
+                w.deferredError_.reset();
+                for (std::size_t i = first; i < last; ++i) {
+                    w.cells_.clear();
+                    std::size_t from = 0;
+                    for (std::size_t end : ends[i]) {
+                        w.cells_.emplace_back(text[i].data() + from, end - from);
+                        from = end;
+                    }
+                    std::optional<int> code = calc_.calculateRow ? w.rowFast(w.row_, w.rowOut_, lines[i], compute)
+                                                                  : w.rowJson(lines[i], compute);
+                    if (code)
+                        return;
+                }
+            });
+            const std::size_t used = std::min<std::size_t>(static_cast<std::size_t>(jobs_), std::max<std::size_t>(count, 1));
+            for (std::size_t k = 0; k < used && count > 0; ++k) {
+                Batch& w = *workers_[k];
+                if (compute)
+                    out_.buf() += w.out_.buf();
+                if (w.deferredError_)
+                    return cli::rowUsage(w.deferredError_->first, w.deferredError_->second);
+            }
+            rows += static_cast<long>(count);
+            if (compute) {
+                rows_ = rows;
+                out_.maybeFlush();
+            }
+            progress_.tick(rows & ~1023L, !compute);
+            if (bad)
+                return usage(*bad);
+        }
+        if (!reader_.error().empty())
+            return usage(malformed(reader_.line(), reader_.error()));
+        return std::nullopt;
+    }
+
     // One pass over the records. `compute` false: check only. Returns an exit code to stop with.
     std::optional<int> pass(bool compute) {
+        if (jobs_ > 1)
+            return passParallel(compute);
         io::Row row(calc_.inputs.size());
         io::RowOut out(calc_.outputs.size());
         long rows = 0;
@@ -421,6 +500,12 @@ private:
     SharedState fresh_;
     std::optional<io::CalcContext> ctx_;
     long rows_ = 0;
+    int jobs_ = 1;
+    std::vector<std::unique_ptr<Batch>> workers_;
+    bool deferred_ = false;
+    std::optional<std::pair<long, UsageError>> deferredError_;
+    io::Row row_;
+    io::RowOut rowOut_;
 };
 
 // An unnamed file in the temporary folder holding everything `from` delivers, positioned at its
@@ -466,7 +551,7 @@ int spool(int from, std::string& error) {
 
 } // namespace
 
-int runBatch(const io::Calculator& calc, const std::string& inputPath) {
+int runBatch(const io::Calculator& calc, const std::string& inputPath, int jobs) {
     UsageError err;
     int fd = openInput(inputPath, err);
     if (fd < 0)
@@ -483,7 +568,7 @@ int runBatch(const io::Calculator& calc, const std::string& inputPath) {
             fd = copy;
         }
     }
-    Batch batch(calc, fd);
+    Batch batch(calc, fd, jobs);
     int code = batch.run();
     if (fd != STDIN_FILENO)
         ::close(fd);

@@ -1,5 +1,6 @@
 #pragma once
 // The pieces of grossup-cli that its commands share.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,7 +40,41 @@ SharedState freshSharedState();
 // Prints {"error": {"title", "message"}} on standard output and returns kExitRefused.
 int refused(const Message& m);
 
-int runBatch(const io::Calculator& calc, const std::string& inputPath);
+// jobs: threads that calculate (1: this one); the output keeps the input's order.
+inline constexpr int kMaxJobs = 64;
+int runBatch(const io::Calculator& calc, const std::string& inputPath, int jobs = 1);
+// calc --lines: one JSON object a line in, one result object a line out, in the same order.
+int runLines(const io::Calculator& calc, const std::string& inputPath, int jobs = 1);
+
+// Runs work(slice, first, last) over [0, count) split into `jobs` contiguous slices, slice 0 on
+// this thread and the others on threads of their own; returns when all are done.
+void inSlices(int jobs, std::size_t count, const std::function<void(int, std::size_t, std::size_t)>& work);
+
+// Standard output through a large buffer (written when it passes 1 MiB, and by flush()).
+class Output {
+public:
+    Output();
+    std::string& buf() { return buf_; }
+    void maybeFlush() {
+        if (buf_.size() >= kFlushAt)
+            flush();
+    }
+    void flush();
+
+private:
+    static constexpr std::size_t kFlushAt = 1u << 20;
+    std::string buf_;
+};
+
+// The calls that need Qt run in a second executable (qt_part.cpp); grossup-cli hands them the
+// command line it was started with. main() remembers it first.
+inline constexpr const char* kQtPartName = "grossup-cli-qt";
+void rememberCommandLine(char** argv);
+char** rememberedCommandLine();
+// Replaces this process with the Qt part, same arguments and standard streams; returns only
+// when that cannot be done (a usage error when the build has no Qt part). `call` is the command
+// ("print", "chart"), `name` the calculator named.
+int handOffToQtPart(const std::string& call, const std::string& name);
 // language: 0 English, 1 Afrikaans.
 int runPrint(const io::Calculator& calc, const std::string& inputPath, int language,
              const std::string& pdfPath);

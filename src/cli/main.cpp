@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,13 @@
 #include "core/program_folder.h"
 
 namespace gx::cli {
+
+namespace {
+char** gCommandLine = nullptr;
+} // namespace
+
+void rememberCommandLine(char** argv) { gCommandLine = argv; }
+char** rememberedCommandLine() { return gCommandLine; }
 
 int usage(const io::UsageError& e) {
     std::fprintf(stderr, "%s\n", e.line().c_str());
@@ -102,6 +110,9 @@ const char* kUsage =
     "                                              report-data store, render the printout's template to a "
     "PDF "
     "file\n"
+    "  grossup-cli calc NAME --lines [--jobs N] [--input FILE]\n"
+    "                                              JSON Lines: one object a line in, one result a line out\n"
+    "  grossup-cli batch NAME --jobs N ...         batch on N threads, the output in the input's order\n"
     "  grossup-cli --help | grossup-cli calc --help NAME   lists the calculators / one calculator's keys\n"
     "\n"
     "Input comes from standard input when --input is not given. Exit 0: done; 1: the calculation was\n"
@@ -183,6 +194,15 @@ int runCalc(const io::Calculator& calc, const std::string& inputPath) {
     return kExitOk;
 }
 
+bool parseJobs(const std::string& text, int& jobs) {
+    int n = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || n < 1 || n > kMaxJobs)
+        return false;
+    jobs = n;
+    return true;
+}
+
 struct Args {
     std::string command;
     std::string name;
@@ -190,6 +210,8 @@ struct Args {
     std::string language;
     std::string pdf;
     bool help = false;
+    bool lines = false; // calc --lines: JSON Lines in and out
+    int jobs = 1;       // --jobs N: threads for batch and calc --lines
     bool languageGiven = false;
     bool pdfGiven = false;
 };
@@ -221,6 +243,12 @@ int run(int argc, char** argv) {
                 return usage({"--input", "", "a file name after --input"});
             if (args.input.empty())
                 return usage({"--input", "", "a file name"});
+        } else if (arg == "--lines" && args.command == "calc") {
+            args.lines = true;
+        } else if (arg == "--jobs" && args.command != "print") {
+            std::string n;
+            if (!value(n, nullptr) || !parseJobs(n, args.jobs))
+                return usage({"--jobs", n, "a number of threads from 1 to " + std::to_string(kMaxJobs)});
         } else if (arg == "--language" && args.command == "print") {
             if (!value(args.language, &args.languageGiven))
                 return usage({"--language", "", "en or af"});
@@ -232,7 +260,8 @@ int run(int argc, char** argv) {
         } else {
             std::string allowed = args.command == "print"
                                       ? "NAME, --language en|af, --pdf OUT.pdf, --input FILE"
-                                      : "NAME, --input FILE, --help";
+                                      : args.command == "calc" ? "NAME, --input FILE, --lines, --jobs N, --help"
+                                                                : "NAME, --input FILE, --jobs N, --help";
             return usage({"argument", arg, allowed});
         }
     }
@@ -247,10 +276,12 @@ int run(int argc, char** argv) {
     if (args.help)
         return calculatorHelp(*calc);
 
+    if (args.command == "calc" && args.jobs != 1 && !args.lines)
+        return usage({"--jobs", std::to_string(args.jobs), "--jobs with calc --lines or batch only"});
     if (args.command == "calc")
-        return runCalc(*calc, args.input);
+        return args.lines ? runLines(*calc, args.input, args.jobs) : runCalc(*calc, args.input);
     if (args.command == "batch")
-        return runBatch(*calc, args.input);
+        return runBatch(*calc, args.input, args.jobs);
 
     int language = 0;
     if (args.languageGiven) {
@@ -272,5 +303,6 @@ int main(int argc, char** argv) {
     // A file-size limit must end in a failed write that is reported (a store, a PDF), not in
     // the signal's silent end of the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    gx::cli::rememberCommandLine(argv);
     return gx::cli::run(argc, argv);
 }

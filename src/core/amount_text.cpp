@@ -69,6 +69,30 @@ AmountReading readAmount(std::string_view t, int decimals) {
     AmountReading out;
     const std::size_t n = t.size();
     std::size_t i = 0;
+    // Plain digits, the usual cell of a batch, read as the full rule below reads them.
+    {
+        const bool minus = n > 0 && t[0] == '-';
+        const std::size_t from = minus ? 1 : 0;
+        if (n > from && n - from <= 15) {
+            std::int64_t mantissa = 0;
+            std::size_t k = from;
+            for (; k < n && t[k] >= '0' && t[k] <= '9'; ++k)
+                mantissa = mantissa * 10 + (t[k] - '0');
+            if (k == n) {
+                std::size_t leading = from;
+                while (leading < n && t[leading] == '0')
+                    ++leading;
+                double v = static_cast<double>(mantissa);
+                if (v != 0 && minus)
+                    v = -v;
+                out.status = AmountStatus::Number;
+                out.value = v;
+                out.wholeDigits = static_cast<int>(n - leading);
+                out.negative = minus;
+                return out;
+            }
+        }
+    }
     bool negative = false;
     if (i < n && t[i] == '-') {
         negative = true;

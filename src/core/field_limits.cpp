@@ -84,12 +84,48 @@ bool rangeGiven(const FieldSpec& s) {
 
 // 10^digits less one step of the last decimal, read from its text so that it is the same
 // double a user typing it gets ("99999999.99").
-double digitsBound(const FieldSpec& s) {
-    const int decimals = s.kind == FieldKind::Integer ? 0 : s.decimals;
-    std::string t(static_cast<std::size_t>(s.digits), '9');
+double readNines(int digits, int decimals) {
+    std::string t(static_cast<std::size_t>(digits), '9');
     if (decimals > 0)
         t += "." + std::string(static_cast<std::size_t>(decimals), '9');
-    return std::strtod(t.c_str(), nullptr);
+    double v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+}
+
+double digitsBound(const FieldSpec& s) {
+    const int decimals = s.kind == FieldKind::Integer ? 0 : s.decimals;
+    // Every number cell of a batch is checked against its bound: the usual ones are read once.
+    constexpr int kDigits = 20, kDecimals = 8;
+    struct Table {
+        double v[kDigits][kDecimals];
+        Table() {
+            for (int d = 0; d < kDigits; ++d)
+                for (int f = 0; f < kDecimals; ++f)
+                    v[d][f] = readNines(d, f);
+        }
+    };
+    static const Table table;
+    if (s.digits >= 0 && s.digits < kDigits && decimals >= 0 && decimals < kDecimals)
+        return table.v[s.digits][decimals];
+    return readNines(s.digits, decimals);
+}
+
+// decimalsNeeded(decimalText(shortestText(v))) without building the texts: batch asks it of
+// every figure it reads.
+int decimalsOfShortest(double v) {
+    if (v == std::trunc(v))
+        return 0; // a whole number's shortest text has no digit after the point
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const std::string_view t(buf, static_cast<std::size_t>(r.ptr - buf));
+    if (t.find_first_of("eE") != std::string_view::npos) {
+        auto d = decimalText(t);
+        return d ? decimalsNeeded(*d) : 0;
+    }
+    const auto point = t.find('.');
+    // The shortest form ends in a digit other than 0 after the point.
+    return point == std::string_view::npos ? 0 : static_cast<int>(t.size() - point - 1);
 }
 
 } // namespace
@@ -115,14 +151,13 @@ std::optional<double> highestAllowed(const FieldSpec& s) {
 bool numberFits(const FieldSpec& spec, double v, std::optional<int> decimals) {
     if (!std::isfinite(v))
         return false;
-    if (auto low = lowestAllowed(spec); low && v < *low)
+    // lowestAllowed and highestAllowed, with the digits' bound read once.
+    const double bound = spec.digits > 0 ? digitsBound(spec) : HUGE_VAL;
+    const bool range = rangeGiven(spec);
+    if (v < -bound || (range && v < spec.min) || v > bound || (range && v > spec.max))
         return false;
-    if (auto high = highestAllowed(spec); high && v > *high)
-        return false;
-    if (!decimals) {
-        auto d = decimalText(shortestText(v));
-        decimals = d ? decimalsNeeded(*d) : 0;
-    }
+    if (!decimals)
+        decimals = decimalsOfShortest(v);
     const int allowed = spec.kind == FieldKind::Integer ? 0 : spec.decimals;
     return *decimals <= allowed;
 }

@@ -20,12 +20,18 @@ fs::path executableFolder() {
     return exe.parent_path();
 }
 
-// <prefix>/share/grossup for an executable in <prefix>/bin; empty when there is none.
+// <prefix>/share/grossup for an executable in <prefix>/bin (or a helper program in
+// <prefix>/lib/grossup); empty when there is none.
 fs::path installedShare() {
     const fs::path exeDir = executableFolder();
-    if (exeDir.filename() != "bin")
+    fs::path prefix;
+    if (exeDir.filename() == "bin")
+        prefix = exeDir.parent_path();
+    else if (exeDir.filename() == "grossup" && exeDir.parent_path().filename() == "lib")
+        prefix = exeDir.parent_path().parent_path();
+    else
         return {};
-    fs::path share = exeDir.parent_path() / "share" / "grossup";
+    fs::path share = prefix / "share" / "grossup";
     std::error_code ec;
     return fs::is_directory(share, ec) ? share : fs::path();
 }

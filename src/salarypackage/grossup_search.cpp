@@ -63,17 +63,20 @@ GrossupStep grossupStep(const GrossupSearchInput& in, double trialSal) {
 // of |t| + S (S: the sum of the fixed amounts), and the table, the floors and the choice of
 // band are continuous, so |Net(t) - N(t)| <= E(t), with E below carrying a wide safety factor.
 //
-// In a region, at a trial salary t where Net(t) <= target (deficit d = target - Net(t)) and
-// t + 1 in the same region, concavity gives for every k >= 1:
+// In a region, take two trial salaries p < t of it, both short of the target (deficit
+// d = target - Net(t)). Concavity puts N at and beyond t under the line through p and t:
 //
-//   N(t + k) <= N(t) + k (N(t + 1) - N(t)),
+//   N(t + k) <= N(t) + k (N(t) - N(p)) / (t - p)   for every k >= 0,
 //
-// hence Net(t + k) <= Net(t) + E(t+1) + k slope + E(t + k), slope = Net(t+1) - Net(t) + 2 E(t+1).
-// With slope > 0 every k up to K = (d - 2 E(t+1) - E(far)) / slope (far: beyond any such k)
-// keeps Net(t + k) below the target, so the loop cannot stop there and the search moves on to
-// t + K + 1. On a straight stretch this lands just short of the crossing and the next one or two
-// steps find it, so the work is a few steps per band of the table, whatever the target.
-// With slope <= 0, N does not rise again in the region: in region A (which ends) the region is
+// hence Net(t + k) <= Net(t) + E(t) + k slope + E(t + k), slope = (Net(t) - Net(p) + E(t) + E(p)) / (t - p).
+// With slope > 0 every k up to K = (d - E(t) - E(far)) / slope (far: beyond any such k) keeps
+// Net(t + k) at or below the target, so the loop cannot stop there and the search moves on to
+// t + K + 1, with t as the next p. The first p is t - 1. Measured from a p far back, the rounding
+// shares out over a long stretch: when the net rises by a thousandth of a rand a rand (an employee
+// fund of 99.999 %), a one-rand secant would be all rounding and the jumps would shrink to
+// nothing, while the long one stays close to the true slope and lands within a few steps of the
+// stretch where Net is within rounding of the target. That stretch is walked one rand a step,
+// as the loop walks it. With slope <= 0, N does not rise again in the region: in region A (which ends) the region is
 // passed when the deficit is beyond rounding, or walked step by step when it is not; in region
 // B, which has no end, nothing lifts the net above the target again and the loop would never
 // end, so there is no trial salary to give.
@@ -109,37 +112,51 @@ Bounds errorBounds(const GrossupSearchInput& in) {
 std::optional<double> searchRegion(const GrossupSearchInput& in, const Bounds& e, double lo, double hi, bool open) {
     const double target = in.target;
     double t = lo;
-    while (t <= hi) {
-        const double n0 = grossupStep(in, t).net;
-        if (n0 > target)
-            return t;
-        if (t + 1 > hi)
-            return std::nullopt;
-        const double n1 = grossupStep(in, t + 1).net;
-        if (n1 > target)
-            return t + 1;
+    double n0 = grossupStep(in, t).net;
+    if (n0 > target)
+        return t;
+    if (t + 1 > hi)
+        return std::nullopt;
+    // p: an earlier trial salary of the region, short of the target, with its net.
+    double p = t;
+    double np = n0;
+    t = t + 1;
+    n0 = grossupStep(in, t).net;
+    if (n0 > target)
+        return t;
+    for (;;) {
         const double d = target - n0;
-        const double e1 = e.at(t + 1);
-        const double slope = (n1 - n0) + 2 * e1;
+        const double slope = (n0 - np + e.at(t) + e.at(p)) / (t - p);
         if (!(slope > 0)) {
             if (open)
                 return std::nullopt;
             // Net stays within E of Net(t) or below it for the rest of the region.
             if (d > 3 * e.at(hi))
                 return std::nullopt;
-            for (double k = t + 2; k <= hi; k += 1)
+            for (double k = t + 1; k <= hi; k += 1)
                 if (grossupStep(in, k).net > target)
                     return k;
             return std::nullopt;
         }
         const double kmax = std::floor(d / slope) + 1;
-        const double room = d - 2 * e1 - e.at(t + kmax);
+        const double room = d - e.at(t) - e.at(t + kmax);
         double jump = room > 0 ? std::floor(room / slope * (1 - 1e-9)) : 0;
-        if (jump < 1)
-            jump = 1; // t + 1 is already known to fall short
-        t += jump + 1;
+        // Every k up to `jump` is short of the target; the search goes on at t + jump + 1.
+        const double next = t + jump + 1;
+        if (next > hi)
+            return std::nullopt;
+        const double nn = grossupStep(in, next).net;
+        if (nn > target)
+            return next;
+        // The farther point keeps the secant long; a one-step move keeps the old p so that a
+        // walk through the rounding stretch does not shorten it to one rand.
+        if (jump >= 1) {
+            p = t;
+            np = n0;
+        }
+        t = next;
+        n0 = nn;
     }
-    return std::nullopt;
 }
 
 } // namespace
