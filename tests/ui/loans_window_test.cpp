@@ -321,18 +321,18 @@ void LoansWindowTest::menuEntriesAndInitialiseAll() {
     buster->trigger();
     QVERIFY(qobject_cast<LoanBusterWindow*>(main.findWindow("frmLoanBuster")));
 
-    // Initialise All closes both and keeps only the loans window's principal.
+    // Initialise All closes both and forgets their values, the principal too.
     main.findChild<QAction*>("mnuNew")->trigger();
     QTRY_VERIFY(!main.findWindow("frmLoans"));
     QTRY_VERIFY(!main.findWindow("frmLoanBuster"));
-    QCOMPARE(stores.shared.loan.LoanPrincipal, 100000.0);
+    QCOMPARE(stores.shared.loan.LoanPrincipal, 0.0);
     QCOMPARE(stores.shared.loan.LoanPeriod, 0.0);
     QCOMPARE(stores.shared.loan.LoanRate, 0.0);
     QCOMPARE(stores.shared.loan.LoanCalcMode, std::string("Monthly repayment"));
     loans->trigger();
     w = main.findWindow("frmLoans");
     QVERIFY(w);
-    QCOMPARE(shown(w, "numPrinAmount"), QString("100000.00"));
+    QCOMPARE(shown(w, "numPrinAmount"), QString("0.00"));
     QCOMPARE(shown(w, "numPeriod"), QString("0"));
     QVERIFY(isSolvedField(w, "numMonRePay"));
     QCOMPARE(seen.count(), 0);

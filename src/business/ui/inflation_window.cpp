@@ -10,6 +10,7 @@
 #include "business/ui/finance_controls.h"
 #include "business/ui/finance_print_view.h"
 #include "widgets/activation.h"
+#include "widgets/enter_key.h"
 #include "widgets/beep.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"
@@ -79,6 +80,7 @@ InflationWindow::InflationWindow(gx::SharedState& shared, QWidget* parent) : QWi
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &InflationWindow::activate);
 
     tabChain({presentCost_, period_, rate_, ok_, buttons.calculate, buttons.print});
+    enterRunsCalculate(this, buttons.calculate);
 
     activate();
     setFixedSize(sizeHint());

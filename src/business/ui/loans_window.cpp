@@ -16,6 +16,7 @@
 #include "business/ui/loans_controls.h"
 #include "printing/report_runner.h"
 #include "widgets/activation.h"
+#include "widgets/enter_key.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"
 #include "widgets/panel.h"
@@ -141,7 +142,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
 
     ok_ = namedButton("cmdOk", "&OK", this);
     auto* calc = namedButton("cmdCalculate", "&Calculate", this);
-    auto* fin = namedButton("cmdFinCharge", "&Fin. charges", this);
+    auto* fin = namedButton("cmdFinCharge", "Fin. charge&s", this);
     auto* printButton = namedButton("cmdPrint", "&Print", this);
     auto* annual = namedButton("cmdAnnAmort", "&Annual Amort.", this);
     auto* monthly = namedButton("cmdMonAmort", "Mo&nthly Amort.", this);
@@ -183,7 +184,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     grid_->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral(" Month   ")) + 20);
     for (int c = 1; c < 4; ++c)
         grid_->setColumnWidth(c, amountWidth);
-    auto* gridClose = namedButton("cmdGridClose", "&OK", gridFrame_);
+    auto* gridClose = namedButton("cmdGridClose", "OK", gridFrame_); // Esc or Enter; Alt+O is the window's OK
     auto* gridBox = new QVBoxLayout(gridFrame_);
     gridBox->addWidget(grid_);
     gridBox->addWidget(gridClose, 0, Qt::AlignRight);
@@ -209,6 +210,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
 
     connect(ok_, &QPushButton::clicked, this, &QWidget::close);
     connect(calc, &QPushButton::clicked, this, &LoansWindow::calculate);
+    enterRunsCalculate(this, calc);
     connect(fin, &QPushButton::clicked, this, [this] {
         model_.finCharges();
         showValues();

@@ -202,8 +202,8 @@ QWidget* CompanyCarWindow::build() {
 
     auto* buttons = new QHBoxLayout;
     const std::pair<const char*, const char*> kButtons[] = {
-        {"cmdOk", "&Ok"},         {"cmdBack", "&Back"},           {"cmdAdd", "&Add"},     {"cmdDelete", "&Delete"},
-        {"cmdForward", "&Forward"}, {"cmdCalculate", "&Calculate"}, {"cmdPrint", "&Print"},
+        {"cmdOk", "&Ok"},         {"cmdBack", "&Back"},           {"cmdAdd", "&Add"},     {"cmdDelete", "D&elete"},
+        {"cmdForward", "Forwar&d"}, {"cmdCalculate", "&Calculate"}, {"cmdPrint", "&Print"},
     };
     for (const auto& [name, text] : kButtons) {
         auto* b = new QPushButton(QString::fromUtf8(text), body);
