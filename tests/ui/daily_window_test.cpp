@@ -96,7 +96,7 @@ void DailyWindowTest::aMissingSettingsStoreIsMadeWithoutAWarning() {
     QCOMPARE(seen.count(), 0);
     // The delivered values are in use, and now stored.
     click(&w, "cmdSettings");
-    QCOMPARE(shown(&w, "numUIFLimit"), QString("17712"));
+    QCOMPARE(shown(&w, "numUIFLimit"), QString("17 712"));
     QVERIFY(QFile::exists(QString::fromStdString(stores.shared.SettingsStorePath)));
 }
 

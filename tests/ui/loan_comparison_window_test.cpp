@@ -91,7 +91,7 @@ void LoanComparisonWindowTest::printAfterActivateWithoutCalculate() {
     store.shared.finance.CompRate = 10;
     gx::ui::LoanComparisonWindow w(store.shared);
     QVERIFY(showActive(&w));
-    QCOMPARE(shown(&w, "numBAmt"), QStringLiteral("100000.00"));
+    QCOMPARE(shown(&w, "numBAmt"), QStringLiteral("100 000.00"));
     QCOMPARE(shown(&w, "numIntRate"), QStringLiteral("10.000"));
     click(&w, "cmdPrint");
     QVERIFY(panelShowing(&w, "fraPrint"));

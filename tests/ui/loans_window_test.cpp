@@ -131,7 +131,7 @@ void LoansWindowTest::calculateAndFinCharges() {
     typeInto(&w, "numMonRePay", "1000");
     click(&w, "cmdCalculate");
     QCOMPARE(shown(&w, "numPeriod"), QString("10"));
-    QCOMPARE(shown(&w, "numMonRePay"), QString("1055.83"));
+    QCOMPARE(shown(&w, "numMonRePay"), QString("1 055.83"));
     typeInto(&w, "numMonRePay", "99.99");
     click(&w, "cmdCalculate");
     click(&w, "cmdCalculate");
@@ -141,7 +141,7 @@ void LoansWindowTest::calculateAndFinCharges() {
     // The loan outlives the window.
     LoansWindow again(stores.shared);
     QVERIFY(showActive(&again));
-    QCOMPARE(shown(&again, "numPrinAmount"), QString("10000.00"));
+    QCOMPARE(shown(&again, "numPrinAmount"), QString("10 000.00"));
     QVERIFY(isSolvedField(&again, "numPeriod"));
 }
 

@@ -90,7 +90,7 @@ void TaxWindowsMenuTest::eachEntryOpensItsWindowOnce() {
     action(&w, "mnuAnnual")->trigger();
     action(&w, "mnuMonthly")->trigger();
     QCOMPARE(w.findWindow("frmMonthly"), monthly);
-    QCOMPARE(shown(monthly, "numSalRemun"), QString("30000"));
+    QCOMPARE(shown(monthly, "numSalRemun"), QString("30 000"));
     QCOMPARE(w.mdiArea()->activeSubWindow(), frameOf(monthly));
     QCOMPARE(w.mdiArea()->subWindowList().size(), 5);
 
@@ -121,7 +121,7 @@ void TaxWindowsMenuTest::initialiseAllLeavesOnlyTheFortnightlyWindow() {
         QTRY_VERIFY2(!w.findWindow(gone), gone);
     QWidget* fortnight = w.findWindow("frmFortNight");
     QVERIFY(fortnight);
-    QCOMPARE(shown(fortnight, "numSalRemun"), QString("1000.00"));
+    QCOMPARE(shown(fortnight, "numSalRemun"), QString("1 000.00"));
     QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 1);
     QCOMPARE(seen.count(), 0);
 }

@@ -357,6 +357,11 @@ void WindowsAlikeTest::aWindowLargerThanTheAreaCanBeScrolledTo() {
     QWidget* w = main.openWindow(window);
     QVERIFY(w);
     main.resize(mainSize); // the company-car window widens a main window the user has sized
+    if (window == QLatin1String("frmCompCar")) {
+        // A car in the register, so that its fields take the focus.
+        click(w, "cmdAdd");
+        typeInto(w, "txtCCRegNumber", QStringLiteral("CA 1"));
+    }
     QApplication::processEvents();
     QWidget* viewport = main.mdiArea()->viewport();
     QVERIFY2(frameOf(w)->width() > viewport->width() || frameOf(w)->height() > viewport->height(),
@@ -506,7 +511,11 @@ void WindowsAlikeTest::picturesOfTheLargeWindows() {
         QWidget* w = main.openWindow(shot.window);
         QVERIFY(w);
         main.resize(size);
-        if (shot.age) {
+        if (!shot.age) {
+            click(w, "cmdAdd");
+            typeInto(w, "txtCCRegNumber", QStringLiteral("CA 1"));
+            typeInto(w, "numCCPrice", QStringLiteral("300000"));
+        } else {
             typeInto(w, shot.age, QStringLiteral("40"));
             typeInto(w, "numNetMonSalReq", QStringLiteral("20000"));
             typeInto(w, "numCompCar", QStringLiteral("300000"));

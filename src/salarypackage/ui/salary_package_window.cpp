@@ -1,8 +1,8 @@
 #include "salarypackage/ui/salary_package_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>

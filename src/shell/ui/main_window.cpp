@@ -283,8 +283,9 @@ void MDIForm1::listOpenWindows(QMenu* menu) {
         if (!sub->isVisible() && !sub->isMinimized())
             continue;
         ++n;
-        // &1 .. &9, then A, B ...: each line has a key of its own.
-        const QString key = n <= 9 ? QString::number(n) : QString(QChar(u'A' + (n - 10)));
+        // &1 .. &9, then letters (not C or T, Cascade's and Tile's): each line has a key of its own.
+        static const QString kLetters = QStringLiteral("ABDEFGHIJKLMNOPQRSUVWXYZ");
+        const QString key = n <= 9 ? QString::number(n) : QString(kLetters.at((n - 10) % kLetters.size()));
         QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(key, sub->windowTitle()));
         a->setCheckable(true);
         a->setChecked(sub == area_->activeSubWindow());
