@@ -123,7 +123,7 @@ private slots:
     void cascadingWindows_data();
     void cascadingWindows();
     void companyCarWidensOnlyANormalMainWindow();
-    void initialiseAllClosesTheListedWindowsOnly();
+    void initialiseAllAsksThenClosesEveryCalculatorWindow();
     void exitClosesEverything();
     void aboutBoxOnceAndPlaced();
     void calculatorProgram();
@@ -398,9 +398,10 @@ void ShellMenuTest::companyCarWidensOnlyANormalMainWindow() {
     }
 }
 
-void ShellMenuTest::initialiseAllClosesTheListedWindowsOnly() {
+void ShellMenuTest::initialiseAllAsksThenClosesEveryCalculatorWindow() {
     gx::test::DataFolder folder;
     gx::SharedState state;
+    gx::ui::MessageRecorder seen;
     Dummies dummies;
     MDIForm1 w(state, dummies.factory());
     w.show();
@@ -419,24 +420,33 @@ void ShellMenuTest::initialiseAllClosesTheListedWindowsOnly() {
     state.ReportStorePath = std::string("reports.db");
     state.PrintDestination = 1;
 
+    // Answered No: nothing closes, nothing is forgotten.
+    seen.setAnswer(false);
     action(&w, "mnuNew")->trigger();
+    QCOMPARE(int(seen.questions().size()), 1);
+    QVERIFY(dummies.closed.isEmpty());
+    QCOMPARE(state.tax.TotalTax, 60000.0);
+    seen.setAnswer(true);
+    action(&w, "mnuNew")->trigger();
+    QCOMPARE(int(seen.questions().size()), 2);
+    QCOMPARE(seen.questions().back().title, std::string("Grossup 2025"));
 
     // In the order of the list; the help window sits between the car allowance and inflation.
     QCOMPARE(dummies.closed,
-             (QStringList{"frmAnnual", "frmMonthly", "frmWeekly", "frmDaily", "frmCompCar", "frmCarAll1",
-                          "help", "frmInflation", "frmLoans", "frmLoanBuster", "frmLoanComp", "frmDayBal",
-                          "frmGrossupMon", "frmGrossupAnn", "frmFTaxMon", "frmFTaxAnn"}));
-    for (const char* name : {"frmFortNight", "frmDaroRud", "frmAbout"})
-        QVERIFY2(w.findWindow(name), name);
+             (QStringList{"frmAnnual", "frmMonthly", "frmFortNight", "frmWeekly", "frmDaily", "frmDaroRud",
+                          "frmCompCar", "frmCarAll1", "help", "frmInflation", "frmLoans", "frmLoanBuster",
+                          "frmLoanComp", "frmDayBal", "frmGrossupMon", "frmGrossupAnn", "frmFTaxMon",
+                          "frmFTaxAnn"}));
+    QVERIFY(w.findWindow("frmAbout"));
+    QVERIFY(!w.findWindow("frmFortNight"));
     QVERIFY(!w.findWindow("frmHelpBrowser"));
-    QCOMPARE(w.findWindow("frmFortNight")->findChild<QLineEdit*>("numInput")->text(), QString("4321"));
-    QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 3);
+    QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 1);
     // The shared state is back at its start, except what it keeps.
     QCOMPARE(state.tax.TotalTax, 0.0);
     QCOMPARE(state.tax.BandRate, 0.0);
     QCOMPARE(state.rozuzeze.totalTax, 0.0);
-    QCOMPARE(state.tax.TaxableIncome, 300000.0);
-    QCOMPARE(state.rozuzeze.age, std::int16_t(66));
+    QCOMPARE(state.tax.TaxableIncome, 0.0);
+    QCOMPARE(state.rozuzeze.age, std::int16_t(0));
     QCOMPARE(state.ReportStorePath, std::string("reports.db"));
     QCOMPARE(state.PrintDestination, std::int16_t(1));
     QVERIFY(!QApplication::overrideCursor());

@@ -522,6 +522,9 @@ void WindowsAlikeTest::picturesOfTheLargeWindows() {
             click(w, "cmdCalculate");
         }
         frameOf(w)->move(0, 0);
+        // The focus moving to Calculate scrolls the area to it.
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
         child<QWidget>(w, "cmdCalculate")->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         screenshot(&main, QStringLiteral("%1-%2.png").arg(QLatin1String(shot.picture), suffix).toLatin1().constData());
