@@ -42,7 +42,8 @@ void LoanComparisonWindowTest::gridShowsTheSixTerms() {
     QCOMPARE(grid->cell(4, 3), QStringLiteral("231 605.19 "));
     QCOMPARE(grid->cell(1, 1), QStringLiteral("2 124.70 "));
     QCOMPARE(grid->item(4, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
-    QCOMPARE(grid->columnWidth(1), qRound(1750 * grid->logicalDpiX() / 1440.0));
+    // Wide enough for the largest figure the edits allow, on one line.
+    QVERIFY(grid->columnWidth(1) >= grid->fontMetrics().horizontalAdvance(QStringLiteral("9 999 999 999.99 ")));
     QCOMPARE(grid->columnWidth(2), qRound(1600 * grid->logicalDpiX() / 1440.0));
     QCOMPARE(grid->columnWidth(3), grid->columnWidth(2));
     screenshot(&w, "loan-comparison.png");
