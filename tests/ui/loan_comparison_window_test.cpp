@@ -44,7 +44,7 @@ void LoanComparisonWindowTest::gridShowsTheSixTerms() {
     QCOMPARE(grid->item(4, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
     // Wide enough for the largest figure the edits allow, on one line.
     QVERIFY(grid->columnWidth(1) >= grid->fontMetrics().horizontalAdvance(QStringLiteral("9 999 999 999.99 ")));
-    QCOMPARE(grid->columnWidth(2), qRound(1600 * grid->logicalDpiX() / 1440.0));
+    QCOMPARE(grid->columnWidth(2), grid->columnWidth(1));
     QCOMPARE(grid->columnWidth(3), grid->columnWidth(2));
     screenshot(&w, "loan-comparison.png");
 
