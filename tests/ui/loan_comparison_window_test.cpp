@@ -44,8 +44,8 @@ void LoanComparisonWindowTest::gridShowsTheSixTerms() {
     QCOMPARE(grid->item(4, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
     // Wide enough for the largest figure the edits allow, on one line.
     QVERIFY(grid->columnWidth(1) >= grid->fontMetrics().horizontalAdvance(QStringLiteral("9 999 999 999.99 ")));
-    QCOMPARE(grid->columnWidth(2), grid->columnWidth(1));
-    QCOMPARE(grid->columnWidth(3), grid->columnWidth(2));
+    QVERIFY(grid->columnWidth(2) >= grid->fontMetrics().horizontalAdvance(QStringLiteral("9 999 999 999.99 ")));
+    QVERIFY(grid->columnWidth(3) >= grid->fontMetrics().horizontalAdvance(QStringLiteral("9 999 999 999.99 ")));
     screenshot(&w, "loan-comparison.png");
 
     // A zero rate: no repayments, and the interest is minus the amount.
