@@ -163,7 +163,7 @@ void RozuzEzeWindowTest::breakdown() {
     QTest::mouseClick(w.findChild<QPushButton*>("cmdCalculate"), Qt::LeftButton);
     for (int i = 2; i < 10; ++i)
         QCOMPARE(w.findChild<ResultField*>(edit(i))->text(), shown.at(i - 2));
-    QCOMPARE(w.findChild<IntegerEdit*>(edit(0))->text(), income);
+    QCOMPARE(w.findChild<IntegerEdit*>(edit(0))->text(), gx::ui::formatGrouped(income.toDouble(), 0));
 }
 
 // Enter in an edit calculates, as in the other tax windows; an entry refused as Enter commits
