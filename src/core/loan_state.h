@@ -36,9 +36,10 @@ struct LoanState {
     float BusterRate = 0; // per cent a year, single precision
     double BusterExtra = 0;
 
-    // Initialise All leaves the principal of the loans window alone; the schedule arrays are
-    // rebuilt before anyone reads them, so they are left as they are.
+    // Initialise All forgets every value of both windows, the principal too; the schedule
+    // arrays are rebuilt before anyone reads them, so they are left as they are.
     void reset() {
+        LoanPrincipal = 0;
         LoanPeriod = 0;
         LoanRate = 0;
         LoanRepayment = 0;

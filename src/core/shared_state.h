@@ -1,7 +1,9 @@
 #pragma once
 // The process-wide state every window shares. One instance, owned by the application (or by
 // one command-line run) and handed to the models that need it; never a global.
+#include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,19 @@ struct RozuzEzeState {
     double averageRateAfter = 0;
 };
 
+// What was typed into a salary-package window, kept while the window is closed (as the loans,
+// company-car and daily-balance windows keep theirs) until Initialise All.
+struct PackageInputs {
+    int age = 0;
+    double target = 0, targetCC = 0;
+    double companyCar = 0, companyCarCost = 0, travelAllowance = 0;
+    double medical = 0, employerMedical = 0, medicalDeduction = 0;
+    int beneficiaries = 0;
+    double otherFringeBenefits = 0, employeeFundAmount = 0, employerFundAmount = 0;
+    std::array<std::string, 4> otherDescription{};
+    std::array<double, 4> otherAmount{}, otherAmountCC{};
+};
+
 class SharedState {
 public:
     std::string ReportStorePath;
@@ -37,9 +52,11 @@ public:
     VehicleState vehicle;
     LoanState loan;
     FinanceState finance;
+    std::map<std::string, PackageInputs> packages; // by window name (frmGrossupMon ...)
 
-    // Back to the initial values, except TaxableIncome, the RozuzEze age and printed income and
-    // rebate parts, the store paths, PrintDestination and DisclaimerAccepted.
+    // Back to the initial values (every calculator's inputs and results, the RozuzEze ones and
+    // the taxable income it shows too), except the store paths, PrintDestination and
+    // DisclaimerAccepted.
     void ResetSharedState();
 };
 

@@ -234,9 +234,9 @@ PrintJob AnnualModel::AnnualTaxPrint(int language) const {
         const char* afrikaans;
     };
     static const MonthLabel kMonthLabels[12] = {
-        {3, "Mar", "Mar"},  {4, "Apr ", "Apr "}, {5, "May", "Mei"}, {6, "Jun", "Jun"},
+        {3, "Mar", "Mrt"},  {4, "Apr ", "Apr "}, {5, "May", "Mei"}, {6, "Jun", "Jun"},
         {7, "Jul", "Jul"},  {8, "Aug", "Aug"},   {9, "Sep", "Sep"}, {10, "Oct", "Okt"},
-        {11, "Nov", "Nov"}, {12, "Dec", "Dec"},  {1, "Jan", "Jan"}, {2, "Feb", "Feb"},
+        {11, "Nov", "Nov"}, {12, "Dec", "Des"},  {1, "Jan", "Jan"}, {2, "Feb", "Feb"},
     };
     for (const auto& m : kMonthLabels) {
         const std::string column = "AnnCalcBens" + std::to_string(m.month);

@@ -259,6 +259,7 @@ PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
     if (form.travelSplit) {
         row.push_back({"TravOne", real(TA_)});
         row.push_back({"TravTwo", real(rate() * TA_)});
+        row.push_back({"TravTaxable", label("taxable", "belasbaar")});
     } else {
         row.push_back({"RecBefNum", real(TA_)});
     }

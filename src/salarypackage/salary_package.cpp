@@ -108,6 +108,7 @@ const std::vector<FieldSpec>& SalaryPackageModel::setupFields() {
 std::vector<Message> SalaryPackageModel::load() {
     SettingsLoad loaded = loadSettings(shared_.SettingsStorePath);
     loadWith(loaded.settings);
+    restoreInputs();
     std::vector<Message> out;
     if (loaded.message)
         out.push_back(*loaded.message);
@@ -117,6 +118,53 @@ std::vector<Message> SalaryPackageModel::load() {
 void SalaryPackageModel::loadWith(const Settings& setup) {
     settings_ = setup;
     SalPackReset();
+}
+
+void SalaryPackageModel::keepInputs() const {
+    PackageInputs& k = shared_.packages[form_.window];
+    k.age = age_;
+    k.target = target_;
+    k.targetCC = targetCC_;
+    k.companyCar = compCar_;
+    k.companyCarCost = ccCompCar_;
+    k.travelAllowance = travAll_;
+    k.medical = medAid_;
+    k.employerMedical = ccMedAid_;
+    k.medicalDeduction = medDeduct_;
+    k.beneficiaries = pMems_;
+    k.otherFringeBenefits = oTaxFB_;
+    k.employeeFundAmount = EmpRFAmt;
+    k.employerFundAmount = ErRFAmt;
+    for (std::size_t i = 0; i < k.otherAmount.size(); ++i) {
+        k.otherDescription[i] = otherTxt_.at(i);
+        k.otherAmount[i] = other_.at(i);
+        k.otherAmountCC[i] = otherCC_.at(i);
+    }
+}
+
+void SalaryPackageModel::restoreInputs() {
+    const auto kept = shared_.packages.find(form_.window);
+    if (kept == shared_.packages.end())
+        return;
+    const PackageInputs& k = kept->second;
+    setAge(k.age);
+    target_ = k.target;
+    targetCC_ = k.targetCC;
+    compCar_ = k.companyCar;
+    ccCompCar_ = k.companyCarCost;
+    travAll_ = k.travelAllowance;
+    medAid_ = k.medical;
+    ccMedAid_ = k.employerMedical;
+    medDeduct_ = k.medicalDeduction;
+    setBeneficiaries(k.beneficiaries);
+    oTaxFB_ = k.otherFringeBenefits;
+    EmpRFAmt = k.employeeFundAmount;
+    ErRFAmt = k.employerFundAmount;
+    for (int i = 0; i < static_cast<int>(k.otherAmount.size()); ++i) {
+        otherTxt_.at(i) = k.otherDescription[i];
+        setOtherAmount(i, k.otherAmount[i]);
+        otherCC_.at(i) = k.otherAmountCC[i];
+    }
 }
 
 void SalaryPackageModel::SalPackReset() {

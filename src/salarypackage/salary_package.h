@@ -76,6 +76,10 @@ public:
     std::vector<Message> load();
     void loadWith(const Settings& setup);
     void SalPackReset();
+    // What was typed, kept in the shared state while the window is closed and put back by the
+    // next load (until Initialise All clears it). Results are not kept: Calculate works them out.
+    void keepInputs() const;
+    void restoreInputs();
 
     // ---- value changes (nothing recalculated) ----
     void setAge(int age);

@@ -170,7 +170,7 @@ std::vector<ReportTable> buildSchema() {
     std::vector<ReportTable> s;
     s.push_back({"IRP5Ann", false, annualColumns()});
     s.push_back({"IRP5Mon", false,
-                 payeColumns({{"TravOne", R}, {"TravTwo", R}},
+                 payeColumns({{"TravOne", R}, {"TravTwo", R}, {"TravTaxable", T}},
                              {{"SDate", T}, {"SDateNum", T}, {"EDate", T}, {"EDateNum", T}})});
     // EDateNum receives the day count as text from the English printout and as a number from the
     // Afrikaans one; it is declared without a type so that both are kept as written.

@@ -405,10 +405,9 @@ SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
             db.setBusyTimeout(busyTimeoutMs);
         if (!err)
             err = db.checkReadable();
-    } else if (!existed && !err) {
-        result.message = warning("The settings store " + name +
-                                 " was not found. A new store with the delivered settings was created.");
     }
+    // A store that was not there yet (the first start in a data folder) is simply made with the
+    // delivered settings: nothing was lost, so there is nothing to warn about.
     if (err)
         return failed(err->message);
 

@@ -12,4 +12,9 @@ namespace gx::ui {
 // this clears). Returns false, touching nothing, for any other key.
 bool handleEnter(QWidget* window, QKeyEvent* event, QPushButton* defaultButton, bool& refusedJustNow);
 
+// The same for a window without a key handler of its own: Enter in `window` runs handleEnter
+// with `calculate`, and an entry refused by one of the window's number or date edits (existing
+// when this is called) counts as refusedJustNow.
+void enterRunsCalculate(QWidget* window, QPushButton* calculate);
+
 } // namespace gx::ui

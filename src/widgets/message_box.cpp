@@ -30,7 +30,35 @@ QMessageBox::Icon qtIcon(gx::Message::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+QuestionHandler& questionSlot() {
+    static QuestionHandler handler;
+    return handler;
+}
+
 } // namespace
+
+QuestionHandler setQuestionHandler(QuestionHandler handler) {
+    QuestionHandler previous = std::move(questionSlot());
+    questionSlot() = std::move(handler);
+    return previous;
+}
+
+bool askYesNo(QWidget* parent, const gx::Message& message) {
+    if (auto& handler = questionSlot())
+        return handler(parent, message);
+    const QString title = QString::fromStdString(message.title.empty() ? gx::kProgramTitle : message.title);
+    QMessageBox box(message.icon == gx::Message::Icon::None ? QMessageBox::Question : qtIcon(message.icon), title,
+                    QString::fromStdString(message.text), QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int answer = box.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return answer == QMessageBox::Yes;
+}
 
 MessageHandler setMessageHandler(MessageHandler handler) {
     MessageHandler previous = std::move(handlerSlot());
@@ -74,34 +102,15 @@ void showMessage(QWidget* parent, const gx::Message& message) {
     focusNamedChild(parent, QString::fromStdString(message.focusTarget));
 }
 
-namespace {
-QuestionHandler& questionSlot() {
-    static QuestionHandler handler;
-    return handler;
-}
-} // namespace
-
-QuestionHandler setQuestionHandler(QuestionHandler handler) {
-    QuestionHandler previous = std::move(questionSlot());
-    questionSlot() = std::move(handler);
-    return previous;
-}
-
-bool askQuestion(QWidget* parent, const gx::Message& question) {
-    if (auto& handler = questionSlot())
-        return handler(parent, question);
-    const QString title = QString::fromStdString(question.title.empty() ? gx::kProgramTitle : question.title);
-    QMessageBox box(QMessageBox::Question, title, QString::fromStdString(question.text),
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
-}
-
 MessageRecorder::MessageRecorder()
-    : previous_(setMessageHandler([this](QWidget*, const gx::Message& m) { messages_.push_back(m); })) {}
+    : previous_(setMessageHandler([this](QWidget*, const gx::Message& m) { messages_.push_back(m); })),
+      previousQuestion_(setQuestionHandler([this](QWidget*, const gx::Message& m) {
+          questions_.push_back(m);
+          return answer_;
+      })) {}
 
 MessageRecorder::~MessageRecorder() {
+    setQuestionHandler(std::move(previousQuestion_));
     setMessageHandler(std::move(previous_));
 }
 

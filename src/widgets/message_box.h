@@ -36,13 +36,14 @@ MessageHandler setMessageHandler(MessageHandler handler);
 // Returns the widget that got the focus, or null.
 QWidget* focusNamedChild(QWidget* parent, const QString& objectName);
 
-// Asks `question` with Yes and No (No the default, so a stray Enter removes nothing); true for
-// Yes. Tests answer through setQuestionHandler instead of a modal box.
-bool askQuestion(QWidget* parent, const gx::Message& question);
-using QuestionHandler = std::function<bool(QWidget* parent, const gx::Message& question)>;
+// Asks `message` in a modal box with Yes and No, No being the default (Esc answers No). Returns
+// true for Yes. Like showMessage, a handler can stand in for the box.
+bool askYesNo(QWidget* parent, const gx::Message& message);
+using QuestionHandler = std::function<bool(QWidget* parent, const gx::Message& message)>;
 QuestionHandler setQuestionHandler(QuestionHandler handler);
 
-// Records every message shown while it lives (for tests). Restores the previous handler on
+// Records every message shown while it lives (for tests); a question is recorded apart
+// (questions()) and answered with answer() (Yes unless told otherwise). Restores the previous handler on
 // destruction. Not copyable.
 class MessageRecorder {
 public:
@@ -56,9 +57,15 @@ public:
     const gx::Message& last() const { return messages_.back(); } // only when count() > 0
     void clear() { messages_.clear(); }
 
+    const std::vector<gx::Message>& questions() const { return questions_; }
+    void setAnswer(bool yes) { answer_ = yes; }
+
 private:
     std::vector<gx::Message> messages_;
+    std::vector<gx::Message> questions_;
+    bool answer_ = true;
     MessageHandler previous_;
+    QuestionHandler previousQuestion_;
 };
 
 } // namespace gx::ui

@@ -92,7 +92,7 @@ NumberEdit::NumberEdit(int decimals, QWidget* parent) : QLineEdit(parent), decim
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new NumberValidator(this));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setText(formatFixed(0, decimals_));
+    setText(formatGrouped(0, decimals_));
     connect(this, &QLineEdit::textEdited, this, &NumberEdit::onTextEdited);
     connect(this, &QLineEdit::inputRejected, this, [this] { cue(acceptsText(), true); });
 }
@@ -104,7 +104,7 @@ void NumberEdit::configure(const gx::FieldSpec& field) {
     decimals_ = field.kind == gx::FieldKind::Integer ? 0 : std::max(field.decimals, 0);
     min_ = field.min;
     max_ = field.max;
-    setText(formatFixed(value_, decimals_));
+    setText(formatGrouped(value_, decimals_));
     updateGeometry();
 }
 
@@ -115,7 +115,7 @@ void NumberEdit::setDigits(int digits) {
 
 void NumberEdit::setDecimals(int decimals) {
     decimals_ = std::max(decimals, 0);
-    setText(formatFixed(value_, decimals_));
+    setText(formatGrouped(value_, decimals_));
     updateGeometry();
 }
 
@@ -127,7 +127,7 @@ void NumberEdit::setRange(double minimum, double maximum) {
 void NumberEdit::setValue(double value) {
     value_ = value;
     committed_ = value;
-    setText(formatFixed(value, decimals_));
+    setText(formatGrouped(value, decimals_));
 }
 
 bool NumberEdit::inRange(double v) const {
@@ -160,7 +160,7 @@ bool NumberEdit::commitText(bool leaving) {
     const bool figure = r.status == gx::AmountStatus::Number || r.status == gx::AmountStatus::Empty;
     const double v = figure ? r.value : 0.0;
     if (!figure || !inRange(v)) {
-        setText(formatFixed(committed_, decimals_));
+        setText(formatGrouped(committed_, decimals_));
         if (value_ != committed_) {
             value_ = committed_;
             emit valueChanged(value_);
@@ -181,7 +181,7 @@ bool NumberEdit::commitText(bool leaving) {
         return false;
     }
     committed_ = v;
-    setText(formatFixed(v, decimals_));
+    setText(formatGrouped(v, decimals_));
     if (value_ != v) {
         value_ = v;
         emit valueChanged(v);

@@ -18,16 +18,16 @@
 //    message and put the focus back; with nobody listening to outOfRange() the edit also beeps;
 //  - every change the user types that reads as an in-range number is reported at once by
 //    valueChanged(); an empty box, a lone "-" or "." read as 0;
-//  - an accepted commit shows the value in the edit's format ("15 000" becomes "15000.00" with
-//    two decimals) and emits focusLost() when it was the focus leaving.
+//  - an accepted commit shows the value in the edit's format, grouped as results are ("15000"
+//    becomes "15 000.00" with two decimals) and emits focusLost() when it was the focus leaving.
 //
 // setValue() is the program speaking: it shows any value in full, whatever the digit count or
 // range, and emits nothing.
 //
-// The edits show numbers plain: digits, an optional leading minus, a point and exactly
-// `decimals` decimals, no grouping ("42678", "20.9", "-1500.00"). Result fields group the
-// digits by spaces as the printouts do ("8 557.12"). Whole numbers are rounded for display with
-// halves going to the even neighbour.
+// The edits show a value they hold as the result fields and printouts do: the whole part grouped
+// in threes by spaces, a point and exactly `decimals` decimals ("42 678", "20.9", "-1 500.00");
+// what is being typed stands as typed until the entry is committed. Whole numbers are rounded for
+// display with halves going to the even neighbour.
 #include <QLineEdit>
 
 #include "core/amount_text.h"

@@ -1,6 +1,8 @@
 #include "widgets/panel.h"
 
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 
 namespace gx::ui {
 
@@ -21,6 +23,30 @@ void Panel::paintEvent(QPaintEvent* event) {
     p.setPen(QPen(palette().color(QPalette::Dark), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+QAbstractButton* Panel::escapeButton() const {
+    if (escape_)
+        return escape_;
+    const auto buttons = findChildren<QPushButton*>();
+    if (buttons.size() == 1)
+        return buttons.first();
+    for (QPushButton* b : buttons)
+        if (b->objectName().contains(QLatin1String("Cancel"), Qt::CaseInsensitive))
+            return b;
+    return nullptr;
+}
+
+void Panel::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the panel the way its Cancel (or only) button does, with the same checks.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (QAbstractButton* b = escapeButton(); b && b->isEnabled()) {
+            event->accept();
+            b->click();
+            return;
+        }
+    }
+    QGroupBox::keyPressEvent(event);
 }
 
 void Panel::centreInParent() {

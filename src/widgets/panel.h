@@ -8,6 +8,8 @@
 // panels itself turns that off with setAutoCentre(false) and sets the geometry.
 #include <QGroupBox>
 
+class QAbstractButton;
+
 namespace gx::ui {
 
 class Panel : public QGroupBox {
@@ -19,6 +21,11 @@ public:
     void setAutoCentre(bool centre) { autoCentre_ = centre; }
     bool autoCentre() const { return autoCentre_; }
 
+    // The button Esc presses while the focus is in the panel (Cancel, or the panel's only
+    // button). Without one set, the panel's only push button, or the one named *Cancel*.
+    void setEscapeButton(QAbstractButton* button) { escape_ = button; }
+    QAbstractButton* escapeButton() const;
+
     // Shows the panel above every sibling and gives the focus to its first control.
     void showInFront();
     // Centres the panel in its parent at its size hint.
@@ -26,9 +33,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool autoCentre_ = true;
+    QAbstractButton* escape_ = nullptr;
 };
 
 } // namespace gx::ui

@@ -27,7 +27,7 @@ PrintPanelOptions PrintPanel::buttonsOnlyOptions() {
 PrintPanelOptions PrintPanel::secondFlavourOptions() {
     PrintPanelOptions o;
     o.cancelName = QStringLiteral("cmdPrintCancel");
-    o.cancelCaption = QStringLiteral("C&ancel");
+    o.cancelCaption = QStringLiteral("Cance&l");
     return o;
 }
 
@@ -90,6 +90,8 @@ PrintPanel::PrintPanel(const QString& objectName, const PrintPanelOptions& optio
         buttons->addWidget(b);
     }
     outer->addLayout(buttons);
+
+    setEscapeButton(cancel_);
 
     connect(printDirect_, &QPushButton::clicked, this, [this] { press(true); });
     connect(view_, &QPushButton::clicked, this, [this] { press(false); });

@@ -4,13 +4,13 @@
 // First flavour (tax, RozuzEze, salary-package and vehicle windows): optional language options
 // `Option1` "&English print" (selected at first) and `Option2` "&Afrikaans print", an optional
 // name box `Text1` (at most 50 characters) with the window's label and hint, and the buttons
-// `cmdPD` "P&rint directly to printer", `cmdVR` "&View/Export report" and `cmdCancel` "&Cancel".
+// `cmdPD` "P&rint directly to printer", `cmdVR` "&View/Export report" and `cmdCancel` "Cance&l".
 // cmdPD / cmdVR emit printDirect(language) / viewReport(language), language 0 English, 1
 // Afrikaans (always 0 without the options). When the options are shown and neither is selected,
 // the panel hides itself and emits cancelled() instead.
 //
 // Second flavour (loans, loan buster, loan comparison, inflation, daily balance): the window has
-// written its table already; the buttons `cmdPD`, `cmdVR` and `cmdPrintCancel` "C&ancel" only run
+// written its table already; the buttons `cmdPD`, `cmdVR` and `cmdPrintCancel` "Cance&l" only run
 // the report. The same signals are emitted, with language 0. Extra controls of a window (the
 // loans panel's schedule choices) go into extraLayout(), between the name row and the buttons.
 //
@@ -34,7 +34,8 @@ struct PrintPanelOptions {
     QString nameHint;  // e.g. "(max.50 chrs.)"
     int nameMaxLength = 50;
     QString cancelName = QStringLiteral("cmdCancel");
-    QString cancelCaption = QStringLiteral("&Cancel");
+    // Alt+L: C is Calculate's and A the Afrikaans option's in the same windows.
+    QString cancelCaption = QStringLiteral("Cance&l");
     QString title; // frame caption; usually none
 };
 
@@ -48,7 +49,7 @@ public:
     static PrintPanelOptions taxWindowOptions();
     // The first flavour with just the three buttons (RozuzEze, vehicle windows).
     static PrintPanelOptions buttonsOnlyOptions();
-    // The second flavour: cmdPD, cmdVR, cmdPrintCancel "C&ancel".
+    // The second flavour: cmdPD, cmdVR, cmdPrintCancel "Cance&l".
     static PrintPanelOptions secondFlavourOptions();
 
     // 0 English, 1 Afrikaans; -1 when the options are shown and neither is selected.

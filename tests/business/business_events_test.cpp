@@ -530,15 +530,14 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
          }},
         {"Initialise All", nullptr,
          [&](Rng&) -> std::string {
-             const double principal = w.model->principal();
              w.shared.ResetSharedState();
              w.mode = LoansModel::Repayment;
              w.totals = false;
              if (auto problem = open(); !problem.empty())
                  return broken(problem);
              const auto& m = *w.model;
-             if (m.principal() != principal)
-                 return broken("Initialise All changed the principal");
+             if (m.principal() != 0)
+                 return broken("Initialise All kept the principal");
              if (m.period() != 0 || m.rate() != 0 || m.repayment() != 0)
                  return broken("Initialise All left a period, rate or repayment");
              return std::string();

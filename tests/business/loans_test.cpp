@@ -42,7 +42,7 @@ TEST(LoanState, ResetKeepsOnlyThePrincipalOfTheLoansWindow) {
     l.BusterRate = 7;
     l.BusterExtra = 8;
     s.ResetSharedState();
-    EXPECT_EQ(l.LoanPrincipal, 1);
+    EXPECT_EQ(l.LoanPrincipal, 0);
     EXPECT_EQ(l.LoanPeriod, 0);
     EXPECT_EQ(l.LoanRate, 0);
     EXPECT_EQ(l.LoanRepayment, 0);

@@ -242,7 +242,7 @@ const std::vector<TaxWindowKind>& taxWindows() {
         {"fortnightly",
          [](SharedState& s) { return std::make_unique<FortnightlyWeeklyModel>(s, PayPeriod::Fortnightly); },
          amountsOf(FortnightlyWeeklyModel::fields(PayPeriod::Fortnightly)),
-         true,
+         false,
          periodicShown,
          kPeriodicTaxes,
          nullptr,

@@ -282,7 +282,7 @@ TEST_F(PeriodicTest, MonthlyPrintout) {
     EXPECT_EQ(job.previewTitle, "Monthly - To export printout click on the suitcase button or goto Help");
     const ReportRow& row = job.rows.at(0);
     EXPECT_EQ(columnNames(row),
-              expectedColumns({"TravOne", "TravTwo"}, {"SDate", "SDateNum", "EDate", "EDateNum"}));
+              expectedColumns({"TravOne", "TravTwo", "TravTaxable"}, {"SDate", "SDateNum", "EDate", "EDateNum"}));
 
     using V = sql::Value;
     EXPECT_EQ(column(row, "TypeAM"), V{std::string("Monthly Check")});

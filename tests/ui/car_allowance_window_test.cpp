@@ -188,7 +188,7 @@ void CarAllowanceWindowTest::escPutsBackTheValue() {
     QCOMPARE(w->model().values().A, 7000.0);
     QTest::keyClick(allowance, Qt::Key_Escape);
     QCOMPARE(w->model().values().A, 5000.0);
-    QCOMPARE(allowance->text(), QString("5000"));
+    QCOMPARE(allowance->text(), QString("5 000"));
 }
 
 void CarAllowanceWindowTest::singlePayment() {

@@ -105,8 +105,8 @@ void CompanyCarWindowTest::layoutAndCaptions() {
                                 "Additional expenses paid by taxpayer", "Weekly f/benefit amount for this car"})
         QVERIFY2(labels.contains(caption), caption);
     const std::pair<const char*, const char*> buttons[] = {
-        {"cmdOk", "&Ok"},         {"cmdBack", "&Back"},           {"cmdAdd", "&Add"},    {"cmdDelete", "&Delete"},
-        {"cmdForward", "&Forward"}, {"cmdCalculate", "&Calculate"}, {"cmdPrint", "&Print"}};
+        {"cmdOk", "&Ok"},         {"cmdBack", "&Back"},           {"cmdAdd", "&Add"},    {"cmdDelete", "D&elete"},
+        {"cmdForward", "Forwar&d"}, {"cmdCalculate", "&Calculate"}, {"cmdPrint", "&Print"}};
     for (auto [name, caption] : buttons)
         QCOMPARE(w->findChild<QPushButton*>(name)->text(), QString(caption));
     // An empty register: only the buttons that work on it.
@@ -137,7 +137,7 @@ void CompanyCarWindowTest::addBrowseAndDelete() {
 
     click("cmdForward");
     QCOMPARE(w->findChild<TextEdit*>("txtCCRegNumber")->text(), QString("CA 1"));
-    QCOMPARE(w->findChild<IntegerEdit*>("numCCPrice")->text(), QString("100000"));
+    QCOMPARE(w->findChild<IntegerEdit*>("numCCPrice")->text(), QString("100 000"));
     click("cmdBack");
     QCOMPARE(w->findChild<TextEdit*>("txtCCRegNumber")->text(), QString("CA 3"));
     click("cmdBack");
@@ -173,7 +173,7 @@ void CompanyCarWindowTest::zeroDistanceShowsZeros() {
     }
     QCOMPARE(w->findChild<ResultField*>("numTrueInclusion")->text(), QString("0"));
     QCOMPARE(w->findChild<ResultField*>("numFuelClaim")->text(), QString("0"));
-    QCOMPARE(w->findChild<IntegerEdit*>("numFB3802ThisCar")->text(), QString("40000"));
+    QCOMPARE(w->findChild<IntegerEdit*>("numFB3802ThisCar")->text(), QString("40 000"));
 }
 
 void CompanyCarWindowTest::closingWithARejectedEndDateIsRefused() {

@@ -224,7 +224,7 @@ void DailyBalanceWindowTest::reopenedWindowKeepsTheDates() {
     }
     gx::ui::DailyBalanceWindow again(store.shared);
     QVERIFY(showActive(&again));
-    QCOMPARE(shown(&again, "numCapAmount"), QStringLiteral("100000.00"));
+    QCOMPARE(shown(&again, "numCapAmount"), QStringLiteral("100 000.00"));
     QCOMPARE(shown(&again, "dtStartDate"), QStringLiteral("01/03/2024"));
     QCOMPARE(shown(&again, "dtEndDate"), QStringLiteral("31/03/2024"));
     QCOMPARE(shown(&again, "numAnsDB1"), QStringLiteral("986.30"));

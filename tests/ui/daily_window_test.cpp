@@ -29,7 +29,7 @@ private slots:
     void openingShowsTheStartingValues();
     void typedValuesAndEnterCalculate_data();
     void typedValuesAndEnterCalculate();
-    void aMissingSettingsStoreIsToldOnceTheWindowIsUp();
+    void aMissingSettingsStoreIsMadeWithoutAWarning();
     void setupPanelAndPrint();
 };
 
@@ -86,18 +86,17 @@ void DailyWindowTest::typedValuesAndEnterCalculate() {
     checkShown(&w, expected);
 }
 
-void DailyWindowTest::aMissingSettingsStoreIsToldOnceTheWindowIsUp() {
+void DailyWindowTest::aMissingSettingsStoreIsMadeWithoutAWarning() {
+    // The first start in a data folder: nothing was lost, so nothing is said.
     StoreFolder stores(false);
     MessageRecorder seen;
     DailyWindow w(stores.shared);
-    QCOMPARE(seen.count(), 0); // not while the window is being made
     QVERIFY(showActive(&w));
-    QTRY_COMPARE(seen.count(), 1);
-    QCOMPARE(seen.last().icon, gx::Message::Icon::Warning);
-    QVERIFY(QString::fromStdString(seen.last().text).contains("was not found"));
+    QTest::qWait(50);
+    QCOMPARE(seen.count(), 0);
     // The delivered values are in use, and now stored.
     click(&w, "cmdSettings");
-    QCOMPARE(shown(&w, "numUIFLimit"), QString("17712"));
+    QCOMPARE(shown(&w, "numUIFLimit"), QString("17 712"));
     QVERIFY(QFile::exists(QString::fromStdString(stores.shared.SettingsStorePath)));
 }
 

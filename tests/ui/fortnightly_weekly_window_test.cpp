@@ -213,7 +213,7 @@ void FortnightlyWeeklyWindowTest::twoDecimalAmountsAreReadAgainOnLeaving() {
     QVERIFY(showActive(&w));
     MessageRecorder seen;
     typeInto(&w, "numSalRemun", "1234.5");
-    QCOMPARE(shown(&w, "numSalRemun"), QString("1234.50"));
+    QCOMPARE(shown(&w, "numSalRemun"), QString("1 234.50"));
     QCOMPARE(w.periodModel().salary(), 1234.5);
     typeInto(&w, "sidbEdit4", "");
     QCOMPARE(shown(&w, "sidbEdit4"), QString("0.00"));

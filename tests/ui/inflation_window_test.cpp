@@ -175,7 +175,7 @@ void InflationWindowTest::reopenedWindowKeepsTheValues() {
     }
     gx::ui::InflationWindow again(store.shared);
     QVERIFY(showActive(&again));
-    QCOMPARE(shown(&again, "numPresCost"), QStringLiteral("2500"));
+    QCOMPARE(shown(&again, "numPresCost"), QStringLiteral("2 500"));
     QCOMPARE(shown(&again, "numPeriod"), QStringLiteral("3"));
     QCOMPARE(shown(&again, "numInflaRate"), QStringLiteral("4.125"));
     QCOMPARE(shown(&again, "numAns1"), QStringLiteral("2 822"));

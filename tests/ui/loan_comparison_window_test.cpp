@@ -41,10 +41,11 @@ void LoanComparisonWindowTest::gridShowsTheSixTerms() {
     QCOMPARE(grid->cell(4, 2), QStringLiteral("131 605.19 "));
     QCOMPARE(grid->cell(4, 3), QStringLiteral("231 605.19 "));
     QCOMPARE(grid->cell(1, 1), QStringLiteral("2 124.70 "));
-    QCOMPARE(grid->item(4, 1)->textAlignment(), int(Qt::AlignCenter));
-    QCOMPARE(grid->columnWidth(1), qRound(1750 * grid->logicalDpiX() / 1440.0));
-    QCOMPARE(grid->columnWidth(2), qRound(1600 * grid->logicalDpiX() / 1440.0));
-    QCOMPARE(grid->columnWidth(3), grid->columnWidth(2));
+    QCOMPARE(grid->item(4, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    // Wide enough for the largest figure the edits allow, on one line.
+    QVERIFY(grid->columnWidth(1) >= grid->fontMetrics().horizontalAdvance(QStringLiteral("9 999 999 999.99 ")));
+    QVERIFY(grid->columnWidth(2) >= grid->fontMetrics().horizontalAdvance(QStringLiteral("9 999 999 999.99 ")));
+    QVERIFY(grid->columnWidth(3) >= grid->fontMetrics().horizontalAdvance(QStringLiteral("9 999 999 999.99 ")));
     screenshot(&w, "loan-comparison.png");
 
     // A zero rate: no repayments, and the interest is minus the amount.
@@ -91,7 +92,7 @@ void LoanComparisonWindowTest::printAfterActivateWithoutCalculate() {
     store.shared.finance.CompRate = 10;
     gx::ui::LoanComparisonWindow w(store.shared);
     QVERIFY(showActive(&w));
-    QCOMPARE(shown(&w, "numBAmt"), QStringLiteral("100000.00"));
+    QCOMPARE(shown(&w, "numBAmt"), QStringLiteral("100 000.00"));
     QCOMPARE(shown(&w, "numIntRate"), QStringLiteral("10.000"));
     click(&w, "cmdPrint");
     QVERIFY(panelShowing(&w, "fraPrint"));

@@ -131,7 +131,7 @@ void LoansWindowTest::calculateAndFinCharges() {
     typeInto(&w, "numMonRePay", "1000");
     click(&w, "cmdCalculate");
     QCOMPARE(shown(&w, "numPeriod"), QString("10"));
-    QCOMPARE(shown(&w, "numMonRePay"), QString("1055.83"));
+    QCOMPARE(shown(&w, "numMonRePay"), QString("1 055.83"));
     typeInto(&w, "numMonRePay", "99.99");
     click(&w, "cmdCalculate");
     click(&w, "cmdCalculate");
@@ -141,7 +141,7 @@ void LoansWindowTest::calculateAndFinCharges() {
     // The loan outlives the window.
     LoansWindow again(stores.shared);
     QVERIFY(showActive(&again));
-    QCOMPARE(shown(&again, "numPrinAmount"), QString("10000.00"));
+    QCOMPARE(shown(&again, "numPrinAmount"), QString("10 000.00"));
     QVERIFY(isSolvedField(&again, "numPeriod"));
 }
 
@@ -321,18 +321,18 @@ void LoansWindowTest::menuEntriesAndInitialiseAll() {
     buster->trigger();
     QVERIFY(qobject_cast<LoanBusterWindow*>(main.findWindow("frmLoanBuster")));
 
-    // Initialise All closes both and keeps only the loans window's principal.
+    // Initialise All closes both and forgets their values, the principal too.
     main.findChild<QAction*>("mnuNew")->trigger();
     QTRY_VERIFY(!main.findWindow("frmLoans"));
     QTRY_VERIFY(!main.findWindow("frmLoanBuster"));
-    QCOMPARE(stores.shared.loan.LoanPrincipal, 100000.0);
+    QCOMPARE(stores.shared.loan.LoanPrincipal, 0.0);
     QCOMPARE(stores.shared.loan.LoanPeriod, 0.0);
     QCOMPARE(stores.shared.loan.LoanRate, 0.0);
     QCOMPARE(stores.shared.loan.LoanCalcMode, std::string("Monthly repayment"));
     loans->trigger();
     w = main.findWindow("frmLoans");
     QVERIFY(w);
-    QCOMPARE(shown(w, "numPrinAmount"), QString("100000.00"));
+    QCOMPARE(shown(w, "numPrinAmount"), QString("0.00"));
     QCOMPARE(shown(w, "numPeriod"), QString("0"));
     QVERIFY(isSolvedField(w, "numMonRePay"));
     QCOMPARE(seen.count(), 0);

@@ -330,7 +330,7 @@ void MonthlyWindowTest::setupPanelSavesAndRecalculates() {
         // The store's delivered values.
         QCOMPARE(shown(&w, "numEmpEUIF"), QString("1.000"));
         QCOMPARE(shown(&w, "numEmpRUIF"), QString("1.000"));
-        QCOMPARE(shown(&w, "numUIFLimit"), QString("17712"));
+        QCOMPARE(shown(&w, "numUIFLimit"), QString("17 712"));
         QCOMPARE(shown(&w, "numSkillPercent"), QString("1.000"));
         QVERIFY(child<QRadioButton>(&w, "optTAIncRate80")->isChecked());
 
@@ -359,7 +359,7 @@ void MonthlyWindowTest::setupPanelSavesAndRecalculates() {
 
     // The next opening starts from what was saved.
     MonthlyWindow again(stores.shared);
-    QCOMPARE(shown(&again, "numUIFLimit"), QString("40000"));
+    QCOMPARE(shown(&again, "numUIFLimit"), QString("40 000"));
     QCOMPARE(shown(&again, "numEmpEUIF"), QString("2.000"));
     QVERIFY(child<QRadioButton>(&again, "optTAIncRate20")->isChecked());
 }

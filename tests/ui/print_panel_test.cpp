@@ -31,11 +31,11 @@ void PrintPanelTest::controlsOfEachFlavour_data() {
     QTest::addColumn<QString>("cancelName");
     QTest::addColumn<QString>("cancelCaption");
     QTest::newRow("tax window") << 0 << true << true << "cmdCancel"
-                                << "&Cancel";
+                                << "Cance&l";
     QTest::newRow("buttons only") << 1 << false << false << "cmdCancel"
-                                  << "&Cancel";
+                                  << "Cance&l";
     QTest::newRow("second flavour") << 2 << false << false << "cmdPrintCancel"
-                                    << "C&ancel";
+                                    << "Cance&l";
 }
 
 void PrintPanelTest::controlsOfEachFlavour() {

@@ -163,7 +163,7 @@ void RozuzEzeWindowTest::breakdown() {
     QTest::mouseClick(w.findChild<QPushButton*>("cmdCalculate"), Qt::LeftButton);
     for (int i = 2; i < 10; ++i)
         QCOMPARE(w.findChild<ResultField*>(edit(i))->text(), shown.at(i - 2));
-    QCOMPARE(w.findChild<IntegerEdit*>(edit(0))->text(), income);
+    QCOMPARE(w.findChild<IntegerEdit*>(edit(0))->text(), gx::ui::formatGrouped(income.toDouble(), 0));
 }
 
 // Enter in an edit calculates, as in the other tax windows; an entry refused as Enter commits
@@ -180,7 +180,7 @@ void RozuzEzeWindowTest::enterCalculates() {
     QTest::keyClicks(income, "370 500");
     QCOMPARE(commitment->text(), QString("0"));
     QTest::keyClick(income, Qt::Key_Return);
-    QCOMPARE(income->text(), QString("370500"));
+    QCOMPARE(income->text(), QString("370 500"));
     QCOMPARE(commitment->text(), QString("60 127"));
 
     auto* age = w.findChild<IntegerEdit*>(edit(1));
@@ -191,7 +191,7 @@ void RozuzEzeWindowTest::enterCalculates() {
     income->selectAll();
     QTest::keyClicks(income, "90 00"); // a group not finished
     QTest::keyClick(income, Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(income->text(), QString("370500"));
+    QCOMPARE(income->text(), QString("370 500"));
     QCOMPARE(shared_->tax.TaxableIncome, 370500.0);
     QCOMPARE(commitment->text(), QString("60 127"));
     QTest::qWait(10);
@@ -220,7 +220,7 @@ void RozuzEzeWindowTest::activationRecalculates() {
     // Another calculator leaves its taxable income in the tax table.
     shared_->tax.TaxableIncome = 237100;
     area.setActiveSubWindow(sub);
-    QCOMPARE(rozuzeze->findChild<IntegerEdit*>(edit(0))->text(), QString("237100"));
+    QCOMPARE(rozuzeze->findChild<IntegerEdit*>(edit(0))->text(), QString("237 100"));
     QCOMPARE(rozuzeze->findChild<ResultField*>(edit(5))->text(), QString("42 678"));
     QCOMPARE(rozuzeze->findChild<ResultField*>(edit(7))->text(), QString("25 443"));
 

@@ -36,7 +36,7 @@ private slots:
     void fundPercentagesAreCheckedInTheBackWindowsOnly_data();
     void fundPercentagesAreCheckedInTheBackWindowsOnly();
     void calculateShowsTheGrossSalary();
-    void warningLineGrowsTheWindowAndBlocksPrint();
+    void warningLineKeepsTheWindowSizeAndBlocksPrint();
     void onceOffNoteForACarBoughtOutright();
     void fringeBenefitMessage();
     void printWritesTheRowAndShowsThePreview();
@@ -150,7 +150,7 @@ void SalaryPackageWindowTest::calculateShowsTheGrossSalary() {
     QCOMPARE(shown(&w, "numTotCostComp"), QStringLiteral("10 784.08"));
 }
 
-void SalaryPackageWindowTest::warningLineGrowsTheWindowAndBlocksPrint() {
+void SalaryPackageWindowTest::warningLineKeepsTheWindowSizeAndBlocksPrint() {
     StoreFolder stores;
     storePercentages(stores, 20, 20); // saved by a forward window, which does not check the sum
     SalaryPackageWindow w(stores.shared, gx::kForwardMonthly);
@@ -161,7 +161,7 @@ void SalaryPackageWindowTest::warningLineGrowsTheWindowAndBlocksPrint() {
     click(&w, "cmdCalculate");
     QVERIFY(panelShowing(&w, "lblOverLimit"));
     QCOMPARE(child<QLabel>(&w, "lblOverLimit")->text(), QStringLiteral("R/Fund contributions exceed allowable limits!"));
-    QVERIFY(w.height() > normal);
+    QCOMPARE(w.height(), normal); // its room was kept: nothing grows or jumps
     auto* print = child<QPushButton>(&w, "cmdPrint");
     QVERIFY(!print->isEnabled());
     QVERIFY(child<QWidget>(&w, "lblOverLimit")->geometry().bottom() < print->geometry().top());

@@ -123,7 +123,7 @@ private slots:
     void cascadingWindows_data();
     void cascadingWindows();
     void companyCarWidensOnlyANormalMainWindow();
-    void initialiseAllClosesTheListedWindowsOnly();
+    void initialiseAllAsksThenClosesEveryCalculatorWindow();
     void exitClosesEverything();
     void aboutBoxOnceAndPlaced();
     void calculatorProgram();
@@ -149,12 +149,13 @@ void ShellMenuTest::menuBarAsDesigned() {
     const QList<Item> bar = {
         {"mnuFile", "&File"},
         {"mnuMural", "&Grossup"},
-        {"mnuFTax", "F&orwardTax"},
+        {"mnuFTax", "ForwardTa&x"},
         {"mnuTaxCalc", "&TaxCalcs"},
-        {"RozuzEze", "RozuzEze"},
-        {"mnuCarCalcs", "&Car Calculations"},
-        {"mnuBusinessCalcs", "Bu&siness Calculations"},
+        {"RozuzEze", "Ro&zuzEze"},
+        {"mnuCarCalcs", "Car Calc&ulations"},
+        {"mnuBusinessCalcs", "Bus&iness Calculations"},
         {"mnuMSCalculator", "&MS-Calculator"},
+        {"mnuWindow", "&Window"},
         {"mnuHelp", "&Help/Videos"},
     };
     const QList<QAction*> top = w.menuBar()->actions();
@@ -182,16 +183,17 @@ void ShellMenuTest::menuBarAsDesigned() {
           {"mnuFortNight", "&FortNightly"},
           {"mnuWeekly", "&Weekly"},
           {"mnuDaily", "&Daily"}}},
-        {"mnuCarCalcs", {{"mnuCompCar", "&Company car"}, {"mnuCarAll1", "Car Allowance"}}},
+        {"mnuCarCalcs", {{"mnuCompCar", "&Company car"}, {"mnuCarAll1", "Car &Allowance"}}},
         {"mnuBusinessCalcs",
-         {{"mnuInflationProject", "Inflation Projections"},
-          {"mnuLoans", "Loans"},
-          {"mnuLoansBuster", "Loan buster"},
-          {"mnuLoansComparison", "Loan comparison"},
-          {"mnuDailyBalance", "Daily balance"}}},
+         {{"mnuInflationProject", "&Inflation Projections"},
+          {"mnuLoans", "&Loans"},
+          {"mnuLoansBuster", "Loan &buster"},
+          {"mnuLoansComparison", "Loan c&omparison"},
+          {"mnuDailyBalance", "&Daily balance"}}},
+        {"mnuWindow", {{"mnuCascade", "&Cascade"}, {"mnuTile", "&Tile"}, {"Space4", "-"}}},
         {"mnuHelp",
-         {{"mnuContents", "Grossup 2025 Help"},
-          {"VideoLectures1", "Video Lectures"},
+         {{"mnuContents", "Grossup 2025 &Help"},
+          {"VideoLectures1", "&Video Lectures"},
           {"Space3", "-"},
           {"mnuAbout", "&About Grossup2025..."}}},
     };
@@ -396,9 +398,10 @@ void ShellMenuTest::companyCarWidensOnlyANormalMainWindow() {
     }
 }
 
-void ShellMenuTest::initialiseAllClosesTheListedWindowsOnly() {
+void ShellMenuTest::initialiseAllAsksThenClosesEveryCalculatorWindow() {
     gx::test::DataFolder folder;
     gx::SharedState state;
+    gx::ui::MessageRecorder seen;
     Dummies dummies;
     MDIForm1 w(state, dummies.factory());
     w.show();
@@ -417,24 +420,33 @@ void ShellMenuTest::initialiseAllClosesTheListedWindowsOnly() {
     state.ReportStorePath = std::string("reports.db");
     state.PrintDestination = 1;
 
+    // Answered No: nothing closes, nothing is forgotten.
+    seen.setAnswer(false);
     action(&w, "mnuNew")->trigger();
+    QCOMPARE(int(seen.questions().size()), 1);
+    QVERIFY(dummies.closed.isEmpty());
+    QCOMPARE(state.tax.TotalTax, 60000.0);
+    seen.setAnswer(true);
+    action(&w, "mnuNew")->trigger();
+    QCOMPARE(int(seen.questions().size()), 2);
+    QCOMPARE(seen.questions().back().title, std::string("Grossup 2025"));
 
     // In the order of the list; the help window sits between the car allowance and inflation.
     QCOMPARE(dummies.closed,
-             (QStringList{"frmAnnual", "frmMonthly", "frmWeekly", "frmDaily", "frmCompCar", "frmCarAll1",
-                          "help", "frmInflation", "frmLoans", "frmLoanBuster", "frmLoanComp", "frmDayBal",
-                          "frmGrossupMon", "frmGrossupAnn", "frmFTaxMon", "frmFTaxAnn"}));
-    for (const char* name : {"frmFortNight", "frmDaroRud", "frmAbout"})
-        QVERIFY2(w.findWindow(name), name);
+             (QStringList{"frmAnnual", "frmMonthly", "frmFortNight", "frmWeekly", "frmDaily", "frmDaroRud",
+                          "frmCompCar", "frmCarAll1", "help", "frmInflation", "frmLoans", "frmLoanBuster",
+                          "frmLoanComp", "frmDayBal", "frmGrossupMon", "frmGrossupAnn", "frmFTaxMon",
+                          "frmFTaxAnn"}));
+    QVERIFY(w.findWindow("frmAbout"));
+    QVERIFY(!w.findWindow("frmFortNight"));
     QVERIFY(!w.findWindow("frmHelpBrowser"));
-    QCOMPARE(w.findWindow("frmFortNight")->findChild<QLineEdit*>("numInput")->text(), QString("4321"));
-    QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 3);
+    QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 1);
     // The shared state is back at its start, except what it keeps.
     QCOMPARE(state.tax.TotalTax, 0.0);
     QCOMPARE(state.tax.BandRate, 0.0);
     QCOMPARE(state.rozuzeze.totalTax, 0.0);
-    QCOMPARE(state.tax.TaxableIncome, 300000.0);
-    QCOMPARE(state.rozuzeze.age, std::int16_t(66));
+    QCOMPARE(state.tax.TaxableIncome, 0.0);
+    QCOMPARE(state.rozuzeze.age, std::int16_t(0));
     QCOMPARE(state.ReportStorePath, std::string("reports.db"));
     QCOMPARE(state.PrintDestination, std::int16_t(1));
     QVERIFY(!QApplication::overrideCursor());

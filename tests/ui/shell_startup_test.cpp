@@ -291,7 +291,7 @@ void ShellStartupTest::startUpSetsTitleStoresAndResetsState() {
     QVERIFY(QString::fromStdString(state.SettingsStorePath).startsWith(folder.path()));
     QCOMPARE(state.tax.TotalTax, 0.0);
     QCOMPARE(state.tax.BandRate, 0.0);
-    QCOMPARE(state.tax.TaxableIncome, 500000.0);
+    QCOMPARE(state.tax.TaxableIncome, 0.0); // the reset forgets every value now
     QCOMPARE(state.PrintDestination, std::int16_t(1));
     QCOMPARE(state.WebNumber, 0.0);
     // Start-up runs once.

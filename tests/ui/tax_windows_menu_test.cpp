@@ -49,7 +49,7 @@ class TaxWindowsMenuTest : public QObject {
     Q_OBJECT
 private slots:
     void eachEntryOpensItsWindowOnce();
-    void initialiseAllLeavesOnlyTheFortnightlyWindow();
+    void initialiseAllClosesEveryTaxWindow();
     void calculationsInsideTheMainWindow_data();
     void calculationsInsideTheMainWindow();
 };
@@ -90,7 +90,7 @@ void TaxWindowsMenuTest::eachEntryOpensItsWindowOnce() {
     action(&w, "mnuAnnual")->trigger();
     action(&w, "mnuMonthly")->trigger();
     QCOMPARE(w.findWindow("frmMonthly"), monthly);
-    QCOMPARE(shown(monthly, "numSalRemun"), QString("30000"));
+    QCOMPARE(shown(monthly, "numSalRemun"), QString("30 000"));
     QCOMPARE(w.mdiArea()->activeSubWindow(), frameOf(monthly));
     QCOMPARE(w.mdiArea()->subWindowList().size(), 5);
 
@@ -107,7 +107,7 @@ void TaxWindowsMenuTest::eachEntryOpensItsWindowOnce() {
     QCOMPARE(seen.count(), 0);
 }
 
-void TaxWindowsMenuTest::initialiseAllLeavesOnlyTheFortnightlyWindow() {
+void TaxWindowsMenuTest::initialiseAllClosesEveryTaxWindow() {
     StoreFolder stores;
     MessageRecorder seen;
     MDIForm1 w(stores.shared);
@@ -117,12 +117,12 @@ void TaxWindowsMenuTest::initialiseAllLeavesOnlyTheFortnightlyWindow() {
         typeInto(w.findWindow(e.window), e.salary, "1000");
     }
     action(&w, "mnuNew")->trigger();
-    for (const char* gone : {"frmAnnual", "frmMonthly", "frmWeekly", "frmDaily"})
+    // Every tax window closes, the fortnightly one too: each value typed is forgotten.
+    for (const char* gone : {"frmAnnual", "frmMonthly", "frmFortNight", "frmWeekly", "frmDaily"})
         QTRY_VERIFY2(!w.findWindow(gone), gone);
-    QWidget* fortnight = w.findWindow("frmFortNight");
-    QVERIFY(fortnight);
-    QCOMPARE(shown(fortnight, "numSalRemun"), QString("1000.00"));
-    QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 1);
+    QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
+    action(&w, "mnuFortNight")->trigger();
+    QCOMPARE(shown(w.findWindow("frmFortNight"), "numSalRemun"), QString("0.00"));
     QCOMPARE(seen.count(), 0);
 }
 

@@ -169,7 +169,7 @@ void WidgetsTest::numberEditReportsEachTypedValue() {
     QCOMPARE(money.value(), 1234.5);
     QCOMPARE(moneyChanged.last().at(0).toDouble(), 1234.5);
     money.commit();
-    QCOMPARE(money.text(), QString("1234.50"));
+    QCOMPARE(money.text(), QString("1 234.50")); // grouped once committed, as results are
 
     // Clearing the box reads as 0.
     money.selectAll();
@@ -218,7 +218,7 @@ void WidgetsTest::numberEditReadsTypedAndPastedAmounts() {
     form.other->setFocus();
     if (figure) {
         QCOMPARE(edit->value(), value);
-        QCOMPARE(edit->text(), gx::ui::formatFixed(value, decimals));
+        QCOMPARE(edit->text(), gx::ui::formatGrouped(value, decimals));
         QCOMPARE(refused.count(), 0);
     } else {
         QCOMPARE(edit->value(), kHeld);

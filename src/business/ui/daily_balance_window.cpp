@@ -11,6 +11,7 @@
 #include "business/ui/finance_print_view.h"
 #include "widgets/stale_results.h"
 #include "widgets/activation.h"
+#include "widgets/enter_key.h"
 #include "widgets/beep.h"
 #include "widgets/date_edit.h"
 #include "widgets/message_box.h"
@@ -114,6 +115,7 @@ DailyBalanceWindow::DailyBalanceWindow(gx::SharedState& shared, QWidget* parent)
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &DailyBalanceWindow::activate);
 
     tabChain({capital_, start_, end_, rate_, ok_, buttons.calculate, buttons.print});
+    enterRunsCalculate(this, buttons.calculate);
 
     activate();
     setFixedSize(sizeHint());

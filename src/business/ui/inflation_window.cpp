@@ -11,6 +11,7 @@
 #include "business/ui/finance_print_view.h"
 #include "widgets/stale_results.h"
 #include "widgets/activation.h"
+#include "widgets/enter_key.h"
 #include "widgets/beep.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"
@@ -84,6 +85,7 @@ InflationWindow::InflationWindow(gx::SharedState& shared, QWidget* parent) : QWi
     stale_ = new StaleResults(this, [this] { return model_.resultsStale(); }, {futureCost_, buyingPower_});
 
     tabChain({presentCost_, period_, rate_, ok_, buttons.calculate, buttons.print});
+    enterRunsCalculate(this, buttons.calculate);
 
     activate();
     setFixedSize(sizeHint());

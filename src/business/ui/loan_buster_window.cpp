@@ -13,6 +13,7 @@
 #include "business/ui/loans_controls.h"
 #include "printing/report_runner.h"
 #include "widgets/activation.h"
+#include "widgets/enter_key.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"
 #include "widgets/print_panel.h"
@@ -72,6 +73,16 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
     int row = 0;
+    // The two columns carry the printout's headings: the loan as agreed, and with the extra.
+    auto heading = [&](const char* name, const QString& text, int column) {
+        auto* h = label(text, this);
+        h->setObjectName(QLatin1String(name));
+        h->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        grid->addWidget(h, row, column, Qt::AlignHCenter | Qt::AlignBottom);
+    };
+    heading("lblAsAgreed", QStringLiteral("As agreed"), 2);
+    heading("lblWithExtra", QStringLiteral("With extra payment"), 3);
+    ++row;
     auto line = [&](const QString& caption, const QString& sep, QWidget* left, QWidget* right,
                     const QString& unit) {
         auto* c = label(caption, this);
@@ -139,6 +150,7 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     setTabOrder(extra_, ok);
     setTabOrder(ok, calc);
     setTabOrder(calc, printButton);
+    enterRunsCalculate(this, calc);
 
     showValues();
     setFixedSize(sizeHint());

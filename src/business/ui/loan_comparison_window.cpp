@@ -12,6 +12,7 @@
 #include "report/report.h"
 #include "widgets/stale_results.h"
 #include "widgets/activation.h"
+#include "widgets/enter_key.h"
 #include "widgets/amount_grid.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"
@@ -56,9 +57,11 @@ LoanComparisonWindow::LoanComparisonWindow(gx::SharedState& shared, QWidget* par
     grid_->setHeadings(headings);
     // The first column is as wide as its heading and a fifth more; the amounts have fixed widths.
     grid_->setColumnWidth(0, fontMetrics().horizontalAdvance(headings.at(0)) * 6 / 5 + 8);
-    grid_->setColumnWidthTwips(1, 1750);
-    grid_->setColumnWidthTwips(2, 1600);
-    grid_->setColumnWidthTwips(3, 1600);
+    // Each amount column holds its heading and the largest figure the edits allow (a bond of
+    // R 99 999 999.99 at 50 % over 30 years pays over R 1 500 million) on one line.
+    const int widest = fontMetrics().horizontalAdvance(formatAmount(9999999999.99)) + 16;
+    for (int c = 1; c < 4; ++c)
+        grid_->setColumnWidth(c, qMax(widest, fontMetrics().horizontalAdvance(headings.at(c)) + 16));
     grid_->fitToContents();
 
     const WindowButtons buttons = windowButtons(this);
@@ -83,6 +86,7 @@ LoanComparisonWindow::LoanComparisonWindow(gx::SharedState& shared, QWidget* par
     });
 
     tabChain({amount_, rate_, ok_, buttons.calculate, buttons.print});
+    enterRunsCalculate(this, buttons.calculate);
 
     activate();
     setFixedSize(sizeHint());
@@ -105,9 +109,10 @@ void LoanComparisonWindow::fillGrid() {
     int row = 1;
     for (const auto& t : model_.terms()) {
         grid_->setCell(row, 0, QString::fromStdString(t.label));
-        grid_->setCell(row, 1, formatAmount(t.repayment), Qt::AlignCenter);
-        grid_->setCell(row, 2, formatAmount(t.totalInterest), Qt::AlignCenter);
-        grid_->setCell(row, 3, formatAmount(t.totalPaid), Qt::AlignCenter);
+        // Figures right-aligned, so that their digits stand in columns as on the printout.
+        grid_->setCell(row, 1, formatAmount(t.repayment), Qt::AlignRight | Qt::AlignVCenter);
+        grid_->setCell(row, 2, formatAmount(t.totalInterest), Qt::AlignRight | Qt::AlignVCenter);
+        grid_->setCell(row, 3, formatAmount(t.totalPaid), Qt::AlignRight | Qt::AlignVCenter);
         ++row;
     }
     if (stale_)

@@ -17,6 +17,7 @@
 #include "printing/report_runner.h"
 #include "widgets/stale_results.h"
 #include "widgets/activation.h"
+#include "widgets/enter_key.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"
 #include "widgets/panel.h"
@@ -150,7 +151,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
 
     ok_ = namedButton("cmdOk", "&OK", this);
     auto* calc = namedButton("cmdCalculate", "&Calculate", this);
-    auto* fin = namedButton("cmdFinCharge", "&Fin. charges", this);
+    auto* fin = namedButton("cmdFinCharge", "Fin. charge&s", this);
     auto* printButton = namedButton("cmdPrint", "&Print", this);
     auto* annual = namedButton("cmdAnnAmort", "&Annual Amort.", this);
     auto* monthly = namedButton("cmdMonAmort", "Mo&nthly Amort.", this);
@@ -192,7 +193,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     grid_->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral(" Month   ")) + 20);
     for (int c = 1; c < 4; ++c)
         grid_->setColumnWidth(c, amountWidth);
-    auto* gridClose = namedButton("cmdGridClose", "&OK", gridFrame_);
+    auto* gridClose = namedButton("cmdGridClose", "OK", gridFrame_); // Esc or Enter; Alt+O is the window's OK
     auto* gridBox = new QVBoxLayout(gridFrame_);
     gridBox->addWidget(grid_);
     gridBox->addWidget(gridClose, 0, Qt::AlignRight);
@@ -218,6 +219,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
 
     connect(ok_, &QPushButton::clicked, this, &QWidget::close);
     connect(calc, &QPushButton::clicked, this, &LoansWindow::calculate);
+    enterRunsCalculate(this, calc);
     connect(fin, &QPushButton::clicked, this, [this] {
         model_.finCharges();
         showValues();

@@ -457,7 +457,7 @@ void TaxWindowBase::buildInfoPanel() {
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setFixedWidth(fontMetrics().averageCharWidth() * 70);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* ok = button("cmdOK_Info_One", QStringLiteral("&OK"), infoPanel_);
+    auto* ok = button("cmdOK_Info_One", QStringLiteral("OK"), infoPanel_); // Esc or Enter; Alt+O is the window's OK
     ok->setMinimumWidth(ok->sizeHint().width() + 24);
     connect(ok, &QPushButton::clicked, this, [this] {
         model().hideInfoPanel();

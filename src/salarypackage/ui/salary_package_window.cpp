@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -175,13 +176,16 @@ SalaryPackageWindow::SalaryPackageWindow(gx::SharedState& shared, const gx::Sala
     onceOffNote_ = new QWidget(this);
     onceOffNote_->setObjectName(QStringLiteral("lblOnceOff"));
     onceOff_ = new ResultField(QStringLiteral("numOnceOff"), 2, onceOffNote_);
-    auto* note = new QHBoxLayout(onceOffNote_);
+    // Two lines, so the note is no wider than the form above it.
+    auto* note = new QGridLayout(onceOffNote_);
     note->setContentsMargins(0, 0, 0, 0);
-    note->addWidget(label(QStringLiteral("(plus a \"once-off\" cost of R"), onceOffNote_));
-    note->addWidget(onceOff_);
+    note->setVerticalSpacing(2);
+    note->addWidget(label(QStringLiteral("(plus a \"once-off\" cost of R"), onceOffNote_), 0, 0);
+    note->addWidget(onceOff_, 0, 1);
     note->addWidget(label(QStringLiteral("for the company car and this does not include fuel, maintenance etc)."),
-                          onceOffNote_));
-    note->addStretch(1);
+                          onceOffNote_),
+                    1, 0, 1, 3);
+    note->setColumnStretch(2, 1);
 
     overLimit_ = new QLabel(QLatin1String(gx::kOverLimitText), this);
     overLimit_->setObjectName(QStringLiteral("lblOverLimit"));
@@ -205,6 +209,13 @@ SalaryPackageWindow::SalaryPackageWindow(gx::SharedState& shared, const gx::Sala
     outer->addLayout(grid);
     outer->addWidget(onceOffNote_);
     outer->addWidget(overLimit_);
+    // The two lines that come and go keep their room while hidden: the window never grows or
+    // jumps under the user's pointer when one appears.
+    for (QWidget* line : {onceOffNote_, static_cast<QWidget*>(overLimit_)}) {
+        QSizePolicy keep = line->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        line->setSizePolicy(keep);
+    }
     outer->addLayout(buttons);
 
     // ---- value changes ----
@@ -506,6 +517,11 @@ void SalaryPackageWindow::syncPanels() {
     for (QPushButton* b : {ok_, calculate_, settings_})
         b->setEnabled(enabled);
     print_->setEnabled(model_.printEnabled());
+}
+
+void SalaryPackageWindow::closeEvent(QCloseEvent* event) {
+    model_.keepInputs();
+    QWidget::closeEvent(event);
 }
 
 void SalaryPackageWindow::keyPressEvent(QKeyEvent* event) {

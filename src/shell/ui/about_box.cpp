@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -87,6 +88,15 @@ frmAbout::frmAbout(bool viewAbout, std::string startupStorePath, QWidget* parent
 
     connect(check1_, &QCheckBox::toggled, this, [this](bool ticked) { viewAbout_ = !ticked; });
     connect(command1, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmAbout::closeEvent(QCloseEvent* event) {

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -133,11 +134,12 @@ bool cascades(const QString& name) {
            name == "frmFTaxAnn" || name == "frmCarAll1";
 }
 
-// Closed by Initialise All, in this order. frmFortNight, frmDaroRud and frmAbout stay open.
+// Closed by Initialise All, in this order: every calculator window (the fortnightly one and
+// RozuzEze too, whose values it clears as well) and the help. frmAbout stays open.
 const char* const kInitialiseAllCloses[] = {
-    "frmAnnual",      "frmMonthly",    "frmWeekly",  "frmDaily",      "frmCompCar",  "frmCarAll1",
-    "frmHelpBrowser", "frmInflation",  "frmLoans",   "frmLoanBuster", "frmLoanComp", "frmDayBal",
-    "frmGrossupMon",  "frmGrossupAnn", "frmFTaxMon", "frmFTaxAnn",
+    "frmAnnual",     "frmMonthly",    "frmFortNight", "frmWeekly",     "frmDaily",    "frmDaroRud",
+    "frmCompCar",    "frmCarAll1",    "frmHelpBrowser", "frmInflation", "frmLoans",   "frmLoanBuster",
+    "frmLoanComp",   "frmDayBal",     "frmGrossupMon", "frmGrossupAnn", "frmFTaxMon", "frmFTaxAnn",
 };
 
 constexpr Qt::WindowFlags kAboutFlags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -157,6 +159,12 @@ MDIForm1::MDIForm1(gx::SharedState& state, WindowFactory factory, QWidget* paren
     setWindowTitle(QString::fromUtf8(gx::kProgramTitle));
     area_ = new MuralArea(this);
     area_->setObjectName("mdiArea");
+    // A child window larger than the area (the company-car window on a small screen, any window
+    // at a large scale factor) can be scrolled to, and the control taking the focus is scrolled
+    // into view, so no control is ever out of reach.
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { bringIntoView(now); });
     setCentralWidget(area_);
     buildMenus();
     resize(twipsX(this, 12000), twipsY(this, 8400));
@@ -210,7 +218,9 @@ void MDIForm1::buildMenus() {
     opens(grossup, "mnuMuralMon", "&Monthly", "frmGrossupMon");
     opens(grossup, "mnuMuralAnn", "&Annual", "frmGrossupAnn");
 
-    QMenu* forward = menu("mnuFTax", "F&orwardTax");
+    // The bar's keys reach it from inside every calculator window too, so none of them is a
+    // key a window uses itself (Calculate, OK, Settings, Print ...).
+    QMenu* forward = menu("mnuFTax", "ForwardTa&x");
     opens(forward, "mnuFTaxMon", "&Monthly", "frmFTaxMon");
     opens(forward, "mnuFTaxAnn", "&Annual", "frmFTaxAnn");
 
@@ -222,33 +232,73 @@ void MDIForm1::buildMenus() {
     opens(tax, "mnuDaily", "&Daily", "frmDaily");
 
     // A command on the bar itself, with no entries below it.
-    QAction* rozuzeze = bar->addAction("RozuzEze");
+    QAction* rozuzeze = bar->addAction("Ro&zuzEze");
     rozuzeze->setObjectName("RozuzEze");
     connect(rozuzeze, &QAction::triggered, this, [this] { openWindow("frmDaroRud"); });
     windowActions_["frmDaroRud"] = rozuzeze;
 
-    QMenu* car = menu("mnuCarCalcs", "&Car Calculations");
+    QMenu* car = menu("mnuCarCalcs", "Car Calc&ulations");
     opens(car, "mnuCompCar", "&Company car", "frmCompCar");
-    opens(car, "mnuCarAll1", "Car Allowance", "frmCarAll1");
+    opens(car, "mnuCarAll1", "Car &Allowance", "frmCarAll1");
 
-    QMenu* business = menu("mnuBusinessCalcs", "Bu&siness Calculations");
-    opens(business, "mnuInflationProject", "Inflation Projections", "frmInflation");
-    opens(business, "mnuLoans", "Loans", "frmLoans");
-    opens(business, "mnuLoansBuster", "Loan buster", "frmLoanBuster");
-    opens(business, "mnuLoansComparison", "Loan comparison", "frmLoanComp");
-    opens(business, "mnuDailyBalance", "Daily balance", "frmDayBal");
+    QMenu* business = menu("mnuBusinessCalcs", "Bus&iness Calculations");
+    opens(business, "mnuInflationProject", "&Inflation Projections", "frmInflation");
+    opens(business, "mnuLoans", "&Loans", "frmLoans");
+    opens(business, "mnuLoansBuster", "Loan &buster", "frmLoanBuster");
+    opens(business, "mnuLoansComparison", "Loan c&omparison", "frmLoanComp");
+    opens(business, "mnuDailyBalance", "&Daily balance", "frmDayBal");
 
     QAction* calculator = bar->addAction("&MS-Calculator");
     calculator->setObjectName("mnuMSCalculator");
     connect(calculator, &QAction::triggered, this, &MDIForm1::startCalculator);
 
+    QMenu* windows = menu("mnuWindow", "&Window");
+    command(windows, "mnuCascade", "&Cascade", [this] { area_->cascadeSubWindows(); });
+    command(windows, "mnuTile", "&Tile", [this] { area_->tileSubWindows(); });
+    separator(windows, "Space4");
+    // The open windows are listed each time the menu opens.
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] { listOpenWindows(windows); });
+
     QMenu* help = menu("mnuHelp", "&Help/Videos");
-    command(help, "mnuContents", "Grossup 2025 Help", &MDIForm1::showHelp);
-    command(help, "VideoLectures1", "Video Lectures", &MDIForm1::openVideoLectures);
+    command(help, "mnuContents", "Grossup 2025 &Help", &MDIForm1::showHelp);
+    command(help, "VideoLectures1", "&Video Lectures", &MDIForm1::openVideoLectures);
     separator(help, "Space3");
     command(help, "mnuAbout", "&About Grossup2025...", &MDIForm1::showAbout);
 
     updateMenuState();
+}
+
+void MDIForm1::listOpenWindows(QMenu* menu) {
+    const QList<QAction*> actions = menu->actions();
+    bool past = false;
+    for (QAction* a : actions) {
+        if (past)
+            delete a;
+        else if (a->isSeparator())
+            past = true;
+    }
+    const QList<QMdiSubWindow*> open = area_->subWindowList(QMdiArea::CreationOrder);
+    int n = 0;
+    for (QMdiSubWindow* sub : open) {
+        if (!sub->isVisible() && !sub->isMinimized())
+            continue;
+        ++n;
+        // &1 .. &9, then letters (not C or T, Cascade's and Tile's): each line has a key of its own.
+        static const QString kLetters = QStringLiteral("ABDEFGHIJKLMNOPQRSUVWXYZ");
+        const QString key = n <= 9 ? QString::number(n) : QString(kLetters.at((n - 10) % kLetters.size()));
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(key, sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == area_->activeSubWindow());
+        QPointer<QMdiSubWindow> target(sub);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            area_->setActiveSubWindow(target);
+            target->raise();
+        });
+    }
 }
 
 void MDIForm1::updateMenuState() {
@@ -473,6 +523,25 @@ QWidget* MDIForm1::openWindow(const QString& name) {
     return sub->widget();
 }
 
+void MDIForm1::bringIntoView(QWidget* widget) {
+    QWidget* viewport = area_->viewport();
+    if (!widget || !viewport->isAncestorOf(widget))
+        return;
+    const QRect r(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+    const QRect room = viewport->rect();
+    // How far to scroll along one axis: the start of a control larger than the room, otherwise
+    // just enough to bring the whole of it in.
+    auto shift = [](int lo, int hi, int roomLo, int roomHi) {
+        if (lo < roomLo || hi - lo > roomHi - roomLo)
+            return lo - roomLo;
+        return hi > roomHi ? hi - roomHi : 0;
+    };
+    if (const int dx = shift(r.left(), r.right(), room.left(), room.right()))
+        area_->horizontalScrollBar()->setValue(area_->horizontalScrollBar()->value() + dx);
+    if (const int dy = shift(r.top(), r.bottom(), room.top(), room.bottom()))
+        area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->value() + dy);
+}
+
 void MDIForm1::closeWindow(const QString& name) {
     if (name == "frmHelpBrowser") {
         if (help_)
@@ -493,9 +562,17 @@ void MDIForm1::resetSharedState() {
 }
 
 void MDIForm1::initialiseAll() {
-    resetSharedState();
+    const gx::Message question{gx::kProgramTitle,
+                               "Initialise All closes the calculator windows and clears every value typed "
+                               "into them. Continue?",
+                               gx::Message::Icon::None,
+                               {}};
+    if (!askYesNo(this, question))
+        return;
+    // Closed first, so that nothing a window keeps on closing outlives the reset.
     for (const char* name : kInitialiseAllCloses)
         closeWindow(QString::fromLatin1(name));
+    resetSharedState();
 }
 
 // ---- help, about and utilities ----

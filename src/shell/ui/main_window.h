@@ -90,6 +90,9 @@ protected:
 private:
     void buildMenus();
     void updateMenuState();
+    void listOpenWindows(QMenu* menu);
+    // Scrolls the document area so that `widget` (inside a child window) is in view.
+    void bringIntoView(QWidget* widget);
     void setPhase(Phase phase);
     void continueStartUp(double webNumber);
     void disclaimerClosed();

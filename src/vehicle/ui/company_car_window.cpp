@@ -208,8 +208,8 @@ QWidget* CompanyCarWindow::build() {
 
     auto* buttons = new QHBoxLayout;
     const std::pair<const char*, const char*> kButtons[] = {
-        {"cmdOk", "&Ok"},         {"cmdBack", "&Back"},           {"cmdAdd", "&Add"},     {"cmdDelete", "&Delete"},
-        {"cmdForward", "&Forward"}, {"cmdCalculate", "&Calculate"}, {"cmdPrint", "&Print"},
+        {"cmdOk", "&Ok"},         {"cmdBack", "&Back"},           {"cmdAdd", "&Add"},     {"cmdDelete", "D&elete"},
+        {"cmdForward", "Forwar&d"}, {"cmdCalculate", "&Calculate"}, {"cmdPrint", "&Print"},
     };
     for (const auto& [name, text] : kButtons) {
         auto* b = new QPushButton(QString::fromUtf8(text), body);
@@ -304,7 +304,7 @@ void CompanyCarWindow::connectEdits() {
     connect(buttons_["cmdForward"], &QPushButton::clicked, this, [this] { press(&gx::CompanyCarModel::forward); });
     connect(buttons_["cmdDelete"], &QPushButton::clicked, this, [this] {
         // A car goes only when the user says so.
-        if (askQuestion(this, model_.deleteQuestion()))
+        if (askYesNo(this, model_.deleteQuestion()))
             press(&gx::CompanyCarModel::remove);
     });
     connect(buttons_["cmdCalculate"], &QPushButton::clicked, this,
