@@ -7,6 +7,7 @@
 
 #include "core/finance_state.h"
 #include "core/loan_state.h"
+#include "core/tax_years.h"
 #include "core/vehicle_state.h"
 #include "taxengine/tax_table.h"
 
@@ -37,6 +38,9 @@ public:
     VehicleState vehicle;
     LoanState loan;
     FinanceState finance;
+    // The tax year a calculator opened now works in (the main window's choice; --year on the
+    // command line). A model takes it when it is made and keeps it while it lives.
+    YearPtr year = processYear();
 
     // Back to the initial values, except TaxableIncome, the RozuzEze age and printed income and
     // rebate parts, the store paths, PrintDestination and DisclaimerAccepted.

@@ -22,13 +22,16 @@ inline constexpr int kAfrikaansPrint = 1;
 class TaxWindowModel {
 public:
     static constexpr const char* kInfoTitle = "General Information";
-    static const char* const kInfoText; // the text of fraInfo_One
+    static const char* const kInfoText; // the text of fraInfo_One in the process year
+    // fraInfo_One's text with the year's fund share and cap.
+    static const std::string& infoTextFor(const YearFigures& year);
+    const std::string& infoText() const { return infoTextFor(year()); }
     static constexpr std::size_t kNameMaxChars = 50;
 
     // The option pair of the travel allowance inclusion rate.
     enum class RateOption { Rate80, Rate20 };
 
-    explicit TaxWindowModel(SharedState& shared) : shared_(shared) {}
+    explicit TaxWindowModel(SharedState& shared) : shared_(shared), year_(shared.year) {}
     virtual ~TaxWindowModel() = default;
     TaxWindowModel(const TaxWindowModel&) = delete;
     TaxWindowModel& operator=(const TaxWindowModel&) = delete;
@@ -58,6 +61,8 @@ public:
     void setBonus(double v) { B_ = v; }
     void setTravelAllowance(double v) { TA_ = v; }
     int age() const { return age_; }
+    // The tax year the window works in: the one chosen when it opened, kept while it lives.
+    const YearFigures& year() const { return *year_; }
     double salary() const { return S_; }
     double employerMedical() const { return ERM_; }
     double employeeMedical() const { return EEM_; }
@@ -126,6 +131,7 @@ protected:
     virtual void setStartingValues() = 0;
 
     SharedState& shared_;
+    YearPtr year_;
     std::int16_t age_ = 0;
     double S_ = 0;
     double ERM_ = 0;

@@ -25,7 +25,7 @@
 // range, and emits nothing.
 //
 // The edits show numbers plain: digits, an optional leading minus, a point and exactly
-// `decimals` decimals, no grouping ("42678", "20.9", "-1500.00"). Result fields group the
+// `decimals` decimals, no grouping ("42679", "20.9", "-1500.00"). Result fields group the
 // digits by spaces as the printouts do ("8 557.12"). Whole numbers are rounded for display with
 // halves going to the even neighbour.
 #include <QLineEdit>

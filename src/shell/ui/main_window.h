@@ -89,6 +89,11 @@ protected:
 
 private:
     void buildMenus();
+    // The tax-year menu (a button in the menu bar's corner, mnuTaxYear): the years found, the
+    // chosen one ticked. Windows opened afterwards work in the chosen year.
+    void buildTaxYearMenu();
+    void chooseTaxYear(int year, bool remember);
+    void tellBadYearFiles();
     void updateMenuState();
     void setPhase(Phase phase);
     void continueStartUp(double webNumber);
@@ -111,6 +116,8 @@ private:
     QPointer<frmHelpBrowser> help_;
     QPointer<frmDisclaimerYesNo> disclaimer_;
     gx::StartupState startup_;
+    QMenu* taxYearMenu_ = nullptr;
+    bool yearFaultsTold_ = false;
     Phase phase_ = Phase::Created;
     int updateTimeoutMs_;
     bool waitCursor_ = false;
