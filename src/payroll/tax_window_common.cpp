@@ -52,7 +52,11 @@ const std::string& TaxWindowModel::infoTextFor(const YearFigures& year) {
     });
 }
 
-const char* const TaxWindowModel::kInfoText = infoTextFor(processYearFigures()).c_str();
+namespace {
+const char* processInfoText() { return TaxWindowModel::infoTextFor(processYearFigures()).c_str(); }
+} // namespace
+
+const taxyear::ProcessYearText TaxWindowModel::kInfoText{processInfoText};
 
 const std::vector<FieldSpec>& TaxWindowModel::setupFields() {
     // The settings store checks stored values by these same limits.

@@ -13,6 +13,7 @@
 #include "store/report_store.h"
 #include "store/settings_store.h"
 #include "core/shared_state.h"
+#include "taxengine/tax_year.h"
 
 namespace gx {
 
@@ -22,7 +23,8 @@ inline constexpr int kAfrikaansPrint = 1;
 class TaxWindowModel {
 public:
     static constexpr const char* kInfoTitle = "General Information";
-    static const char* const kInfoText; // the text of fraInfo_One in the process year
+    // The text of fraInfo_One in the process year, read when used (never at start-up).
+    static const taxyear::ProcessYearText kInfoText;
     // fraInfo_One's text with the year's fund share and cap.
     static const std::string& infoTextFor(const YearFigures& year);
     const std::string& infoText() const { return infoTextFor(year()); }

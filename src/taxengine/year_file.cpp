@@ -209,7 +209,7 @@ std::optional<Bad> readBands(Reader& r, const json& root, YearFigures& y) {
         }
         if (!last && !(band.upper > band.lower))
             return Bad{p + ".to", "not above the band's lower bound"};
-        if (band.upper >= kTopBandMarker)
+        if (!last && band.upper >= kTopBandMarker)
             return Bad{p + ".to", "too large"};
         y.bands.push_back(band);
     }

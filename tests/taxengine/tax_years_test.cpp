@@ -115,7 +115,7 @@ TEST(TaxYears, RozuzEzeCommitmentPerYear) {
     };
     const Case cases[] = {
         {2027, 40, 116237, 98417}, {2027, 70, 116237, 88652}, {2027, 80, 116237, 85403},
-        {2026, 40, 118452, 100272}, {2025, 40, 118452, 100272},
+        {2026, 40, 117507, 100272}, {2025, 40, 117507, 100272},
     };
     for (const Case& c : cases) {
         io::CalcResult r = calc("rozuzeze", c.year, {{"taxableIncome", 500000}, {"age", c.age}});
