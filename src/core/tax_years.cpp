@@ -98,7 +98,11 @@ YearPtr processYear() {
     return y ? y : emptyYear();
 }
 
-const YearFigures& processYearFigures() { return *processYear(); }
+// Called on every rule call that names no year: no shared_ptr copy (its count is atomic).
+const YearFigures& processYearFigures() {
+    const Process& p = process();
+    return p.selected ? *p.selected : *emptyYear();
+}
 
 bool selectProcessYear(int year) {
     Process& p = process();
