@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct CliRun {
     int code = -1;
     std::string out, err;
 };
@@ -42,14 +42,14 @@ std::string slurp(const fs::path& p) {
 }
 
 // grossup-cli with `args`, `input` on standard input, the stores in `data`.
-Run cli(const std::string& args, const std::string& input, const Folder& data) {
+CliRun cli(const std::string& args, const std::string& input, const Folder& data) {
     Folder io;
     std::ofstream(io.path / "in") << input;
     const std::string cmd = "GROSSUP_DATA_DIR='" + data.path.string() + "' '" GROSSUP_CLI "' " + args + " <'" +
                             (io.path / "in").string() + "' >'" + (io.path / "out").string() + "' 2>'" +
                             (io.path / "err").string() + "'";
     const int status = std::system(cmd.c_str());
-    Run r;
+    CliRun r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = slurp(io.path / "out");
     r.err = slurp(io.path / "err");
@@ -81,19 +81,19 @@ TEST(TaxYearCli, PublishedCasesPerYear) {
          "\"days\": 28"},
     };
     for (const Case& c : cases) {
-        Run r = cli(c.args, c.input, data);
+        CliRun r = cli(c.args, c.input, data);
         EXPECT_EQ(r.code, 0) << c.args << ": " << r.err;
         EXPECT_NE(r.out.find(c.wanted), std::string::npos) << c.args << " " << c.input << ":\n" << r.out;
     }
     // The same 2027 date is outside the default year.
-    Run outside = cli("calc monthly", R"({"startDate": "01/02/2027"})", data);
+    CliRun outside = cli("calc monthly", R"({"startDate": "01/02/2027"})", data);
     EXPECT_EQ(outside.code, 2);
     EXPECT_NE(outside.err.find("startDate"), std::string::npos) << outside.err;
 }
 
 TEST(TaxYearCli, AYearWithoutTheCostScaleRefuses) {
     Folder data;
-    Run r = cli("calc car-allowance --year 2027",
+    CliRun r = cli("calc car-allowance --year 2027",
                 R"({"vehicleValue": 250000, "allowance": 120000, "closeKm": 30000, "businessKm": 12000})", data);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("vehicleCostScale"), std::string::npos) << r.out;
@@ -102,24 +102,24 @@ TEST(TaxYearCli, AYearWithoutTheCostScaleRefuses) {
 
 TEST(TaxYearCli, UnknownYearAndMalformedYearFile) {
     Folder data;
-    Run unknown = cli("calc monthly --year 2024", "{}", data);
+    CliRun unknown = cli("calc monthly --year 2024", "{}", data);
     EXPECT_EQ(unknown.code, 2);
     EXPECT_NE(unknown.err.find("--year: value '2024'"), std::string::npos) << unknown.err;
     EXPECT_NE(unknown.err.find("2025, 2026, 2027"), std::string::npos) << unknown.err;
 
     fs::create_directory(data.path / "taxyears");
     std::ofstream(data.path / "taxyears" / "2030.json") << R"({"year": 2030, "rateTable": [)";
-    Run years = cli("years", "", data);
+    CliRun years = cli("years", "", data);
     EXPECT_EQ(years.code, 2);
     EXPECT_NE(years.out.find("2027  01/03/2026 - 28/02/2027"), std::string::npos) << years.out;
     EXPECT_NE(years.out.find("not published: companyCar vehicleCostScale"), std::string::npos) << years.out;
     EXPECT_NE(years.err.find("2030.json: file: not JSON"), std::string::npos) << years.err;
 
-    Run asked = cli("calc monthly --year 2030", "{}", data);
+    CliRun asked = cli("calc monthly --year 2030", "{}", data);
     EXPECT_EQ(asked.code, 2);
     EXPECT_NE(asked.err.find("2030.json: file: not JSON"), std::string::npos) << asked.err;
     // The other years work as before.
-    Run other = cli("calc monthly --year 2027", R"({"age": 40, "salary": 30000})", data);
+    CliRun other = cli("calc monthly --year 2027", R"({"age": 40, "salary": 30000})", data);
     EXPECT_EQ(other.code, 0) << other.err;
     EXPECT_NE(other.out.find("4681.0"), std::string::npos) << other.out;
 }
