@@ -3,7 +3,7 @@
 # each for a bounded time on a corpus seeded from tests/cases/*.json and data/*.rpt.
 #   scripts/fuzz.sh            CI: 40 s a target
 #   scripts/fuzz.sh 1800       by hand: 30 minutes a target (run it under nice -n 19)
-#   scripts/fuzz.sh 60 calc    one target
+#   scripts/fuzz.sh 60 calc    one target (calc batch template date amount year_file)
 #   FUZZ_SECONDS_date=1500 scripts/fuzz.sh 300    one target's time of its own
 #   FUZZ_TIMEOUT=60 ...        seconds one input may take (raise it on a starved, niced run)
 # An input that breaks a target is kept in $BUILD_DIR/artifacts/ and the script fails.
@@ -22,9 +22,10 @@ fi
 [ -n "${SKIP_BUILD:-}" ] || cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}" --target fuzz_targets
 
 CORPUS="$BUILD_DIR/corpus"
-mkdir -p "$CORPUS"/{calc,batch,template,date,amount} "$BUILD_DIR/artifacts"
+mkdir -p "$CORPUS"/{calc,batch,template,date,amount,year_file} "$BUILD_DIR/artifacts"
 "$BUILD_DIR/fuzz_seeds" tests/cases "$CORPUS"
 cp data/*.rpt "$CORPUS/template/"
+cp data/taxyears/*.json "$CORPUS/year_file/"
 for d in 01/03/2024 28/02/2025 29/02/2024 1/1/2000 31/04/2024 00/00/0000 12/12/99999 "01/03/2024 "; do
   printf '%s' "$d" > "$CORPUS/date/seed-$(printf '%s' "$d" | md5sum | cut -c1-8)"
 done
@@ -38,7 +39,7 @@ for a in $'\x0215000' $'\x0215 000' $'\x0215,000' $'\x027,500.50' $'\x027 500,50
   printf '%s' "$a" > "$CORPUS/amount/seed-$(printf '%s' "$a" | md5sum | cut -c1-8)"
 done
 
-for t in calc batch template date amount; do
+for t in calc batch template date amount year_file; do
   [ -n "$ONLY" ] && [ "$ONLY" != "$t" ] && continue
   log="$BUILD_DIR/fuzz_$t.log"
   own="FUZZ_SECONDS_$t"

@@ -15,6 +15,7 @@
 #include "cli/cli.h"
 #include "calc/calculator_list.h"
 #include "core/program_folder.h"
+#include "core/tax_years.h"
 
 namespace gx::cli {
 
@@ -114,6 +115,8 @@ const char* kUsage =
     "                                              JSON Lines: one object a line in, one result a line out\n"
     "  grossup-cli batch NAME --jobs N ...         batch on N threads, the output in the input's order\n"
     "  grossup-cli --help | grossup-cli calc --help NAME   lists the calculators / one calculator's keys\n"
+    "  grossup-cli years                           the tax years found, where each came from, what each lacks\n"
+    "calc, batch and print take --year YYYY (the tax year ending in February YYYY; default 2025).\n"
     "\n"
     "Input comes from standard input when --input is not given. Exit 0: done; 1: the calculation was\n"
     "refused as the window refuses it ({\"error\": {...}} on standard output); 2: bad usage or input\n"
@@ -139,7 +142,7 @@ int help() {
 }
 
 int calculatorHelp(const io::Calculator& c) {
-    std::cout << c.name << ": " << c.summary
+    std::cout << c.name << ": " << c.summary << "\n\ntax year: " << processYearFigures().label()
               << "\n\ninput keys (a key left out takes the window's starting value):\n";
     for (const auto& f : c.inputs) {
         std::string key = f.key;
@@ -203,12 +206,57 @@ bool parseJobs(const std::string& text, int& jobs) {
     return true;
 }
 
+// The tax years found, one a line: year, dates, file, and the sections it lacks; then each file
+// that failed its check. Exit 2 when one did.
+int listYears() {
+    const TaxYears& t = taxYears();
+    for (const YearPtr& y : t.years()) {
+        std::cout << y->year << "  " << y->firstDayText << " - " << y->lastDayText << "  " << y->source;
+        const auto missing = y->missingSections();
+        if (!missing.empty()) {
+            std::cout << "  not published:";
+            for (const auto& m : missing)
+                std::cout << ' ' << m;
+        }
+        if (y->year == kDefaultTaxYear)
+            std::cout << "  (default)";
+        std::cout << '\n';
+    }
+    for (const YearFileFault& f : t.faults())
+        std::cerr << "bad tax-year file: " << f.text() << '\n';
+    return t.faults().empty() ? kExitOk : kExitUsage;
+}
+
+// The year of this run, chosen before any calculator is built (their date limits are the
+// year's). A year whose file failed its check is named with the fault.
+int chooseYear(const std::string& text, bool given) {
+    int year = kDefaultTaxYear;
+    if (given) {
+        std::string names;
+        for (const YearPtr& y : taxYears().years())
+            names += (names.empty() ? "" : ", ") + std::to_string(y->year);
+        const bool digits = text.size() == 4 && text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits)
+            return usage({"--year", text, "a tax year: " + names});
+        year = std::stoi(text);
+        if (!taxYears().find(year) && !taxYears().faultFor(year))
+            return usage({"--year", text, "a tax year: " + names});
+    }
+    if (const YearFileFault* f = taxYears().faultFor(year); f && !taxYears().find(year))
+        return usage({"--year", std::to_string(year), "a year whose file passes its check (" + f->text() + ")"});
+    if (!selectProcessYear(year))
+        return usage({"--year", std::to_string(year), "a tax year with a file in taxyears/"});
+    return kExitOk;
+}
+
 struct Args {
     std::string command;
     std::string name;
     std::string input;
     std::string language;
     std::string pdf;
+    std::string year;
+    bool yearGiven = false;
     bool help = false;
     bool lines = false; // calc --lines: JSON Lines in and out
     int jobs = 1;       // --jobs N: threads for batch and calc --lines
@@ -222,10 +270,12 @@ int run(int argc, char** argv) {
         return usage({"command", "", "calc, batch, print or --help (see grossup-cli --help)"});
     if (a[0] == "--help" || a[0] == "-h" || a[0] == "help")
         return help();
+    if (a[0] == "years")
+        return a.size() == 1 ? listYears() : usage({"argument", a[1], "nothing after years"});
     Args args;
     args.command = a[0];
     if (args.command != "calc" && args.command != "batch" && args.command != "print")
-        return usage({"command", args.command, "calc, batch, print or --help"});
+        return usage({"command", args.command, "calc, batch, print, years or --help"});
     for (std::size_t i = 1; i < a.size(); ++i) {
         const std::string& arg = a[i];
         auto value = [&](std::string& into, bool* given) -> bool {
@@ -249,6 +299,9 @@ int run(int argc, char** argv) {
             std::string n;
             if (!value(n, nullptr) || !parseJobs(n, args.jobs))
                 return usage({"--jobs", n, "a number of threads from 1 to " + std::to_string(kMaxJobs)});
+        } else if (arg == "--year") {
+            if (!value(args.year, &args.yearGiven))
+                return usage({"--year", "", "a tax year after --year (2025, 2026 ...)"});
         } else if (arg == "--language" && args.command == "print") {
             if (!value(args.language, &args.languageGiven))
                 return usage({"--language", "", "en or af"});
@@ -259,9 +312,10 @@ int run(int argc, char** argv) {
             args.name = arg;
         } else {
             std::string allowed = args.command == "print"
-                                      ? "NAME, --language en|af, --pdf OUT.pdf, --input FILE"
-                                      : args.command == "calc" ? "NAME, --input FILE, --lines, --jobs N, --help"
-                                                                : "NAME, --input FILE, --jobs N, --help";
+                                      ? "NAME, --language en|af, --pdf OUT.pdf, --input FILE, --year YYYY"
+                                      : args.command == "calc"
+                                          ? "NAME, --input FILE, --year YYYY, --lines, --jobs N, --help"
+                                          : "NAME, --input FILE, --year YYYY, --jobs N, --help";
             return usage({"argument", arg, allowed});
         }
     }
@@ -270,6 +324,8 @@ int run(int argc, char** argv) {
             return help();
         return usage({"NAME", "", "a calculator name: " + calculatorNames()});
     }
+    if (int rc = chooseYear(args.year, args.yearGiven); rc != kExitOk)
+        return rc;
     const io::Calculator* calc = io::findCalculator(args.name);
     if (!calc)
         return usage({"NAME", args.name, "a calculator name: " + calculatorNames()});

@@ -9,6 +9,7 @@
 
 #include "core/finance_state.h"
 #include "core/loan_state.h"
+#include "core/tax_years.h"
 #include "core/vehicle_state.h"
 #include "taxengine/tax_table.h"
 
@@ -53,6 +54,9 @@ public:
     LoanState loan;
     FinanceState finance;
     std::map<std::string, PackageInputs> packages; // by window name (frmGrossupMon ...)
+    // The tax year a calculator opened now works in (the main window's choice; --year on the
+    // command line). A model takes it when it is made and keeps it while it lives.
+    YearPtr year = processYear();
 
     // Back to the initial values (every calculator's inputs and results, the RozuzEze ones and
     // the taxable income it shows too), except the store paths, PrintDestination and

@@ -25,8 +25,8 @@ bool isWholeDay(double day) {
 
 } // namespace
 
-const std::vector<FieldSpec>& AnnualModel::fields() {
-    static const std::vector<FieldSpec> f = {
+const std::vector<FieldSpec>& AnnualModel::fields(const YearFigures& year) {
+    return perYearDates<std::vector<FieldSpec>>(year, [](const YearFigures& y) -> std::vector<FieldSpec> { return {
         {"age", "silgEdit1", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
         {"salary", "silgEdit2", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
         {"employerMedical", "numEmpERMedAidCont", FieldKind::Integer, 8, 0, -2147483648.0, 99999999, 0, {}},
@@ -36,10 +36,9 @@ const std::vector<FieldSpec>& AnnualModel::fields() {
         {"commissions", "numDirFees", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
         {"bonus", "silgEdit4", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
         {"travelAllowance", "silgEdit8", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
-        {"startDate", "dtStartDate", FieldKind::Date, 0, 0, taxyear::kFirstDay, taxyear::kLastDay, 0, {}},
-        {"endDate", "dtEndDate", FieldKind::Date, 0, 0, taxyear::kFirstDay, taxyear::kLastDay, 0, {}},
-    };
-    return f;
+        {"startDate", "dtStartDate", FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}},
+        {"endDate", "dtEndDate", FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}},
+    }; });
 }
 
 const std::vector<FieldSpec>& AnnualModel::gridFields() {
@@ -70,22 +69,22 @@ const char* AnnualModel::monthKey(int month) {
 }
 
 void AnnualModel::setStartingValues() {
-    start_ = taxyear::kFirstDay;
-    end_ = taxyear::kLastDay;
-    startLatest_ = taxyear::kLastDay;
-    endEarliest_ = taxyear::kFirstDay;
+    start_ = year().firstDay;
+    end_ = year().lastDay;
+    startLatest_ = year().lastDay;
+    endEarliest_ = year().firstDay;
     n_.fill(0);
     silgEdit15_ = 0;
 }
 
 std::optional<Message> AnnualModel::calculateNow() {
-    r_.MTC = MedicalCreditCalc(ERM_, EEM_, start_, end_, n_);
+    r_.MTC = MedicalCreditCalc(ERM_, EEM_, start_, end_, n_, year());
     const AnnualPayeInput in{age_, S_, ERM_, EEM_, ERF_, EEF_, C_, B_, TA_, rate(), start_, end_};
-    const AnnualTaxResult t = AnnualTaxCalc(in, shared_.tax);
+    const AnnualTaxResult t = AnnualTaxCalc(in, shared_.tax, year());
     r_.W = t.W;
     r_.DRF = t.DRF;
     r_.TL = t.TL;
-    r_.AMTC = additionalMedicalCredit(age_, ERM_, EEM_, r_.MTC);
+    r_.AMTC = additionalMedicalCredit(age_, ERM_, EEM_, r_.MTC, year());
     r_.NET = netTaxDeduction(r_.TL, r_.MTC, r_.AMTC);
     return std::nullopt;
 }
@@ -130,20 +129,20 @@ std::vector<Message> AnnualModel::duplicate() {
 // ---- dates ----
 
 double AnnualModel::startEarliest() const {
-    return taxyear::kFirstDay;
+    return year().firstDay;
 }
 double AnnualModel::endLatest() const {
-    return taxyear::kLastDay;
+    return year().lastDay;
 }
 
 Message AnnualModel::startDateRejected() const {
     return Message{kDateTitle,
-                   std::string(kDateText) + taxyear::kFirstDayText + " and " + taxyear::kLastDayText,
+                   std::string(kDateText) + year().firstDayText + " and " + year().lastDayText,
                    Message::Icon::Error, "dtStartDate"};
 }
 
 Message AnnualModel::endDateRejected() const {
-    return Message{kDateTitle, std::string(kDateText) + formatDate(start_) + " and " + taxyear::kLastDayText,
+    return Message{kDateTitle, std::string(kDateText) + formatDate(start_) + " and " + year().lastDayText,
                    Message::Icon::Error, "dtEndDate"};
 }
 
@@ -190,7 +189,10 @@ PrintJob AnnualModel::AnnualTaxPrint(int language) const {
     const sql::Value net = total > 0 ? real(total) : integer(0);
 
     ReportRow row = {
-        {"TypeAM", label("Annual Check", "Jaarlikse Inkomste")},
+        {"TypeAM", sql::Value{std::string(af ? "Jaarlikse Inkomste" : "Annual Check") +
+                              (year().year == kDefaultTaxYear
+                                   ? ""
+                                   : " - " + std::to_string(year().year) + (af ? "-belastingjaar" : " tax year"))}},
         {"Employee", sql::Value{employeeLabel(language, name())}},
         {"Age", label("Age : ", "Ouderdom : ")},
         {"AgeNum", integer(age_)},

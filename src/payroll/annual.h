@@ -26,7 +26,7 @@ public:
     explicit AnnualModel(SharedState& shared) : TaxWindowModel(shared) {}
 
     // The window's input edits, in screen order: silgEdit1 .. silgEdit8, dtStartDate, dtEndDate.
-    static const std::vector<FieldSpec>& fields();
+    static const std::vector<FieldSpec>& fields(const YearFigures& y = processYearFigures());
     // The twelve grid cells in screen order numAnnCalcBens(3) .. numAnnCalcBens(2), keyed "Mar" .. "Feb".
     static const std::vector<FieldSpec>& gridFields();
     // The two edits under the grid frame that cannot be seen: numMedAidBens and silgEdit15.

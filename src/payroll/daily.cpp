@@ -24,10 +24,10 @@ const std::vector<FieldSpec>& DailyModel::fields() {
     return f;
 }
 
-double DailyModel::dailyMedicalCredit(int members) {
+double DailyModel::dailyMedicalCredit(int members, const YearFigures& year) {
     // Twelve months of credit reach 295080 at 99 members, beyond 16 bits: work in 32 bits.
     const std::int32_t yearly = static_cast<std::int32_t>(taxyear::kMonthsPerYear) *
-                                monthlyMedicalCredit(static_cast<std::int16_t>(members));
+                                monthlyMedicalCredit(static_cast<std::int16_t>(members), year);
     return static_cast<double>(yearly) / taxyear::kPaidDaysPerYear;
 }
 
@@ -36,26 +36,26 @@ void DailyModel::PeriodTaxCalc() {
     r_.T = TA_ * rate();
     const double k = ERF_ + EEF_;
     const double g = S_ + ERM_ + C_ + B_ + r_.T + ERF_;
-    r_.DRF = retirementFundDeduction(k, g, taxyear::kFundAnnualCap / days);
+    r_.DRF = retirementFundDeduction(k, g, year().fundAnnualCap / days, year());
     const double f = (r_.T + S_ + C_) - r_.DRF + ERM_ + ERF_;
     const double a = days * f + B_;
 
     shared_.tax.TaxableIncome = a;
-    TaxOnAnnualIncome(shared_.tax);
+    TaxOnAnnualIncome(shared_.tax, year());
     const double y1 = shared_.tax.TotalTax;
     shared_.tax.TaxableIncome = a - B_;
-    TaxOnAnnualIncome(shared_.tax);
+    TaxOnAnnualIncome(shared_.tax, year());
     const double y2 = shared_.tax.TotalTax;
 
     // As in the fortnightly window: bonus tax before rebates, regular part not floored.
-    const double q = (y2 - rebateForAge(age_)) / days;
+    const double q = (y2 - rebateForAge(age_, year())) / days;
     r_.TL = (y1 - y2) + q;
     if (r_.TL < 0)
         r_.TL = 0;
 }
 
 std::optional<Message> DailyModel::calculateNow() {
-    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? dailyMedicalCredit(n_) : 0;
+    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? dailyMedicalCredit(n_, year()) : 0;
     PeriodTaxCalc();
     finishCalculation(uifLimit() * taxyear::kMonthsPerYear / taxyear::kPaidDaysPerYear);
     return std::nullopt;

@@ -24,7 +24,7 @@ public:
     std::optional<Message> calculateNow() override;
 
     // The medical credit for one day: twelve monthly credits spread over 260 days.
-    static double dailyMedicalCredit(int members);
+    static double dailyMedicalCredit(int members, const YearFigures& year);
 
     // PeriodTaxCalc, daily form: sets DRF, T and TL of the results. Leaves the shared
     // TaxableIncome at A - B.

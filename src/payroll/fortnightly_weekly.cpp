@@ -103,22 +103,22 @@ void FortnightlyWeeklyModel::PeriodTaxCalc() {
     const double h = H_;
     const double k = ERF_ + EEF_;
     const double g = S_ + ERM_ + C_ + B_ + TA_ * rate() + ERF_;
-    r_.DRF = retirementFundDeduction(k, g, taxyear::kFundAnnualCap / p);
+    r_.DRF = retirementFundDeduction(k, g, year().fundAnnualCap / p, year());
     r_.T = TA_ * rate();
     const double f = (r_.T + S_ + C_) - r_.DRF + ERM_ + ERF_;
     // Grossed up to a full period, then to a year; the bonus is added once.
     const double a = p * (n / h) * f + B_;
 
     shared_.tax.TaxableIncome = a;
-    TaxOnAnnualIncome(shared_.tax);
+    TaxOnAnnualIncome(shared_.tax, year());
     const double y1 = shared_.tax.TotalTax;
     shared_.tax.TaxableIncome = a - B_;
-    TaxOnAnnualIncome(shared_.tax);
+    TaxOnAnnualIncome(shared_.tax, year());
     const double y2 = shared_.tax.TotalTax;
 
     // The bonus tax is the difference before rebates; the regular part is not floored, so below
     // the threshold it reduces the bonus tax. Only the sum is floored.
-    const double q = ((y2 - rebateForAge(age_)) / p) * h / n;
+    const double q = ((y2 - rebateForAge(age_, year())) / p) * h / n;
     r_.TL = (y1 - y2) + q;
     if (r_.TL < 0)
         r_.TL = 0;
@@ -132,7 +132,7 @@ std::optional<Message> FortnightlyWeeklyModel::calculateNow() {
         return Message{kDaysTitle, form_.noDaysMessage, Message::Icon::Error, "silgEdit22"};
 
     // The period's share of a month's credit, not scaled by the day counts.
-    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? static_cast<double>(monthlyMedicalCredit(n_)) / form_.creditDivisor : 0;
+    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? static_cast<double>(monthlyMedicalCredit(n_, year())) / form_.creditDivisor : 0;
     PeriodTaxCalc();
     finishCalculation(uifLimit() * taxyear::kMonthsPerYear / form_.periodsPerYear);
     return std::nullopt;

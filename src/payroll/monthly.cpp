@@ -15,9 +15,8 @@ constexpr const char* kDateText = "The date entered is not correct please enter 
 constexpr const char* kSameMonth = "The Start and End dates entered must be for the same Month";
 constexpr const char* kStartBeforeEnd = "The Start date entered must be before the End date";
 
-bool inTaxYear(double day) {
-    return std::isfinite(day) && std::floor(day) == day && day >= taxyear::kFirstDay &&
-           day <= taxyear::kLastDay;
+bool inTaxYear(double day, const YearFigures& y) {
+    return std::isfinite(day) && std::floor(day) == day && day >= y.firstDay && day <= y.lastDay;
 }
 } // namespace
 
@@ -35,9 +34,9 @@ int daysOfMonth(int month) {
     }
 }
 
-const std::vector<FieldSpec>& MonthlyModel::fields() {
+const std::vector<FieldSpec>& MonthlyModel::fields(const YearFigures& year) {
     // The amount edits take up to 8 digits and set no lower bound.
-    static const std::vector<FieldSpec> f = {
+    return perYearDates<std::vector<FieldSpec>>(year, [](const YearFigures& y) -> std::vector<FieldSpec> { return {
         {"age", "silgEdit9", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
         {"salary", "numSalRemun", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
         {"employerMedical", "numEmpERMedAidCont", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
@@ -48,15 +47,14 @@ const std::vector<FieldSpec>& MonthlyModel::fields() {
         {"bonus", "silgEdit12", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
         {"travelAllowance", "silgEdit13", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
         {"beneficiaries", "numMedAidBens", FieldKind::Integer, 2, 0, 0, 99, 0, {}},
-        {"startDate", "dtMStartDate", FieldKind::Date, 0, 0, taxyear::kFirstDay, taxyear::kLastDay, 0, {}},
-        {"endDate", "dtMEndDate", FieldKind::Date, 0, 0, taxyear::kFirstDay, taxyear::kLastDay, 0, {}},
-    };
-    return f;
+        {"startDate", "dtMStartDate", FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}},
+        {"endDate", "dtMEndDate", FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}},
+    }; });
 }
 
 void MonthlyModel::setStartingValues() {
-    start_ = taxyear::kFirstDay;
-    end_ = taxyear::kFirstMonthEnd;
+    start_ = year().firstDay;
+    end_ = year().firstMonthEnd;
     n_ = 0;
 }
 
@@ -64,24 +62,24 @@ void MonthlyModel::setStartingValues() {
 
 Message MonthlyModel::startDateRejected() const {
     return Message{kDateTitle,
-                   std::string(kDateText) + taxyear::kFirstDayText + " and " + taxyear::kLastDayText,
+                   std::string(kDateText) + year().firstDayText + " and " + year().lastDayText,
                    Message::Icon::Error, "dtMStartDate"};
 }
 
 Message MonthlyModel::endDateRejected() const {
-    return Message{kDateTitle, std::string(kDateText) + formatDate(start_) + " and " + taxyear::kLastDayText,
+    return Message{kDateTitle, std::string(kDateText) + formatDate(start_) + " and " + year().lastDayText,
                    Message::Icon::Error, "dtMEndDate"};
 }
 
 std::optional<Message> MonthlyModel::setStartDate(double day) {
-    if (!inTaxYear(day))
+    if (!inTaxYear(day, year()))
         return startDateRejected();
     assign(start_, day);
     return std::nullopt;
 }
 
 std::optional<Message> MonthlyModel::setEndDate(double day) {
-    if (!inTaxYear(day))
+    if (!inTaxYear(day, year()))
         return endDateRejected();
     assign(end_, day);
     return std::nullopt;
@@ -104,7 +102,7 @@ MonthlyModel::PeriodTax MonthlyModel::PeriodTaxCalc() {
     const double dm = daysOfMonth(civilDate(start_).month);
     const double k = ERF_ + EEF_;
     const double g = S_ + ERM_ + C_ + B_ + rate() * TA_ + ERF_;
-    p.DRF = retirementFundDeduction(k, g, taxyear::kFundAnnualCap / taxyear::kMonthsPerYear);
+    p.DRF = retirementFundDeduction(k, g, year().fundAnnualCap / taxyear::kMonthsPerYear, year());
     p.W = end_ - start_ + 1;
     p.T = rate() * TA_;
     // The bonus and the employee's own contributions are outside the month's income; the
@@ -112,15 +110,15 @@ MonthlyModel::PeriodTax MonthlyModel::PeriodTaxCalc() {
     const double m = (p.T + S_ + C_) - p.DRF + ERM_ + ERF_;
     // Grossed up to a full month and then to a year; the bonus is added once.
     const double a = taxyear::kMonthsPerYear * (dm / p.W) * m + B_;
-    const double rb = rebateForAge(age_);
+    const double rb = rebateForAge(age_, year());
 
     shared_.tax.TaxableIncome = a;
-    TaxOnAnnualIncome(shared_.tax);
+    TaxOnAnnualIncome(shared_.tax, year());
     double t1 = shared_.tax.TotalTax - rb;
     if (t1 < 0)
         t1 = 0;
     shared_.tax.TaxableIncome = a - B_;
-    TaxOnAnnualIncome(shared_.tax);
+    TaxOnAnnualIncome(shared_.tax, year());
     double t2 = shared_.tax.TotalTax - rb;
     if (t2 < 0)
         t2 = 0;
@@ -139,7 +137,7 @@ std::optional<Message> MonthlyModel::calculateNow() {
         return Message{kDateTitle, kStartBeforeEnd, Message::Icon::Error, "dtMStartDate"};
 
     // A full month's credit, also for a part month.
-    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? monthlyMedicalCredit(n_) : 0;
+    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? monthlyMedicalCredit(n_, year()) : 0;
     const PeriodTax p = PeriodTaxCalc();
     r_.DRF = p.DRF;
     r_.T = p.T;

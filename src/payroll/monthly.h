@@ -20,7 +20,7 @@ public:
     explicit MonthlyModel(SharedState& shared) : PeriodicTaxWindow(shared) {}
 
     // The window's input edits in screen order: silgEdit9 .. numMedAidBens, dtMStartDate, dtMEndDate.
-    static const std::vector<FieldSpec>& fields();
+    static const std::vector<FieldSpec>& fields(const YearFigures& y = processYearFigures());
 
     // Refuses start and end in different months, or a start day after the end day.
     std::optional<Message> calculateNow() override;
@@ -45,7 +45,7 @@ public:
 
     // The results of PeriodTaxCalc, monthly form.
     struct PeriodTax {
-        double DRF = 0; // allowable retirement-fund deduction (capped at 350000 / 12)
+        double DRF = 0; // allowable retirement-fund deduction (capped at the year's cap / 12)
         double T = 0;   // taxable travel allowance
         double W = 0;   // days worked
         double TL = 0;  // the month's tax liability

@@ -31,16 +31,17 @@ void RozuzEzeModel::calculate() {
     stale_ = false;
     auto& r = s_.rozuzeze;
     r.printedIncome = s_.tax.TaxableIncome;
-    r.primaryRebate = taxyear::kPrimaryRebate;
-    if (r.age > taxyear::kTertiaryRebateAge - 1)
-        r.additionalRebate = taxyear::kSecondaryRebate + taxyear::kTertiaryRebate;
-    else if (r.age > taxyear::kSecondaryRebateAge - 1)
-        r.additionalRebate = taxyear::kSecondaryRebate;
+    const YearFigures& y = year();
+    r.primaryRebate = y.primaryRebate;
+    if (r.age > y.tertiaryRebateAge - 1)
+        r.additionalRebate = y.secondaryRebate + y.tertiaryRebate;
+    else if (r.age > y.secondaryRebateAge - 1)
+        r.additionalRebate = y.secondaryRebate;
     else
         r.additionalRebate = 0;
     r.rebate = vbInt(r.primaryRebate + r.additionalRebate);
 
-    TaxOnAnnualIncome(s_.tax);
+    TaxOnAnnualIncome(s_.tax, y);
     r.totalTax = s_.tax.TotalTax;
     const double income = s_.tax.TaxableIncome;
     r.averageRateBefore = r.totalTax > 0 ? r.totalTax / income * 100 : s_.tax.BandRate;

@@ -18,7 +18,10 @@ public:
     static constexpr const char* kPreviewTitle =
         "RozuzEze - To export printout click on the suitcase button or goto Help";
 
-    explicit RozuzEzeModel(SharedState& shared) : s_(shared) {}
+    explicit RozuzEzeModel(SharedState& shared) : s_(shared), year_(shared.year) {}
+
+    // The tax year the window works in, kept while it lives.
+    const YearFigures& year() const { return *year_; }
 
     // sidbEdit1(0) taxableIncome, sidbEdit1(1) age.
     static const std::vector<FieldSpec>& fields();
@@ -66,6 +69,7 @@ public:
 
 private:
     SharedState& s_;
+    YearPtr year_;
     bool printPanel_ = false;
     bool stale_ = false;
 };

@@ -1,15 +1,37 @@
 #include "payroll/tax_window_common.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 #include "taxengine/rounding.h"
 #include "taxengine/tax_table.h"
+#include "taxengine/tax_year.h"
 
 namespace gx {
 
-const char* const TaxWindowModel::kInfoText =
+namespace {
+
+// The rand figure as the info text writes it: R350,000.
+std::string commaRand(double v) {
+    std::string digits = std::to_string(static_cast<long long>(v));
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<std::size_t>(i), ",");
+    return "R" + digits;
+}
+
+std::string percentText(double p) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", p);
+    return buf;
+}
+
+} // namespace
+
+const std::string& TaxWindowModel::infoTextFor(const YearFigures& year) {
+    return perYearDates<std::string>(year, [](const YearFigures& y) {
+        return std::string(
     "The amount entered in the Salary/remuneration field should contain the fringe benefit amounts such as "
     "the "
     "code 3802 fringe benefit amount for the use of a company car but must not include any travel allowance "
@@ -25,8 +47,16 @@ const char* const TaxWindowModel::kInfoText =
     "benefit.  A portion of contributions paid by both the employer and the employee to Pension, R/A and "
     "Provident funds may qualify as a deduction from taxable income.  The deduction is limited to the lessor "
     "of "
-    "contributions paid or 27.5% of remuneration/salary/income.  The deduction is capped at R350,000 per "
-    "year. ";
+    "contributions paid or ") + percentText(y.fundPercent) + "% of remuneration/salary/income.  The deduction is capped at " +
+               commaRand(y.fundAnnualCap) + " per year. ";
+    });
+}
+
+namespace {
+const char* processInfoText() { return TaxWindowModel::infoTextFor(processYearFigures()).c_str(); }
+} // namespace
+
+const taxyear::ProcessYearText TaxWindowModel::kInfoText{processInfoText};
 
 const std::vector<FieldSpec>& TaxWindowModel::setupFields() {
     // The settings store checks stored values by these same limits.
@@ -218,7 +248,7 @@ void PeriodicTaxWindow::finishCalculation(double periodUifLimit) {
     r_.uifEmployee = uifBase * employeeUIF() / 100;
     r_.uifEmployer = uifBase * employerUIF() / 100;
     r_.sdl = (u - r_.DRF + C_) * (skillLevy() / 100);
-    r_.AMTC = additionalMedicalCredit(age_, ERM_, EEM_, r_.MTC);
+    r_.AMTC = additionalMedicalCredit(age_, ERM_, EEM_, r_.MTC, year());
     r_.NET = netTaxDeduction(r_.TL, r_.MTC, r_.AMTC);
 }
 
@@ -243,8 +273,12 @@ PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
                                           const ReportRow& periodColumns) const {
     const bool af = language == kAfrikaansPrint;
     auto label = [af](const char* english, const char* afrikaans) { return text(af ? afrikaans : english); };
+    // Another year than the default one is named in the title; the default's title stands as it was.
+    std::string type = af ? form.typeAfrikaans : form.typeEnglish;
+    if (year().year != kDefaultTaxYear)
+        type += " - " + std::to_string(year().year) + (af ? "-belastingjaar" : " tax year");
     ReportRow row = {
-        {"TypeAM", label(form.typeEnglish, form.typeAfrikaans)},
+        {"TypeAM", text(type)},
         {"Employee", text(employeeLabel(language, name()))},
         {"Age", label("Age : ", "Ouderdom : ")},
         {"AgeNum", integer(age_)},

@@ -13,6 +13,7 @@
 #include "store/report_store.h"
 #include "store/settings_store.h"
 #include "core/shared_state.h"
+#include "taxengine/tax_year.h"
 
 namespace gx {
 
@@ -22,13 +23,17 @@ inline constexpr int kAfrikaansPrint = 1;
 class TaxWindowModel {
 public:
     static constexpr const char* kInfoTitle = "General Information";
-    static const char* const kInfoText; // the text of fraInfo_One
+    // The text of fraInfo_One in the process year, read when used (never at start-up).
+    static const taxyear::ProcessYearText kInfoText;
+    // fraInfo_One's text with the year's fund share and cap.
+    static const std::string& infoTextFor(const YearFigures& year);
+    const std::string& infoText() const { return infoTextFor(year()); }
     static constexpr std::size_t kNameMaxChars = 50;
 
     // The option pair of the travel allowance inclusion rate.
     enum class RateOption { Rate80, Rate20 };
 
-    explicit TaxWindowModel(SharedState& shared) : shared_(shared) {}
+    explicit TaxWindowModel(SharedState& shared) : shared_(shared), year_(shared.year) {}
     virtual ~TaxWindowModel() = default;
     TaxWindowModel(const TaxWindowModel&) = delete;
     TaxWindowModel& operator=(const TaxWindowModel&) = delete;
@@ -59,6 +64,8 @@ public:
     void setBonus(double v) { assign(B_, v); }
     void setTravelAllowance(double v) { assign(TA_, v); }
     int age() const { return age_; }
+    // The tax year the window works in: the one chosen when it opened, kept while it lives.
+    const YearFigures& year() const { return *year_; }
     double salary() const { return S_; }
     double employerMedical() const { return ERM_; }
     double employeeMedical() const { return EEM_; }
@@ -145,6 +152,7 @@ protected:
 
     SharedState& shared_;
     bool stale_ = false;
+    YearPtr year_;
     std::int16_t age_ = 0;
     double S_ = 0;
     double ERM_ = 0;

@@ -8,8 +8,13 @@
 namespace gx {
 
 double packagePeriodTax(double annualIncome, double rebate, bool monthly, TaxBandResult& work) {
+    return packagePeriodTax(annualIncome, rebate, monthly, work, processYearFigures());
+}
+
+double packagePeriodTax(double annualIncome, double rebate, bool monthly, TaxBandResult& work,
+                        const YearFigures& year) {
     work.TaxableIncome = annualIncome < 0 ? 0 : annualIncome;
-    TaxOnAnnualIncome(work);
+    TaxOnAnnualIncome(work, year);
     double tax = work.TotalTax - rebate;
     if (tax < 0)
         tax = 0;
@@ -25,7 +30,8 @@ GrossupStep grossupStep(const GrossupSearchInput& in, double trialSal) {
     const double taxed = in.travel * in.travelRate;
     const double y = in.carFB + trialSal + taxed + in.otherFB + in.otherExp - s.empRF - in.medDeduct + in.medical -
                      in.credits + in.ccMedical;
-    s.periodTax = packagePeriodTax(in.monthly ? taxyear::kMonthsPerYear * y : y, in.rebate, in.monthly, s.tax);
+    s.periodTax = packagePeriodTax(in.monthly ? taxyear::kMonthsPerYear * y : y, in.rebate, in.monthly, s.tax,
+                                   in.year ? *in.year : processYearFigures());
     s.uifBase = in.carFB + trialSal + taxed + in.otherFB + in.otherExp + in.ccMedical + s.erRF - in.credits;
     if (s.uifBase > in.uifLimit) {
         s.empUIF = in.uifLimit * in.employeeUIF / 100;

@@ -30,6 +30,7 @@ struct GrossupSearchInput {
     double employeeUIF = 0;
     double employerUIF = 0;
     double skillLevy = 0;
+    const YearFigures* year = nullptr; // the tax year; none: the process year
 };
 
 // Everything one step of the loop works out.
@@ -48,6 +49,8 @@ struct GrossupStep {
 
 // The tax of the period on an annual taxable income (0 when negative): the table less the
 // rebate, floored at 0, a twelfth of it in a monthly window. Leaves the table's work area in `work`.
+double packagePeriodTax(double annualIncome, double rebate, bool monthly, TaxBandResult& work,
+                        const YearFigures& year);
 double packagePeriodTax(double annualIncome, double rebate, bool monthly, TaxBandResult& work);
 
 // One step of the loop at a given trial salary, with the rule's own order of operations.

@@ -40,8 +40,6 @@ const SalaryPackageForm kForwardAnnual{
 namespace {
 
 constexpr double kAmountMax = 99999999.99;
-constexpr double kCarRateWithPlan = 0.0325;
-constexpr double kCarRateWithoutPlan = 0.035;
 
 FieldSpec amount(const char* key, const char* control) {
     return FieldSpec{key, control, FieldKind::Decimal, 8, 2, 0, kAmountMax, 0, {}};
@@ -229,12 +227,14 @@ void SalaryPackageModel::setEmployerPenCont(double percent) {
 std::vector<Message> SalaryPackageModel::setupOk() {
     std::vector<Message> out;
     // Checked here rather than while typing, so a field is never cleared under the user's hands.
-    if (form_.back() && settings_.PensionCont + settings_.EmployerPenCont > kFundPercentLimit) {
+    if (form_.back() && settings_.PensionCont + settings_.EmployerPenCont > year().fundPercent) {
         char sum[32];
         std::snprintf(sum, sizeof sum, "%.3f", settings_.PensionCont + settings_.EmployerPenCont);
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g", year().fundPercent);
         out.push_back(Message{kProgramTitle,
                               "The employee's and the employer's R/Fund contribution percentages together may "
-                              "not be more than 27.5%: they now add up to " +
+                              "not be more than " + std::string(limit) + "%: they now add up to " +
                                   std::string(sum) + "%. Lower one of them; nothing has been saved.",
                               Message::Icon::Error, "numPenContPerc"});
         return out;
@@ -253,13 +253,15 @@ std::vector<Message> SalaryPackageModel::setupOk() {
 // ---- the shared rules ----
 
 void SalaryPackageModel::commonRules() {
-    const double carRate = settings_.CompCarMPYesNo ? kCarRateWithPlan : kCarRateWithoutPlan;
+    // calculate() refuses a company car in a year without the rates, so they are here when used.
+    const CarBenefitRates rates = year().carBenefit.value_or(CarBenefitRates{});
+    const double carRate = (settings_.CompCarMPYesNo ? rates.withPlan : rates.withoutPlan) / 100;
     r_.CarFB = compCar_ * carRate * settings_.CompCarFBRate8020;
     if (form_.annual())
         r_.CarFB = r_.CarFB * taxyear::kMonthsPerYear;
 
-    r_.Rebate = rebateForAge(age_);
-    if (age_ < taxyear::kSecondaryRebateAge)
+    r_.Rebate = rebateForAge(age_, year());
+    if (age_ < year().secondaryRebateAge)
         medDeduct_ = 0;
 
     if (!(medAid_ > 0 || ccMedAid_ > 0)) {
@@ -269,11 +271,11 @@ void SalaryPackageModel::commonRules() {
         // Annual: beneficiary-months, the first 24 of them at the first-two-members rate.
         const int firstTier = form_.annual() ? 2 * taxyear::kMonthsPerYear : 2;
         const double n = pMems_;
-        r_.MedCredit = n <= firstTier ? taxyear::kMtcFirstTwo * n
-                                      : double(taxyear::kMtcFirstTwo) * firstTier +
-                                            taxyear::kMtcFurther * (n - firstTier);
+        r_.MedCredit = n <= firstTier ? year().mtcFirstTwo * n
+                                      : double(year().mtcFirstTwo) * firstTier +
+                                            year().mtcFurther * (n - firstTier);
     }
-    r_.AddMedCredit = additionalMedicalCredit(age_, ccMedAid_, medAid_, r_.MedCredit);
+    r_.AddMedCredit = additionalMedicalCredit(age_, ccMedAid_, medAid_, r_.MedCredit, year());
 }
 
 void SalaryPackageModel::fundContributions(double base, double& empRF, double& erRF) {
@@ -293,8 +295,8 @@ void SalaryPackageModel::fundContributions(double base, double& empRF, double& e
 
 double SalaryPackageModel::allowableFund(double remuneration) const {
     const double cap =
-        form_.annual() ? taxyear::kFundAnnualCap : taxyear::kFundAnnualCap / taxyear::kMonthsPerYear;
-    return retirementFundDeduction(r_.EmpRF + r_.ErRF, remuneration, cap);
+        form_.annual() ? year().fundAnnualCap : year().fundAnnualCap / taxyear::kMonthsPerYear;
+    return retirementFundDeduction(r_.EmpRF + r_.ErRF, remuneration, cap, year());
 }
 
 void SalaryPackageModel::overLimitTest() {
@@ -341,6 +343,7 @@ std::optional<Message> SalaryPackageModel::backCalc() {
     in.employeeUIF = settings_.EmployeeUIF;
     in.employerUIF = settings_.EmployerUIF;
     in.skillLevy = settings_.SkillLevy;
+    in.year = &year();
 
     // The loop would run for ever: say so instead of searching.
     const std::optional<double> trial = firstTrialSalary(in);
@@ -396,7 +399,7 @@ std::optional<Message> SalaryPackageModel::forwardCalc() {
 
     const double amount = package - travAll_ + taxed + r_.CarFB - r_.AllowRF;
     const double income = form_.annual() ? amount : taxyear::kMonthsPerYear * amount;
-    r_.PeriodTax = packagePeriodTax(income, r_.Rebate, !form_.annual(), shared_.tax);
+    r_.PeriodTax = packagePeriodTax(income, r_.Rebate, !form_.annual(), shared_.tax, year());
 
     if (settings_.PensionCont > 0)
         EmpRFAmt = r_.EmpRF;
@@ -423,6 +426,14 @@ SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
     r_.numOnceOff = 0;
 
     Outcome out;
+    if (compCar_ != 0 && !year().carBenefit) {
+        // Never another year's rates: the calculation waits for the year's own.
+        out.refused = true;
+        out.message = Message{kProgramTitle,
+                              missingSectionText(year(), kCompanyCarSection, "company-car fringe-benefit rates"),
+                              Message::Icon::Warning, ""};
+        return out;
+    }
     if (form_.back()) {
         if (auto m = backCalc()) {
             out.refused = true;
@@ -552,8 +563,8 @@ PrintJob SalaryPackageModel::SalPackPrint() const {
         {"TaxDue", real(r_.numMAns)},
         {"TaxCredit", real(r_.numTaxCredit)},
         {"TaxDeduct", real(r_.numTaxDeduct)},
-        {"PrinMembers", text("(R 720pm each)")},
-        {"BenMembers", text("(R 440pm each)")},
+        {"PrinMembers", text("(R " + std::to_string(year().mtcFirstTwo) + "pm each)")},
+        {"BenMembers", text("(R " + std::to_string(year().mtcFurther) + "pm each)")},
         {"OEXPTXT", text(OtherExp > 0 ? "Other Expenses :" : "")},
     };
     row.insert(row.end(), results.begin(), results.end());

@@ -13,6 +13,7 @@
 #include "core/shared_state.h"
 #include "store/report_store.h"
 #include "store/settings_store.h"
+#include "taxengine/tax_year.h"
 
 namespace gx {
 
@@ -56,14 +57,21 @@ inline constexpr const char* kNoTrialSalaryText =
     "No gross salary can give this net salary: with these R/Fund percentages the net salary does not rise "
     "above the amount required however high the salary goes. Lower the employee R/Fund percentage on the "
     "Setup panel.";
-inline constexpr double kFundPercentLimit = 27.5;
+// The process year's retirement-fund share in per cent (the model uses its own year's).
+namespace detail {
+inline double processFundPercent() { return processYearFigures().fundPercent; }
+} // namespace detail
+inline constexpr taxyear::ProcessYearFigure<double, detail::processFundPercent> kFundPercentLimit{};
 inline constexpr int kOtherExpenses = 4;
 
 class SalaryPackageModel {
 public:
     static constexpr std::size_t kNameMaxChars = 50;
 
-    SalaryPackageModel(SharedState& shared, const SalaryPackageForm& form) : shared_(shared), form_(form) {}
+    SalaryPackageModel(SharedState& shared, const SalaryPackageForm& form)
+        : shared_(shared), year_(shared.year), form_(form) {}
+    // The tax year the window works in, kept while it lives.
+    const YearFigures& year() const { return *year_; }
     const SalaryPackageForm& form() const { return form_; }
 
     // Input edits in screen order (the other-expense rows last), and the Setup panel's edits.
@@ -201,6 +209,7 @@ private:
     void overLimitTest();
 
     SharedState& shared_;
+    YearPtr year_;
     const SalaryPackageForm& form_;
     Settings settings_;
 

@@ -202,6 +202,8 @@ ProgramSettings readProgramSettings(const std::string& path) {
                 s.VideoLecturesServer = value;
             else if (name == kSettingCalculatorPrograms)
                 programs = value;
+            else if (name == kSettingTaxYear)
+                s.TaxYear = value;
         }
     }
     s.CalculatorPrograms = splitProgramList(programs);

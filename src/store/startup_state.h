@@ -20,12 +20,14 @@ struct ProgramSettings {
     std::string UpdateServer;
     std::string VideoLecturesServer;
     std::vector<std::string> CalculatorPrograms;
+    std::string TaxYear; // the tax year chosen in the main window; empty: the default year
 };
 
 // The names of the ProgramSettings rows.
 inline constexpr const char* kSettingUpdateServer = "UpdateServer";
 inline constexpr const char* kSettingVideoLecturesServer = "VideoLecturesServer";
 inline constexpr const char* kSettingCalculatorPrograms = "CalculatorPrograms";
+inline constexpr const char* kSettingTaxYear = "TaxYear";
 
 // dataFile("Startup.db").
 std::string startupStorePath();

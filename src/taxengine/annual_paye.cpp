@@ -8,25 +8,26 @@ namespace gx {
 
 int taxYearPosition(int m) { return m >= 3 ? m - 2 : m + 10; }
 
-AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work) {
+AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work, const YearFigures& year) {
     AnnualTaxResult r;
-    r.RB = rebateForAge(in.age);
+    r.RB = rebateForAge(in.age, year);
     r.W = in.end - in.start + 1;
-    const bool fullYear = r.W >= taxyear::kDaysInYear;
+    const double yearDays = year.daysInYear;
+    const bool fullYear = r.W >= yearDays;
 
     const double k = in.ERF + in.EEF;
     const double g = in.S + in.ERM + in.C + in.B + in.TA * in.rate + in.ERF;
-    r.DRF = retirementFundDeduction(k, g, taxyear::kFundAnnualCap);
+    r.DRF = retirementFundDeduction(k, g, year.fundAnnualCap, year);
 
     const bool flooring = in.TA + in.C > 0;
     const double x = in.TA * in.rate + in.S + in.C - r.DRF + in.ERM + in.ERF;
-    const double a = fullYear ? x : x * taxyear::kDaysInYear / r.W;
+    const double a = fullYear ? x : x * yearDays / r.W;
 
     work.TaxableIncome = a + in.B;
-    TaxOnAnnualIncome(work);
+    TaxOnAnnualIncome(work, year);
     r.T1 = work.TotalTax - r.RB;
     work.TaxableIncome = a;
-    TaxOnAnnualIncome(work);
+    TaxOnAnnualIncome(work, year);
     r.T2 = work.TotalTax - r.RB;
     if (flooring) {
         r.T1 = vbInt(r.T1);
@@ -37,13 +38,22 @@ AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work) {
     if (r.T2 < 0)
         r.T2 = 0;
     r.TB = r.T1 - r.T2;
-    r.TL = fullYear ? r.T2 + r.TB : r.T2 * r.W / taxyear::kDaysInYear + r.TB;
+    r.TL = fullYear ? r.T2 + r.TB : r.T2 * r.W / yearDays + r.TB;
     if (r.TL < 0)
         r.TL = 0;
     return r;
 }
 
+AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work) {
+    return AnnualTaxCalc(in, work, processYearFigures());
+}
+
 std::int32_t MedicalCreditCalc(double erm, double eem, double start, double end, MonthCounts& n) {
+    return MedicalCreditCalc(erm, eem, start, end, n, processYearFigures());
+}
+
+std::int32_t MedicalCreditCalc(double erm, double eem, double start, double end, MonthCounts& n,
+                               const YearFigures& year) {
     if (!(erm > 0) && !(eem > 0))
         return 0;
     const int first = taxYearPosition(civilDate(start).month);
@@ -52,7 +62,7 @@ std::int32_t MedicalCreditCalc(double erm, double eem, double start, double end,
     for (int m = 1; m <= 12; ++m) {
         const int pos = taxYearPosition(m);
         if (first <= pos && last >= pos)
-            mtc += monthlyMedicalCredit(n[m - 1]);
+            mtc += monthlyMedicalCredit(n[m - 1], year);
         else
             n[m - 1] = 0;
     }

@@ -33,13 +33,17 @@ struct AnnualTaxResult {
 };
 
 // Sets DRF and TL. Calls TaxOnAnnualIncome on A + B and then on A, so `work` is left at A.
-AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work);
+// A period shorter than the year's days is scaled up to a year and back by them.
+AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work, const YearFigures& year);
+AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work); // the process year
 
 // Beneficiary counts by calendar month: index 0 is January, 11 December.
 using MonthCounts = std::array<std::int16_t, 12>;
 
 // MTC for the months the period touches; clears the counts of the months outside the period.
 // Returns 0 and leaves the counts alone when neither medical contribution is above 0.
+std::int32_t MedicalCreditCalc(double erm, double eem, double start, double end, MonthCounts& n,
+                               const YearFigures& year);
 std::int32_t MedicalCreditCalc(double erm, double eem, double start, double end, MonthCounts& n);
 
 // Position of a calendar month (1..12) in the tax year: March 1 ... February 12.

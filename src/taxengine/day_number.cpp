@@ -7,7 +7,7 @@ namespace gx {
 
 namespace {
 // Days from 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's algorithm).
-long long daysFromCivil(long long y, unsigned m, unsigned d) {
+constexpr long long daysFromCivil(long long y, unsigned m, unsigned d) {
     y -= m <= 2;
     const long long era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -29,7 +29,9 @@ CivilDate civilFromDays(long long z) {
     return CivilDate{static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
-const long long kEpochOffset = daysFromCivil(1899, 12, 30);
+// A constant, not a value worked out at start-up: the tax-year files may be read before the
+// start-up of this file's statics.
+constexpr long long kEpochOffset = daysFromCivil(1899, 12, 30);
 
 int daysInMonth(int y, int m) {
     static const int k[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

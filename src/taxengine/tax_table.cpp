@@ -4,13 +4,19 @@
 
 namespace gx {
 
-void TaxOnAnnualIncome(TaxBandResult& work) {
+void TaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year) {
     const double x = work.TaxableIncome;
-    const taxyear::Band* band = &taxyear::kBands.back();
-    if (!(x > taxyear::kBands.front().upper)) {
-        band = &taxyear::kBands.front();  // also 0 and negative incomes
+    const std::vector<TaxBand>& bands = year.bands;
+    if (bands.empty()) {
+        work.BandRate = work.BandLower = work.BandUpper = work.BandBase = work.TaxAboveLower = 0;
+        work.TotalTax = 0;
+        return;
+    }
+    const TaxBand* band = &bands.back();
+    if (!(x > bands.front().upper)) {
+        band = &bands.front(); // also 0 and negative incomes
     } else {
-        for (const auto& b : taxyear::kBands) {
+        for (const auto& b : bands) {
             if (x > b.lower && x <= b.upper) {
                 band = &b;
                 break;
@@ -25,39 +31,50 @@ void TaxOnAnnualIncome(TaxBandResult& work) {
     work.TotalTax = work.BandBase + work.TaxAboveLower;
 }
 
-TaxBandResult taxOnAnnualIncome(double taxableIncome) {
+TaxBandResult taxOnAnnualIncome(double taxableIncome, const YearFigures& year) {
     TaxBandResult r;
     r.TaxableIncome = taxableIncome;
-    TaxOnAnnualIncome(r);
+    TaxOnAnnualIncome(r, year);
     return r;
 }
 
-double rebateForAge(int age) {
-    double rb = taxyear::kPrimaryRebate;
-    if (age >= taxyear::kTertiaryRebateAge)
-        rb += taxyear::kSecondaryRebate + taxyear::kTertiaryRebate;
-    else if (age >= taxyear::kSecondaryRebateAge)
-        rb += taxyear::kSecondaryRebate;
+double rebateForAge(int age, const YearFigures& y) {
+    double rb = y.primaryRebate;
+    if (age >= y.tertiaryRebateAge)
+        rb += y.secondaryRebate + y.tertiaryRebate;
+    else if (age >= y.secondaryRebateAge)
+        rb += y.secondaryRebate;
     return rb;
 }
 
-std::int32_t monthlyMedicalCredit(std::int16_t n) {
+std::int32_t monthlyMedicalCredit(std::int16_t n, const YearFigures& y) {
     if (n <= 2)
-        return static_cast<std::int32_t>(taxyear::kMtcFirstTwo) * n;
-    return 2 * taxyear::kMtcFirstTwo + static_cast<std::int32_t>(taxyear::kMtcFurther) * (n - 2);
+        return static_cast<std::int32_t>(y.mtcFirstTwo) * n;
+    return 2 * y.mtcFirstTwo + static_cast<std::int32_t>(y.mtcFurther) * (n - 2);
 }
 
-double additionalMedicalCredit(int age, double erm, double eem, double mtc) {
-    if (!(mtc > 0) || !(erm > 0 || eem > 0) || age < taxyear::kAmtcMinAge)
+double additionalMedicalCredit(int age, double erm, double eem, double mtc, const YearFigures& y) {
+    if (!(mtc > 0) || !(erm > 0 || eem > 0) || age < y.amtcMinAge)
         return 0;
-    double amtc = (erm + eem - taxyear::kAmtcMtcMultiple * mtc) * taxyear::kAmtcFactor;
+    double amtc = (erm + eem - y.amtcMtcMultiple * mtc) * y.amtcFactor;
     return amtc < 0 ? 0 : amtc;
 }
 
-double retirementFundDeduction(double k, double g, double cap) {
-    double limit = taxyear::kFundLimitShare * g;
+double retirementFundDeduction(double k, double g, double cap, const YearFigures& y) {
+    double limit = y.fundShare * g;
     double drf = (limit >= k) ? k : limit;
     return drf > cap ? cap : drf;
+}
+
+void TaxOnAnnualIncome(TaxBandResult& work) { TaxOnAnnualIncome(work, processYearFigures()); }
+TaxBandResult taxOnAnnualIncome(double x) { return taxOnAnnualIncome(x, processYearFigures()); }
+double rebateForAge(int age) { return rebateForAge(age, processYearFigures()); }
+std::int32_t monthlyMedicalCredit(std::int16_t n) { return monthlyMedicalCredit(n, processYearFigures()); }
+double additionalMedicalCredit(int age, double erm, double eem, double mtc) {
+    return additionalMedicalCredit(age, erm, eem, mtc, processYearFigures());
+}
+double retirementFundDeduction(double k, double g, double cap) {
+    return retirementFundDeduction(k, g, cap, processYearFigures());
 }
 
 double netTaxDeduction(double tl, double mtc, double amtc) {
@@ -65,4 +82,4 @@ double netTaxDeduction(double tl, double mtc, double amtc) {
     return net > 0 ? net : 0;
 }
 
-}  // namespace gx
+} // namespace gx

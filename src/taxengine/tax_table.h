@@ -3,6 +3,8 @@
 // share them.
 #include <cstdint>
 
+#include "taxengine/year_figures.h"
+
 namespace gx {
 
 // The tax-table work area. It lives in SharedState; every call of TaxOnAnnualIncome overwrites
@@ -17,26 +19,38 @@ struct TaxBandResult {
     double TotalTax = 0;
 };
 
-// Fills the band figures and TotalTax of `work` from work.TaxableIncome. No rounding: the rate
-// multiplies before the division by 100, and a negative income gives a negative tax.
-void TaxOnAnnualIncome(TaxBandResult& work);
+// Fills the band figures and TotalTax of `work` from work.TaxableIncome with the year's rate
+// table. No rounding: the rate multiplies before the division by 100, and a negative income
+// gives a negative tax. A year without bands (one that could not be read) gives 0.
+void TaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year);
 
 // Convenience for callers that do not keep the work area.
+TaxBandResult taxOnAnnualIncome(double taxableIncome, const YearFigures& year);
+
+// The primary rebate, plus the secondary from its age, plus the tertiary from its age.
+double rebateForAge(int age, const YearFigures& year);
+
+// Medical scheme fees tax credit for one month, whole rand: the first-two-members credit x n
+// for n <= 2, else twice that plus the further-member credit x (n - 2). Counts and the product
+// fit 16 bits for every count the edits allow (0..99); the result is widened so that sums over
+// months never wrap.
+std::int32_t monthlyMedicalCredit(std::int16_t members, const YearFigures& year);
+
+// Additional medical expenses credit: (ERM + EEM - multiple x MTC) x the year's factor, floored
+// at 0, and 0 unless MTC > 0, a contribution > 0 and the age reaches the year's age.
+double additionalMedicalCredit(int age, double employerMedical, double employeeMedical, double mtc,
+                               const YearFigures& year);
+
+// The smaller of the contributions and the year's share of the income base, then no more than
+// the cap.
+double retirementFundDeduction(double contributions, double incomeBase, double cap, const YearFigures& year);
+
+// The same in the process year (core/tax_years.h), for callers that choose none.
+void TaxOnAnnualIncome(TaxBandResult& work);
 TaxBandResult taxOnAnnualIncome(double taxableIncome);
-
-// 17235 under 65, 26679 from 65 to 74, 29824 from 75.
 double rebateForAge(int age);
-
-// Medical scheme fees tax credit for one month, whole rand: 364 x n for n <= 2, else
-// 728 + 246 x (n - 2). Counts and the product fit 16 bits for every count the edits allow
-// (0..99); the result is widened so that sums over months never wrap.
 std::int32_t monthlyMedicalCredit(std::int16_t members);
-
-// Additional medical expenses credit (65 and over): (ERM + EEM - 3 x MTC) x 0.333, floored at 0,
-// and 0 unless MTC > 0, a contribution > 0 and age > 64.
 double additionalMedicalCredit(int age, double employerMedical, double employeeMedical, double mtc);
-
-// The smaller of the contributions and 27.5% of the income base, then no more than the cap.
 double retirementFundDeduction(double contributions, double incomeBase, double cap);
 
 // Tax less credits, floored at 0.

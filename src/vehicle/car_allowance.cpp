@@ -31,21 +31,21 @@ double trunc2(double x) {
     return k / 100;
 }
 
-KmSplit kilometreSplit(double close, double open, double days, double businessIn) {
+KmSplit kilometreSplit(double close, double open, double days, double businessIn, double yearDays) {
     KmSplit s;
     const double t = close - open;
     s.total = t;
     double business = 0, priv = 0;
     // 1
     if (t > 32000) {
-        business = days * 14000 / 365;
+        business = days * 14000 / yearDays;
         priv = trunc2(t - business);
         if (businessIn > 0) {
             business = businessIn;
             priv = t - businessIn;
         }
     } else {
-        priv = trunc2(days * 18000 / 365);
+        priv = trunc2(days * 18000 / yearDays);
         if (priv > t) {
             business = 0;
             priv = t;
@@ -68,9 +68,9 @@ KmSplit kilometreSplit(double close, double open, double days, double businessIn
         priv = t - businessIn;
     }
     // 4
-    if (days < 365 && t < 32001) {
-        const double o = days * 32000 / 365;
-        const double r = days * 18000 / 365;
+    if (days < yearDays && t < 32001) {
+        const double o = days * 32000 / yearDays;
+        const double r = days * 18000 / yearDays;
         if (t > o) {
             business = trunc2(o - r);
             priv = t - business;
@@ -94,14 +94,15 @@ KmSplit kilometreSplit(double close, double open, double days, double businessIn
     return s;
 }
 
-const std::vector<FieldSpec>& CarAllowanceModel::fields() {
+const std::vector<FieldSpec>& CarAllowanceModel::fields(const YearFigures& year) {
+  return perYearDates<std::vector<FieldSpec>>(year, [](const YearFigures& y) -> std::vector<FieldSpec> {
     auto whole = [](const char* key, const std::string& control) {
         return FieldSpec{key, control, FieldKind::Integer, 8, 0, 0, 9999999, 0, {}};
     };
-    auto date = [](const char* key, const char* control) {
-        return FieldSpec{key, control, FieldKind::Date, 0, 0, taxyear::kFirstDay, taxyear::kLastDay, 0, {}};
+    auto date = [&y](const char* key, const char* control) {
+        return FieldSpec{key, control, FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}};
     };
-    static const std::vector<FieldSpec> f = {
+    return std::vector<FieldSpec>{
         {"recordKept", "Option4", FieldKind::Boolean, 0, 0, 0, 0, 0, {}},
         {"car", "Text1", FieldKind::Text, 0, 0, 0, 0, 25, {}},
         whole("vehicleValue", editName(1)),
@@ -120,11 +121,19 @@ const std::vector<FieldSpec>& CarAllowanceModel::fields() {
         {"includeFuel", "Check1", FieldKind::Boolean, 0, 0, 0, 0, 0, {}},
         {"includeMaintenance", "Check2", FieldKind::Boolean, 0, 0, 0, 0, 0, {}},
     };
-    return f;
+  });
+}
+
+std::optional<Message> CarAllowanceModel::yearRefusal() const {
+    if (values().recordKept != 0 || year().costScale)
+        return std::nullopt;
+    return Message{kCaption, missingSectionText(year(), kCostScaleSection, "vehicle cost scale figures"),
+                   Message::Icon::Warning, {}};
 }
 
 const FieldSpec& CarAllowanceModel::daysField() {
-    static const FieldSpec f{"days", "silgEdit12", FieldKind::Integer, 3, 0, 0, 365, 0, {}};
+    // 366: a tax year that holds a 29 February.
+    static const FieldSpec f{"days", "silgEdit12", FieldKind::Integer, 3, 0, 0, 366, 0, {}};
     return f;
 }
 
@@ -144,12 +153,12 @@ double CarAllowanceModel::number(const std::string& control) const {
 }
 
 void CarAllowanceModel::load() {
-    startDate_ = taxyear::kFirstDay;
-    endDate_ = taxyear::kLastDay;
-    startMin_ = taxyear::kFirstDay;
-    startMax_ = taxyear::kLastDay;
-    endMin_ = taxyear::kFirstDay;
-    endMax_ = taxyear::kLastDay;
+    startDate_ = year().firstDay;
+    endDate_ = year().lastDay;
+    startMin_ = year().firstDay;
+    startMax_ = year().lastDay;
+    endMin_ = year().firstDay;
+    endMax_ = year().lastDay;
     layout();
     calculate();
 }
@@ -248,15 +257,20 @@ void CarAllowanceModel::calculate() {
 
 void CarAllowanceModel::deemedCost() {
     auto& x = v();
-    const KmSplit split = kilometreSplit(x.close, x.open, x.D, x.businessIn);
+    if (!year().costScale) { // refused: see yearRefusal
+        x.deemed = CarAllowanceValues::Deemed{};
+        return;
+    }
+    const double yearDays = year().daysInYear;
+    const KmSplit split = kilometreSplit(x.close, x.open, x.D, x.businessIn, yearDays);
     const double t = split.total;
-    const VehicleCostRow row = VehicleCostScale(x.V);
+    const VehicleCostRow row = VehicleCostScale(x.V, *year().costScale);
     const double f = x.includeFuel == 0 ? 0 : row.FuelCostPerKm;
     const double m = x.includeMaint == 0 ? 0 : row.MaintCostPerKm;
 
     double c = t >= 1 ? row.FixedCost / t : 0;
-    if (x.D > 0 && x.D < 365)
-        c = x.D * c / 365;
+    if (x.D > 0 && x.D < yearDays)
+        c = x.D * c / yearDays;
     c = std::floor(c * 1000000) / 1000000;
     c = c * 100;
     const double fuel = f * 100;
@@ -274,7 +288,7 @@ void CarAllowanceModel::deemedCost() {
     d.fixedCost = row.FixedCost;
     d.totalKm = t;
     d.days = x.D;
-    d.yearDays = 365;
+    d.yearDays = yearDays;
     d.fixedRate = c;
     d.fuelRate = fuel;
     d.maintRate = maint;
@@ -285,7 +299,8 @@ void CarAllowanceModel::deemedCost() {
 void CarAllowanceModel::actualCost() {
     auto& x = v();
     const double costs = x.fuelOil + x.repairs + x.insLicence + x.other + x.wearTear + x.lease;
-    const KmSplit split = kilometreSplit(x.close, x.open, x.D, x.businessIn);
+    const double yearDays = year().daysInYear;
+    const KmSplit split = kilometreSplit(x.close, x.open, x.D, x.businessIn, yearDays);
     double deduction = 0, privateUse = 0;
     if (x.close != 0 || x.open != 0 || x.businessIn != 0) {
         deduction = x.close - x.open > 1 ? costs * split.business / split.total : 0;
@@ -294,12 +309,12 @@ void CarAllowanceModel::actualCost() {
         if (deduction > cap)
             deduction = cap;
     } else {
-        double u = x.V * 0.025 * 12 * x.D / 365;
+        double u = x.V * 0.025 * 12 * x.D / yearDays;
         if (x.V > 0) {
             if (x.includeFuel == 1)
-                u = u - (0.0022 * x.V * x.D / 365) * 12;
+                u = u - (0.0022 * x.V * x.D / yearDays) * 12;
             if (x.includeMaint == 1)
-                u = u - (0.0018 * x.V * x.D / 365) * 12;
+                u = u - (0.0018 * x.V * x.D / yearDays) * 12;
         }
         privateUse = u > costs ? 0 : u;
         deduction = costs - u;
@@ -421,20 +436,20 @@ PrintJob CarAllowanceModel::PrintCarAll1(const std::string& employeeName) const 
 }
 
 Message CarAllowanceModel::startDateRefused(bool windowVisible) {
-    Message m = refusedDateMessage(taxyear::kFirstDayText);
+    Message m = refusedDateMessage(year().firstDayText, year());
     if (windowVisible)
         m.focusTarget = "dtCarAlStartDate";
     else
-        startDate_ = taxyear::kFirstDay;
+        startDate_ = year().firstDay;
     return m;
 }
 
 Message CarAllowanceModel::endDateRefused(bool windowVisible) {
-    Message m = refusedDateMessage(formatDate(startDate_));
+    Message m = refusedDateMessage(formatDate(startDate_), year());
     if (windowVisible)
         m.focusTarget = "dtCarAlEndDate";
     else
-        endDate_ = taxyear::kLastDay;
+        endDate_ = year().lastDay;
     return m;
 }
 

@@ -25,8 +25,9 @@ struct KmSplit {
 // The largest multiple of 0.01 not above x.
 double trunc2(double x);
 
-// The split in its five ordered rules, for `days` days and a log-book figure (0: none).
-KmSplit kilometreSplit(double close, double open, double days, double businessIn);
+// The split in its five ordered rules, for `days` days of a year of `yearDays` days and a
+// log-book figure (0: none).
+KmSplit kilometreSplit(double close, double open, double days, double businessIn, double yearDays);
 
 class CarAllowanceModel {
 public:
@@ -39,11 +40,17 @@ public:
     static constexpr const char* kDateTitle = "Incorrect Date";
     static constexpr double kNoCap = 9999999.97;
 
-    explicit CarAllowanceModel(SharedState& shared) : s_(shared) {}
+    explicit CarAllowanceModel(SharedState& shared) : s_(shared), year_(shared.year) {}
+
+    // The tax year the window works in, kept while it lives.
+    const YearFigures& year() const { return *year_; }
+    // The deemed-cost method needs the year's vehicle cost scale: without it the calculation
+    // is refused with this message (the fields stay at 0).
+    std::optional<Message> yearRefusal() const;
 
     // Text1, the options, silgEdit1 .. silgEdit11, the dates, Check1 and Check2, in the order of
     // the command line's keys.
-    static const std::vector<FieldSpec>& fields();
+    static const std::vector<FieldSpec>& fields(const YearFigures& y = processYearFigures());
     static const FieldSpec& daysField(); // silgEdit12
 
     // Opening the window: the whole tax year, the stored values, the layout, one calculation.
@@ -113,6 +120,7 @@ private:
     void actualCost();
 
     SharedState& s_;
+    YearPtr year_;
     double startDate_ = 0;
     double endDate_ = 0;
     double startMin_ = 0, startMax_ = 0, endMin_ = 0, endMax_ = 0;

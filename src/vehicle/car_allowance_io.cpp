@@ -38,12 +38,12 @@ enum Out : std::size_t {
 // Types the values into the window in its field order and presses Calculate.
 RowOutcome run(CarAllowanceModel& m, const Row& in) {
     m.load();
-    const double start = in.number(kStartDate, taxyear::kFirstDay);
-    const double end = in.number(kEndDate, taxyear::kLastDay);
+    const double start = in.number(kStartDate, m.year().firstDay);
+    const double end = in.number(kEndDate, m.year().lastDay);
     if (end < start)
         return {std::nullopt, UsageError{"endDate", formatDate(end),
                                          "a dd/mm/yyyy date from " + formatDate(start) + " to " +
-                                             taxyear::kLastDayText}};
+                                             m.year().lastDayText}};
     m.setRecordKept(in.boolean(kRecordKept, m.values().recordKept == 1));
     m.setCarName(std::string(in.text(kCar, m.values().carName)));
     for (std::size_t i = 0; i < 11; ++i) {
@@ -59,6 +59,8 @@ RowOutcome run(CarAllowanceModel& m, const Row& in) {
     m.setDate("dtCarAlEndDate", end);
     m.setInclude("Check1", in.boolean(kIncludeFuel, m.values().includeFuel == 1));
     m.setInclude("Check2", in.boolean(kIncludeMaint, m.values().includeMaint == 1));
+    if (auto refusal = m.yearRefusal())
+        return {refusal, std::nullopt};
     m.calculate();
     return {};
 }
@@ -68,11 +70,11 @@ std::optional<UsageError> datesInOrder(const json& input) {
         auto d = parseDate(text(input, key, ""));
         return d ? *d : fallback;
     };
-    const double start = day("startDate", taxyear::kFirstDay);
-    const double end = day("endDate", taxyear::kLastDay);
+    const double start = day("startDate", processYearFigures().firstDay);
+    const double end = day("endDate", processYearFigures().lastDay);
     if (end < start)
         return UsageError{"endDate", formatDate(end),
-                          "a dd/mm/yyyy date from " + formatDate(start) + " to " + taxyear::kLastDayText};
+                          "a dd/mm/yyyy date from " + formatDate(start) + " to " + processYearFigures().lastDayText};
     return std::nullopt;
 }
 

@@ -152,7 +152,8 @@ ReportRow printRow(const CompanyCarRegister& r, std::size_t i) {
 
 } // namespace
 
-const std::vector<FieldSpec>& CompanyCarModel::carFields() {
+const std::vector<FieldSpec>& CompanyCarModel::carFields(const YearFigures& year) {
+  return perYearDates<std::vector<FieldSpec>>(year, [](const YearFigures& y) {
     auto whole = [](const char* key, const char* control) {
         return FieldSpec{key, control, FieldKind::Integer, 9, 0, 0, 999999999, 0, {}};
     };
@@ -162,10 +163,10 @@ const std::vector<FieldSpec>& CompanyCarModel::carFields() {
     auto flag = [](const char* key, const char* control) {
         return FieldSpec{key, control, FieldKind::Boolean, 0, 0, 0, 0, 0, {}};
     };
-    auto date = [](const char* key, const char* control) {
-        return FieldSpec{key, control, FieldKind::Date, 0, 0, taxyear::kFirstDay, taxyear::kLastDay, 0, {}};
+    auto date = [&y](const char* key, const char* control) {
+        return FieldSpec{key, control, FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}};
     };
-    static const std::vector<FieldSpec> f = {
+    return std::vector<FieldSpec>{
         text("regNumber", "txtCCRegNumber", 10),
         text("make", "txtCCMake", 25),
         text("model", "txtCCModel", 25),
@@ -187,7 +188,20 @@ const std::vector<FieldSpec>& CompanyCarModel::carFields() {
         whole("maintenanceEmployee", "numEmpPaidMaintenance"),
         whole("fb3802ThisCar", "numFB3802ThisCar"),
     };
-    return f;
+  });
+}
+
+std::optional<Message> CompanyCarModel::yearRefusal() const {
+    const char* caption = "Full use of Company Car";
+    if (!year().carBenefit)
+        return Message{caption, missingSectionText(year(), kCompanyCarSection, "company-car fringe-benefit rates"),
+                       Message::Icon::Warning, {}};
+    if (!year().costScale)
+        for (const CompanyCarRecord& c : s_.vehicle.companyCar.cars)
+            if (c.SARSTable == 1)
+                return Message{caption, missingSectionText(year(), kCostScaleSection, "vehicle cost scale figures"),
+                               Message::Icon::Warning, {}};
+    return std::nullopt;
 }
 
 const FieldSpec& CompanyCarModel::actual3802Field() {
@@ -349,10 +363,10 @@ void CompanyCarModel::load() {
     for (const char* b : {"cmdOk", "cmdAdd", "cmdCalculate", "cmdPrint"})
         enable(b);
     checks_["chkAutoCalc3802"] = true; // ticked at design, whatever the switch holds
-    startMin_ = taxyear::kFirstDay;
-    startMax_ = taxyear::kLastDay;
-    endMin_ = taxyear::kFirstDay;
-    endMax_ = taxyear::kLastDay;
+    startMin_ = year().firstDay;
+    startMax_ = year().lastDay;
+    endMin_ = year().firstDay;
+    endMax_ = year().lastDay;
 
     enable("cmdOk");
     auto& r = rw();
@@ -363,8 +377,8 @@ void CompanyCarModel::load() {
         r.derived.resize(1);
         r.CMVMaxNum = 0;
         r.cars[0].BussMilage = 0;
-        r.cars[0].CCStartDate = taxyear::kFirstDay;
-        r.cars[0].CCEndDate = taxyear::kLastDay;
+        r.cars[0].CCStartDate = year().firstDay;
+        r.cars[0].CCEndDate = year().lastDay;
         // Showing the blank record must not run the registration rule: the design state holds.
         const auto keepAll = allEnabled_;
         const auto keepOverride = enabledOverride_;
@@ -426,11 +440,11 @@ void CompanyCarModel::add() {
     showRecord(0);
     show("numActual3802", r.Actual3802);
     current().BussMilage = 0;
-    current().CCStartDate = taxyear::kFirstDay;
-    current().CCEndDate = taxyear::kLastDay;
+    current().CCStartDate = year().firstDay;
+    current().CCEndDate = year().lastDay;
     showChecked("chkBussMilage", false);
-    show("dtCCStartDate", taxyear::kFirstDay);
-    show("dtCCEndDate", taxyear::kLastDay);
+    show("dtCCStartDate", year().firstDay);
+    show("dtCCEndDate", year().lastDay);
     CompCarCalc();
     setAll(false);
     for (const char* c : {"cmdAdd", "cmdOk", "cmdDelete", kRegCaption, "txtCCRegNumber"})
@@ -532,7 +546,7 @@ std::optional<Message> CompanyCarModel::close() {
     if (rw().EndDateRejected != 0)
         return Message{kDateTitle,
                        "The dates entered are not correct please enter a dates between " +
-                           std::string(taxyear::kFirstDayText) + " and " + taxyear::kLastDayText,
+                           std::string(year().firstDayText) + " and " + year().lastDayText,
                        Message::Icon::Error, "dtCCStartDate"};
     CompCarCalc();
     return std::nullopt;
@@ -558,7 +572,10 @@ void CompanyCarModel::computeCar(std::size_t i, double daysOfAllCars, bool perio
     }
 
     const double days = d.DaysOfUse;
-    const double m = c.MaintIncluded == 1 ? 3.25 : 3.5;
+    // yearRefusal() stops a calculation in a year without the rates or the scale before here;
+    // zeros keep a direct call harmless.
+    const CarBenefitRates rates = year().carBenefit.value_or(CarBenefitRates{});
+    const double m = c.MaintIncluded == 1 ? rates.withPlan : rates.withoutPlan;
     const auto priv = share(d.PrivateDistance, c.TotalDistance);
     if (c.BussMilage == 1) {
         if (priv)
@@ -567,8 +584,8 @@ void CompanyCarModel::computeCar(std::size_t i, double daysOfAllCars, bool perio
         setIfFinite(d.TrueInclusion, Rnd(m * 12 / kInclusionDivisor * c.CCPrice * days));
     }
 
-    if (c.SARSTable == 1) {
-        const VehicleCostRow scale = VehicleCostScale(c.CCPrice);
+    if (c.SARSTable == 1 && year().costScale) {
+        const VehicleCostRow scale = VehicleCostScale(c.CCPrice, *year().costScale);
         setIfFinite(c.FuelComponent, Rnd(c.TotalDistance * scale.FuelCostPerKm));
         if (priv)
             setIfFinite(d.Arr_FuelClaim, Rnd((c.FuelComponent - c.FuelReimbEmployer) * *priv));
@@ -601,7 +618,7 @@ void CompanyCarModel::computeCar(std::size_t i, double daysOfAllCars, bool perio
 
     if (!periods)
         return;
-    const double rate = c.MaintIncluded == 1 ? 0.0325 : 0.035;
+    const double rate = m / 100;
     d.IRP53802 = Rnd(c.CCPrice * rate * 12 * (days / 365));
     d.MonFB80 = Rnd(c.CCPrice * rate * 0.8);
     d.MonFB20 = Rnd(c.CCPrice * rate * 0.2);
@@ -766,22 +783,22 @@ void CompanyCarModel::startDateFocus() { startMax_ = number("dtCCEndDate"); }
 void CompanyCarModel::endDateFocus() { endMin_ = number("dtCCStartDate"); }
 
 Message CompanyCarModel::startDateRefused(bool windowVisible) {
-    Message m = refusedDateMessage(taxyear::kFirstDayText);
+    Message m = refusedDateMessage(year().firstDayText, year());
     if (windowVisible)
         m.focusTarget = "dtCCStartDate";
     else if (rw().CurrentCar != 0)
-        current().CCStartDate = taxyear::kFirstDay;
+        current().CCStartDate = year().firstDay;
     return m;
 }
 
 Message CompanyCarModel::endDateRefused(bool outOfRange, bool windowVisible) {
-    Message m = refusedDateMessage(formatDate(number("dtCCStartDate")));
+    Message m = refusedDateMessage(formatDate(number("dtCCStartDate")), year());
     if (outOfRange)
         rw().EndDateRejected = 1;
     if (windowVisible)
         m.focusTarget = "dtCCEndDate";
     else if (rw().CurrentCar != 0)
-        current().CCEndDate = taxyear::kLastDay;
+        current().CCEndDate = year().lastDay;
     return m;
 }
 

@@ -33,11 +33,17 @@ public:
     // above the start mileage.
     static bool mileageFits(double start, double end) { return end == 0 || end >= start; }
 
-    explicit CompanyCarModel(SharedState& shared) : s_(shared) {}
+    explicit CompanyCarModel(SharedState& shared) : s_(shared), year_(shared.year) {}
+
+    // The tax year the window works in, kept while it lives.
+    const YearFigures& year() const { return *year_; }
+    // The register needs the year's fringe-benefit rates, and a car on the SARS table its cost
+    // scale: without them the calculation is refused with this message.
+    std::optional<Message> yearRefusal() const;
 
     // The entry fields of one car (key: the command line's key within a car, control: the
     // window's control), then the register-wide numActual3802.
-    static const std::vector<FieldSpec>& carFields();
+    static const std::vector<FieldSpec>& carFields(const YearFigures& y = processYearFigures());
     static const FieldSpec& actual3802Field();
     // numCCMonths: the days of use the dates give (shown, worked out, never typed).
     static const FieldSpec& daysField();
@@ -137,6 +143,7 @@ private:
     void computeCar(std::size_t i, double daysOfAllCars, bool periods);
 
     SharedState& s_;
+    YearPtr year_;
     std::map<std::string, double> numbers_;
     std::map<std::string, std::string> texts_;
     std::map<std::string, bool> checks_;

@@ -80,11 +80,11 @@ std::optional<UsageError> checkDates(const json& input) {
         return std::nullopt;
     for (std::size_t i = 0; i < cars->size(); ++i) {
         const std::string at = "cars." + std::to_string(i) + ".";
-        const double start = dateOf(input, at + "startDate", taxyear::kFirstDay);
-        const double end = dateOf(input, at + "endDate", taxyear::kLastDay);
+        const double start = dateOf(input, at + "startDate", processYearFigures().firstDay);
+        const double end = dateOf(input, at + "endDate", processYearFigures().lastDay);
         if (end < start)
             return UsageError{at + "endDate", formatDate(end),
-                              "a dd/mm/yyyy date from " + formatDate(start) + " to " + taxyear::kLastDayText};
+                              "a dd/mm/yyyy date from " + formatDate(start) + " to " + processYearFigures().lastDayText};
     }
     return std::nullopt;
 }
@@ -130,8 +130,8 @@ void setUp(CompanyCarModel& model, const json& input, SharedState& shared) {
         c.YearOfManfact = text(input, at + "yearOfManufacture", "");
         c.CCPrice = number(input, at + "price", 0);
         c.MaintIncluded = number(input, at + "maintenancePlan", 0) != 0 ? 1 : 0;
-        c.CCStartDate = dateOf(input, at + "startDate", taxyear::kFirstDay);
-        c.CCEndDate = dateOf(input, at + "endDate", taxyear::kLastDay);
+        c.CCStartDate = dateOf(input, at + "startDate", processYearFigures().firstDay);
+        c.CCEndDate = dateOf(input, at + "endDate", processYearFigures().lastDay);
         c.EndMileage = number(input, at + "endMileage", 0);
         c.StartMileage = number(input, at + "startMileage", 0);
         c.TotalDistance = number(input, at + "totalDistance", 0);
@@ -202,6 +202,8 @@ Calculator companyCarCalculator() {
             return *e;
         CompanyCarModel model(ctx.shared);
         setUp(model, input, ctx.shared);
+        if (auto refusal = model.yearRefusal())
+            return CalcResult{json::object(), refusal};
         model.calculate();
         const auto& r = ctx.shared.vehicle.companyCar;
         json out = {{"cars", carsOut(r)}, {"totalAdjustment", r.TotalAdjustment}, {"totalSarsClaim", r.TotalSARSClaim}};
@@ -212,6 +214,8 @@ Calculator companyCarCalculator() {
             return *e;
         CompanyCarModel model(ctx.shared);
         setUp(model, input, ctx.shared);
+        if (auto refusal = model.yearRefusal())
+            return PrintResult{std::nullopt, refusal};
         model.print();
         return PrintResult{model.viewReport(), std::nullopt};
     };

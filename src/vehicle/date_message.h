@@ -1,17 +1,17 @@
 #pragma once
 // The message both vehicle windows show for a refused date: the range runs from `earliest`
-// (dd/mm/yyyy as shown) to the last day of the tax year.
+// (dd/mm/yyyy as shown) to the last day of the window's tax year.
 #include <string>
 
 #include "core/message.h"
-#include "taxengine/tax_year.h"
+#include "taxengine/year_figures.h"
 
 namespace gx {
 
-inline Message refusedDateMessage(const std::string& earliest) {
+inline Message refusedDateMessage(const std::string& earliest, const YearFigures& year) {
     return Message{"Incorrect Date",
                    "The date entered is not correct please enter a date between " + earliest + " and " +
-                       taxyear::kLastDayText,
+                       year.lastDayText,
                    Message::Icon::Error,
                    {}};
 }

@@ -25,7 +25,7 @@
 // range, and emits nothing.
 //
 // The edits show a value they hold as the result fields and printouts do: the whole part grouped
-// in threes by spaces, a point and exactly `decimals` decimals ("42 678", "20.9", "-1 500.00");
+// in threes by spaces, a point and exactly `decimals` decimals ("42 679", "20.9", "-1 500.00");
 // what is being typed stands as typed until the entry is committed. Whole numbers are rounded for
 // display with halves going to the even neighbour.
 #include <QLineEdit>

@@ -28,8 +28,8 @@ constexpr GridMonth kGridMonths[12] = {
 AnnualWindow::AnnualWindow(gx::SharedState& shared, QWidget* parent)
     : TaxWindowBase(shared, parent), model_(shared) {
     setObjectName(QLatin1String(kObjectName));
-    setWindowTitle(QLatin1String(gx::AnnualModel::kCaption));
-    const auto& fields = gx::AnnualModel::fields();
+    setWindowTitle(QString::fromStdString(gx::yearCaption(gx::AnnualModel::kCaption, model_.year())));
+    const auto& fields = gx::AnnualModel::fields(model_.year());
 
     Form inputs = newForm();
     addRow(inputs, QStringLiteral("Age"), false, inputEdit(fieldNamed(fields, "silgEdit1")), infoButton());

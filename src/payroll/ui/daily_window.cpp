@@ -9,7 +9,7 @@ namespace gx::ui {
 DailyWindow::DailyWindow(gx::SharedState& shared, QWidget* parent)
     : TaxWindowBase(shared, parent), model_(shared) {
     setObjectName(QLatin1String(kObjectName));
-    setWindowTitle(QLatin1String(gx::DailyModel::kCaption));
+    setWindowTitle(QString::fromStdString(gx::yearCaption(gx::DailyModel::kCaption, model_.year())));
     const auto& fields = gx::DailyModel::fields();
 
     Form inputs = newForm();

@@ -21,7 +21,7 @@ FortnightlyWeeklyWindow::FortnightlyWeeklyWindow(gx::SharedState& shared, gx::Pa
     : TaxWindowBase(shared, parent), model_(shared, period) {
     const gx::PayPeriodForm& form = model_.periodForm();
     setObjectName(QLatin1String(objectNameFor(period)));
-    setWindowTitle(QLatin1String(form.caption));
+    setWindowTitle(QString::fromStdString(gx::yearCaption(form.caption, model_.year())));
     const auto& fields = gx::FortnightlyWeeklyModel::fields(period);
 
     Form inputs = newForm();

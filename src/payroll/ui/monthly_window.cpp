@@ -12,8 +12,8 @@ namespace gx::ui {
 MonthlyWindow::MonthlyWindow(gx::SharedState& shared, QWidget* parent)
     : TaxWindowBase(shared, parent), model_(shared) {
     setObjectName(QLatin1String(kObjectName));
-    setWindowTitle(QLatin1String(gx::MonthlyModel::kCaption));
-    const auto& fields = gx::MonthlyModel::fields();
+    setWindowTitle(QString::fromStdString(gx::yearCaption(gx::MonthlyModel::kCaption, model_.year())));
+    const auto& fields = gx::MonthlyModel::fields(model_.year());
 
     Form inputs = newForm();
     addRow(inputs, QStringLiteral("Age"), false, inputEdit(fieldNamed(fields, "silgEdit9")), infoButton());

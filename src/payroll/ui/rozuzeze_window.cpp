@@ -43,7 +43,7 @@ QLabel* label(const QString& text, QWidget* parent, Qt::Alignment align = Qt::Al
 RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
     : QWidget(parent), shared_(shared), model_(shared) {
     setObjectName(QLatin1String(kObjectName));
-    setWindowTitle(QLatin1String(gx::RozuzEzeModel::kCaption));
+    setWindowTitle(QString::fromStdString(gx::yearCaption(gx::RozuzEzeModel::kCaption, model_.year())));
 
     const auto& fields = gx::RozuzEzeModel::fields();
     income_ = new IntegerEdit(fields.at(0), this);

@@ -452,7 +452,7 @@ void TaxWindowBase::buildSetupPanel() {
 void TaxWindowBase::buildInfoPanel() {
     infoPanel_ =
         new Panel(QStringLiteral("fraInfo_One"), QString::fromLatin1(gx::TaxWindowModel::kInfoTitle), this);
-    auto* text = new QLabel(QString::fromUtf8(gx::TaxWindowModel::kInfoText), infoPanel_);
+    auto* text = new QLabel(QString::fromStdString(model().infoText()), infoPanel_);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setFixedWidth(fontMetrics().averageCharWidth() * 70);

@@ -63,7 +63,7 @@ enum Column { kCaption, kRand, kField, kGap, kRandCC, kFieldCC };
 SalaryPackageWindow::SalaryPackageWindow(gx::SharedState& shared, const gx::SalaryPackageForm& form, QWidget* parent)
     : QWidget(parent), shared_(shared), model_(shared, form) {
     setObjectName(QLatin1String(form.window));
-    setWindowTitle(QLatin1String(form.caption));
+    setWindowTitle(QString::fromStdString(gx::yearCaption(form.caption, model_.year())));
     const std::vector<gx::FieldSpec> fields = model_.fields();
     auto number = [&](const std::string& control) {
         const gx::FieldSpec& f = fieldNamed(fields, control);

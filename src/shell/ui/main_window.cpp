@@ -17,11 +17,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
+#include <QActionGroup>
 #include <QUrl>
 
 #include "core/message.h"
 #include "core/program_folder.h"
 #include "core/program_version.h"
+#include "core/tax_years.h"
 #include "printing/report_runner.h"
 #include "shell/ui/about_box.h"
 #include "shell/ui/disclaimer_dialog.h"
@@ -265,6 +268,7 @@ void MDIForm1::buildMenus() {
     separator(help, "Space3");
     command(help, "mnuAbout", "&About Grossup2025...", &MDIForm1::showAbout);
 
+    buildTaxYearMenu();
     updateMenuState();
 }
 
@@ -299,6 +303,62 @@ void MDIForm1::listOpenWindows(QMenu* menu) {
             target->raise();
         });
     }
+void MDIForm1::buildTaxYearMenu() {
+    auto* button = new QToolButton(menuBar());
+    button->setObjectName("mnuTaxYear");
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setAutoRaise(true);
+    taxYearMenu_ = new QMenu(button);
+    taxYearMenu_->setObjectName("mnuTaxYearList");
+    auto* group = new QActionGroup(taxYearMenu_);
+    group->setExclusive(true);
+    for (const gx::YearPtr& y : gx::taxYears().years()) {
+        QString text = QStringLiteral("%1 tax year (%2 - %3)")
+                           .arg(y->year)
+                           .arg(QString::fromStdString(y->firstDayText), QString::fromStdString(y->lastDayText));
+        const auto missing = y->missingSections();
+        if (!missing.empty()) {
+            QStringList names;
+            for (const auto& m : missing)
+                names << QString::fromStdString(m);
+            text += QStringLiteral(" - not published: ") + names.join(QStringLiteral(", "));
+        }
+        QAction* a = taxYearMenu_->addAction(text);
+        a->setObjectName(QStringLiteral("mnuTaxYear%1").arg(y->year));
+        a->setCheckable(true);
+        a->setData(y->year);
+        group->addAction(a);
+        const int year = y->year;
+        connect(a, &QAction::triggered, this, [this, year] { chooseTaxYear(year, true); });
+    }
+    button->setMenu(taxYearMenu_);
+    menuBar()->setCornerWidget(button, Qt::TopRightCorner);
+    chooseTaxYear(state_.year ? state_.year->year : gx::kDefaultTaxYear, false);
+}
+
+void MDIForm1::chooseTaxYear(int year, bool remember) {
+    gx::YearPtr y = gx::taxYears().find(year);
+    if (!y)
+        return; // a year not found keeps the one in use
+    state_.year = y;
+    if (taxYearMenu_)
+        for (QAction* a : taxYearMenu_->actions())
+            a->setChecked(a->data().toInt() == year);
+    if (auto* button = menuBar()->findChild<QToolButton*>("mnuTaxYear"))
+        button->setText(QStringLiteral("Tax &year: %1").arg(year));
+    if (remember)
+        gx::writeProgramSetting(gx::startupStorePath(), gx::kSettingTaxYear, std::to_string(year));
+}
+
+void MDIForm1::tellBadYearFiles() {
+    const auto& faults = gx::taxYears().faults();
+    if (faults.empty() || yearFaultsTold_)
+        return;
+    yearFaultsTold_ = true;
+    std::string text = "These tax-year files could not be used; the other years work as usual:\n";
+    for (const gx::YearFileFault& f : faults)
+        text += "\n" + f.text();
+    showMessage(this, gx::Message{gx::kProgramTitle, text, gx::Message::Icon::Warning, {}});
 }
 
 void MDIForm1::updateMenuState() {
@@ -357,6 +417,13 @@ void MDIForm1::startUp() {
     // 8. The update check, when a server is set. It answers by signal; the window stays usable
     // meanwhile.
     const ProgramSettings settings = readProgramSettings(startupStorePath());
+    // The tax year chosen last time, when its file is still there and sound.
+    if (!settings.TaxYear.empty() && settings.TaxYear.size() <= 4 &&
+        settings.TaxYear.find_first_not_of("0123456789") == std::string::npos)
+        chooseTaxYear(std::stoi(settings.TaxYear), false);
+    else
+        chooseTaxYear(state_.year ? state_.year->year : kDefaultTaxYear, false);
+    tellBadYearFiles();
     const QString url = QString::fromStdString(updateFileUrl(settings.UpdateServer));
     if (url.isEmpty()) {
         continueStartUp(0);

@@ -89,6 +89,11 @@ protected:
 
 private:
     void buildMenus();
+    // The tax-year menu (a button in the menu bar's corner, mnuTaxYear): the years found, the
+    // chosen one ticked. Windows opened afterwards work in the chosen year.
+    void buildTaxYearMenu();
+    void chooseTaxYear(int year, bool remember);
+    void tellBadYearFiles();
     void updateMenuState();
     void listOpenWindows(QMenu* menu);
     // Scrolls the document area so that `widget` (inside a child window) is in view.
@@ -114,6 +119,8 @@ private:
     QPointer<frmHelpBrowser> help_;
     QPointer<frmDisclaimerYesNo> disclaimer_;
     gx::StartupState startup_;
+    QMenu* taxYearMenu_ = nullptr;
+    bool yearFaultsTold_ = false;
     Phase phase_ = Phase::Created;
     int updateTimeoutMs_;
     bool waitCursor_ = false;

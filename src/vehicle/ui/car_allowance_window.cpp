@@ -26,8 +26,8 @@ namespace {
 
 QString editName(int i) { return QStringLiteral("silgEdit%1").arg(i); }
 
-const gx::FieldSpec& spec(const QString& control) {
-    for (const auto& f : gx::CarAllowanceModel::fields())
+const gx::FieldSpec& spec(const QString& control, const gx::YearFigures& year) {
+    for (const auto& f : gx::CarAllowanceModel::fields(year))
         if (QString::fromStdString(f.control) == control)
             return f;
     return gx::CarAllowanceModel::daysField();
@@ -38,7 +38,7 @@ const gx::FieldSpec& spec(const QString& control) {
 CarAllowanceWindow::CarAllowanceWindow(gx::SharedState& shared, QWidget* parent)
     : QWidget(parent), shared_(shared), model_(shared) {
     setObjectName(QLatin1String(kObjectName));
-    setWindowTitle(QLatin1String(gx::CarAllowanceModel::kCaption));
+    setWindowTitle(QString::fromStdString(gx::yearCaption(gx::CarAllowanceModel::kCaption, model_.year())));
     build();
     connectEdits();
     model_.load();
@@ -60,7 +60,7 @@ void CarAllowanceWindow::build() {
     auto* left = new QGridLayout;
     left->setVerticalSpacing(3);
     int row = 0;
-    car_ = new TextEdit(spec(QStringLiteral("Text1")), this);
+    car_ = new TextEdit(spec(QStringLiteral("Text1"), model_.year()), this);
     left->addWidget(label(QStringLiteral("Car :")), row, 0);
     left->addWidget(car_, row++, 1, 1, 2);
     no_ = new QRadioButton(QStringLiteral("&No"), this);
@@ -90,7 +90,7 @@ void CarAllowanceWindow::build() {
     static const std::string costRands[] = {"lblCostR(6)", "lblCostR(7)", "lblCostR(8)",
                                             "lblCostR(9)", "lblCostR(10)", "lblCostR(11)"};
     for (int i = 1; i <= 11; ++i) {
-        auto* edit = new IntegerEdit(spec(editName(i)), this);
+        auto* edit = new IntegerEdit(spec(editName(i), model_.year()), this);
         amounts_[i] = edit;
         const char* name = i == 1 ? "lblVehicleValue" : i >= 6 ? costCaptions[i - 6].c_str() : nullptr;
         left->addWidget(label(QString::fromLatin1(captions[i]), name), row, 0);
@@ -109,8 +109,8 @@ void CarAllowanceWindow::build() {
         }
         ++row;
     }
-    start_ = new DateEdit(spec(QStringLiteral("dtCarAlStartDate")), this);
-    end_ = new DateEdit(spec(QStringLiteral("dtCarAlEndDate")), this);
+    start_ = new DateEdit(spec(QStringLiteral("dtCarAlStartDate"), model_.year()), this);
+    end_ = new DateEdit(spec(QStringLiteral("dtCarAlEndDate"), model_.year()), this);
     left->addWidget(label(QStringLiteral("Start Date"), "lblStartDate"), row, 0);
     left->addWidget(start_, row++, 2);
     left->addWidget(label(QStringLiteral("End Date"), "lblEndDate"), row, 0);
@@ -303,6 +303,9 @@ void CarAllowanceWindow::connectEdits() {
     });
     connect(ok_, &QPushButton::clicked, this, &QWidget::close);
     connect(calculate_, &QPushButton::clicked, this, [this] {
+        // A year without the cost scale says so rather than showing a deemed cost of nothing.
+        if (auto refused = model_.yearRefusal())
+            showMessage(this, *refused);
         model_.calculate();
         sync();
     });

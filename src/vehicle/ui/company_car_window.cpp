@@ -24,10 +24,10 @@ namespace gx::ui {
 
 namespace {
 
-const gx::FieldSpec& spec(const std::string& control) {
+const gx::FieldSpec& spec(const std::string& control, const gx::YearFigures& year) {
     if (control == gx::CompanyCarModel::actual3802Field().control)
         return gx::CompanyCarModel::actual3802Field();
-    for (const auto& f : gx::CompanyCarModel::carFields())
+    for (const auto& f : gx::CompanyCarModel::carFields(year))
         if (f.control == control)
             return f;
     static const gx::FieldSpec none;
@@ -41,7 +41,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 CompanyCarWindow::CompanyCarWindow(gx::SharedState& shared, QWidget* parent)
     : QWidget(parent), shared_(shared), model_(shared) {
     setObjectName(QLatin1String(kObjectName));
-    setWindowTitle(QStringLiteral("Full use of Company Car"));
+    setWindowTitle(QString::fromStdString(gx::yearCaption("Full use of Company Car", model_.year())));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 10, 12, 10);
     outer->addWidget(build());
@@ -67,7 +67,7 @@ QWidget* CompanyCarWindow::build() {
         return l;
     };
     auto entry = [&](const std::string& control) -> QWidget* {
-        const gx::FieldSpec& f = spec(control);
+        const gx::FieldSpec& f = spec(control, model_.year());
         if (f.kind == gx::FieldKind::Text) {
             auto* t = new TextEdit(f, body);
             texts_[control] = t;
@@ -308,7 +308,12 @@ void CompanyCarWindow::connectEdits() {
             press(&gx::CompanyCarModel::remove);
     });
     connect(buttons_["cmdCalculate"], &QPushButton::clicked, this,
-            [this] { press(&gx::CompanyCarModel::calculate); });
+            [this] {
+                // A year without the benefit rates says so rather than showing a benefit of nothing.
+                if (auto refused = model_.yearRefusal())
+                    showMessage(this, *refused);
+                press(&gx::CompanyCarModel::calculate);
+            });
     connect(buttons_["cmdPrint"], &QPushButton::clicked, this, [this] { press(&gx::CompanyCarModel::print); });
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, [this] {
         model_.activated();
@@ -372,7 +377,7 @@ void CompanyCarWindow::sync(QWidget* except) {
     for (auto& [label, control] : captions_)
         enable(label, control);
     checks_["chkAutoCalc3802"]->setVisible(model_.autoSplitVisible());
-    setWindowTitle(q(model_.caption()));
+    setWindowTitle(QString::fromStdString(gx::yearCaption(model_.caption(), model_.year())));
 
     if (model_.printPanelVisible() != printPanel_->isVisible()) {
         if (model_.printPanelVisible())

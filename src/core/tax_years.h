@@ -1,0 +1,75 @@
+#pragma once
+// The tax years found at start-up: the delivered year files (programFolder()/taxyears) and the
+// user's own (dataFolder()/taxyears). Each file is read and checked once; a bad file is kept as
+// a fault that names it, and the other years stay usable.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "taxengine/year_figures.h"
+#include "taxengine/year_file.h"
+
+namespace gx {
+
+using YearPtr = std::shared_ptr<const YearFigures>;
+
+// The year every caller gets when it names none: the delivered stores, printouts and scripts
+// rely on it.
+inline constexpr int kDefaultTaxYear = 2025;
+
+class TaxYears {
+public:
+    // Reads every *.json in the folders, in order; a year already read from an earlier file is a
+    // fault of the later one. A folder that does not exist adds nothing.
+    static TaxYears load(const std::vector<std::string>& folders);
+
+    // The years in ascending order.
+    const std::vector<YearPtr>& years() const { return years_; }
+    const std::vector<YearFileFault>& faults() const { return faults_; }
+    YearPtr find(int year) const;
+    // The fault of the file that claimed this year, if one did (by file name <year>.json).
+    const YearFileFault* faultFor(int year) const;
+
+private:
+    std::vector<YearPtr> years_;
+    std::vector<YearFileFault> faults_;
+};
+
+// The folders searched: the delivered one, then the user's (when it is another folder).
+std::vector<std::string> taxYearFolders();
+
+// The years of this process, loaded on first use.
+const TaxYears& taxYears();
+
+// The year new calculators work in when nobody chose one: kDefaultTaxYear, or the year a
+// command-line run chose with --year (selectProcessYear) before it built any calculator.
+// When that year could not be read, an empty record (year 0) that the rules refuse.
+YearPtr processYear();
+const YearFigures& processYearFigures();
+// false when the year is not among taxYears().
+bool selectProcessYear(int year);
+
+// A value built once for each year's dates (field limits hold the year's first and last day).
+// The reference stays valid for the life of the process.
+template <class T, class Build>
+const T& perYearDates(const YearFigures& y, Build build) {
+    static std::mutex lock;
+    static std::map<std::tuple<int, double, double>, std::unique_ptr<const T>> built;
+    std::lock_guard guard(lock);
+    auto& slot = built[{y.year, y.firstDay, y.lastDay}];
+    if (!slot)
+        slot = std::make_unique<const T>(build(y));
+    return *slot;
+}
+
+// A window caption in its year: the default year's captions stay as they always were; another
+// year is named ("Monthly ... - 2027 tax year").
+std::string yearCaption(const std::string& caption, const YearFigures& y);
+
+// Refusal text for a calculator that needs a section the year lacks.
+std::string missingSectionText(const YearFigures& y, const char* section, const char* what);
+
+} // namespace gx
