@@ -1271,9 +1271,17 @@ TEST(CliInstalled, StoresLiveInTheUsersDataFolderSeededFromTheDeliveredSettings)
     fs::create_directories(bin);
     fs::create_directories(share);
     fs::copy_file(GROSSUP_CLI, bin / "grossup-cli");
+#ifndef GROSSUP_NO_PRINT
+    // print is handed to the Qt part, which a package puts under lib/grossup.
+    fs::create_directories(prefix.path() / "lib" / "grossup");
+    fs::copy_file(fs::path(GROSSUP_CLI).parent_path() / "grossup-cli-qt",
+                  prefix.path() / "lib" / "grossup" / "grossup-cli-qt");
+#endif
     for (const auto& e : fs::directory_iterator(GROSSUP_RUNTIME_DIR))
         if (e.path().extension() == ".rpt")
             fs::copy_file(e.path(), share / e.path().filename());
+    // The year files are delivered beside the templates.
+    fs::copy(fs::path(GROSSUP_RUNTIME_DIR) / "taxyears", share / "taxyears", fs::copy_options::recursive);
     // A delivered store with a limit of its own, read-only as a package installs it.
     gx::Settings delivered;
     delivered.UIFLimit = 12345;
