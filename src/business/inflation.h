@@ -40,6 +40,8 @@ public:
     void InflationCalc();
     // The future cost is replaced by kTooLargeText.
     bool tooLarge() const { return s_.finance.inflation.futureCost > kLargestShown; }
+    // The cost at the start and after each year of the last calculation (for the picture).
+    const std::vector<double>& costByYear() const { return costByYear_; }
 
     // The spin steps (spPeriod, spInflation). Each returns true when it sounds a beep; each
     // recalculates afterwards, even where the step itself changed nothing (the period at 0),
@@ -57,6 +59,7 @@ public:
 private:
     SharedState& s_;
     FinancePrintPanel printPanel_;
+    std::vector<double> costByYear_;
 };
 
 } // namespace gx

@@ -2,6 +2,7 @@
 // The pieces of grossup-cli that its commands share.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/calculator_io.h"
 
@@ -37,6 +38,8 @@ int refused(const Message& m);
 
 int runBatch(const io::Calculator& calc, const std::string& inputPath);
 // language: 0 English, 1 Afrikaans.
+// chart NAME --svg FILE | --png FILE [--input FILE]: the arguments after "chart".
+int runChart(const std::vector<std::string>& args);
 int runPrint(const io::Calculator& calc, const std::string& inputPath, int language,
              const std::string& pdfPath);
 

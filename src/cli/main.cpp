@@ -101,6 +101,7 @@ const char* kUsage =
     "                                              report-data store, render the printout's template to a "
     "PDF "
     "file\n"
+    "  grossup-cli chart NAME --svg FILE | --png FILE [--input FILE]   the calculation's picture\n"
     "  grossup-cli --help | grossup-cli calc --help NAME   lists the calculators / one calculator's keys\n"
     "\n"
     "Input comes from standard input when --input is not given. Exit 0: done; 1: the calculation was\n"
@@ -199,6 +200,8 @@ int run(int argc, char** argv) {
         return usage({"command", "", "calc, batch, print or --help (see grossup-cli --help)"});
     if (a[0] == "--help" || a[0] == "-h" || a[0] == "help")
         return help();
+    if (a[0] == "chart")
+        return runChart(std::vector<std::string>(a.begin() + 1, a.end()));
     Args args;
     args.command = a[0];
     if (args.command != "calc" && args.command != "batch" && args.command != "print")

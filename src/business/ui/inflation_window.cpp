@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "business/business_charts.h"
+#include "charts/chart_window.h"
 #include "business/ui/finance_controls.h"
 #include "business/ui/finance_print_view.h"
 #include "widgets/activation.h"
@@ -79,6 +81,7 @@ InflationWindow::InflationWindow(gx::SharedState& shared, QWidget* parent) : QWi
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &InflationWindow::activate);
 
     tabChain({presentCost_, period_, rate_, ok_, buttons.calculate, buttons.print});
+    new gx::charts::ChartLink(this, buttons.print, [this] { return gx::inflationChart(model_); });
 
     activate();
     setFixedSize(sizeHint());

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "business/business_charts.h"
+#include "charts/chart_window.h"
 #include "business/loans.h"
 #include "business/ui/finance_controls.h"
 #include "business/ui/loans_controls.h"
@@ -132,6 +134,7 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     setTabOrder(extra_, ok);
     setTabOrder(ok, calc);
     setTabOrder(calc, printButton);
+    new gx::charts::ChartLink(this, printButton, [this] { return gx::loanBusterChart(model_); });
 
     showValues();
     setFixedSize(sizeHint());

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "business/business_charts.h"
+#include "charts/chart_window.h"
 #include "business/ui/finance_controls.h"
 #include "business/ui/finance_print_view.h"
 #include "report/report.h"
@@ -74,6 +76,7 @@ LoanComparisonWindow::LoanComparisonWindow(gx::SharedState& shared, QWidget* par
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &LoanComparisonWindow::activate);
 
     tabChain({amount_, rate_, ok_, buttons.calculate, buttons.print});
+    new gx::charts::ChartLink(this, buttons.print, [this] { return gx::loanComparisonChart(model_); });
 
     activate();
     setFixedSize(sizeHint());

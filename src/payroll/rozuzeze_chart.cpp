@@ -1,0 +1,55 @@
+#include "payroll/rozuzeze_chart.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "payroll/rozuzeze.h"
+#include "taxengine/tax_year.h"
+
+namespace gx {
+
+namespace {
+std::string rateText(double rate) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g%%", rate);
+    return buf;
+}
+} // namespace
+
+ChartData rozuzEzeChart(const RozuzEzeModel& model) {
+    ChartData out;
+    const auto d = model.display();
+    const double income = d.taxableIncome;
+    if (!(income > 0) || !std::isfinite(income))
+        return out;
+    ChartPlot plot;
+    plot.kind = ChartPlot::Kind::Bars;
+    plot.title = "Taxable income " + chartAmount(income) + " in its tax bands";
+    plot.xTitle = "Band";
+    plot.yTitle = "Rand";
+    ChartSeries part{"Income in the band", {}, {}}, tax{"Tax of the band", {}, {}};
+    const auto& bands = taxyear::kBands;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const auto& b = bands[i];
+        if (i > 0 && !(income > b.lower))
+            break;
+        // The band the model put the income in; the top band is the last there is.
+        const bool own = (b.base == d.bandBase && b.rate == d.bandRate) || i + 1 == bands.size();
+        const double top = own ? income : b.upper;
+        part.y.push_back(top - b.lower);
+        tax.y.push_back(own ? d.taxAboveLower : bands[i + 1].base - b.base);
+        plot.categories.push_back(rateText(b.rate) + (own ? " above " + chartAmount(b.lower)
+                                                          : " on " + chartAmount(b.lower) + " to " + chartAmount(b.upper)));
+        if (own)
+            break;
+    }
+    plot.series = {std::move(part), std::move(tax)};
+    plot.notes = {"Tax before rebates " + chartAmount(d.totalTax) + "; marginal rate " + rateText(d.bandRate),
+                  "Average rate " + chartPercent(d.averageRateBefore) + " before rebates, " +
+                      chartPercent(d.averageRateAfter) + " after"};
+    out.title = "RozuzEze";
+    out.plots.push_back(std::move(plot));
+    return out;
+}
+
+} // namespace gx
