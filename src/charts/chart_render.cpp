@@ -163,11 +163,11 @@ std::unique_ptr<QChart> buildChart(const ChartPlot& plot) {
         chart->addSeries(bars);
         auto* x = new QBarCategoryAxis;
         QStringList cats;
-        // A long schedule gets every n-th year labelled, so the labels stay legible.
-        const std::size_t step = std::max<std::size_t>(1, plot.categories.size() / 20 + 1);
+        // A long schedule gets every n-th year labelled, so the labels stay legible. The axis
+        // needs each category distinct: an unlabelled one is that many zero-width spaces.
+        const std::size_t step = plot.categories.size() <= 20 ? 1 : plot.categories.size() / 10;
         for (std::size_t k = 0; k < plot.categories.size(); ++k)
-            cats << (k % step == 0 || plot.categories.size() <= 20 ? q(plot.categories[k])
-                                                                    : QString(static_cast<int>(k % step), QChar(0x200B)));
+            cats << (k % step == 0 ? q(plot.categories[k]) : QString(static_cast<int>(k), QChar(0x200B)));
         x->append(cats);
         styleAxis(x, plot.xTitle);
         auto* y = valueAxis(yLow, yHigh, plot.yTitle);

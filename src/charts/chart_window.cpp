@@ -103,7 +103,7 @@ void ChartWindow::saveAs() {
 
 namespace {
 
-// Puts `added` right after `anchor` in the box layout that holds it; true when there is one.
+// Puts `added` right after `anchor` in the layout that holds it; true when there is one.
 bool insertAfter(QLayout* layout, QWidget* anchor, QWidget* added) {
     if (!layout)
         return false;
@@ -111,6 +111,16 @@ bool insertAfter(QLayout* layout, QWidget* anchor, QWidget* added) {
         const int at = box->indexOf(anchor);
         if (at >= 0) {
             box->insertWidget(at + 1, added);
+            return true;
+        }
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        const int at = grid->indexOf(anchor);
+        if (at >= 0) {
+            // A grid of buttons: at the end of Print's row.
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(at, &row, &column, &rows, &columns);
+            grid->addWidget(added, row, grid->columnCount());
             return true;
         }
     }
