@@ -43,7 +43,7 @@ ChartData loansChart(LoansModel& model) {
         !(model.repayment() > 0) || !model.CalcAnnAmort(false))
         return out;
     out.title = "Loan of " + chartAmount(model.principal()) + " over " + LoansModel::formatNumber(static_cast<int>(model.period())) +
-                " months at " + chartPercent(model.rate());
+                " months at " + chartRate(model.rate());
 
     ChartPlot balance;
     balance.kind = ChartPlot::Kind::Lines;
@@ -90,7 +90,7 @@ ChartData loanBusterChart(const LoanBusterModel& model) {
     if (!(d.principal > 0) || agreed <= 0 || shorter <= 0 || !(d.repayment > 0) || !(d.newRepayment > 0) ||
         !(d.rate > 0))
         return out;
-    out.title = "Loan buster: " + chartAmount(d.principal) + " at " + chartPercent(d.rate);
+    out.title = "Loan buster: " + chartAmount(d.principal) + " at " + chartRate(d.rate);
     ChartPlot plot;
     plot.kind = ChartPlot::Kind::Lines;
     plot.title = "Balance";
@@ -114,7 +114,7 @@ ChartData loanComparisonChart(const LoanComparisonModel& model) {
         any = any || t.repayment > 0;
     if (!any || !(model.amount() > 0) || !(model.rate() > 0))
         return out;
-    out.title = "Bond of " + chartAmount(model.amount()) + " at " + chartPercent(model.rate());
+    out.title = "Bond of " + chartAmount(model.amount()) + " at " + chartRate(model.rate());
     ChartPlot repayment, interest;
     repayment.kind = interest.kind = ChartPlot::Kind::Bars;
     repayment.title = "Monthly repayment";
@@ -140,7 +140,7 @@ ChartData inflationChart(const InflationModel& model) {
     const auto& costs = model.costByYear();
     if (v.futureCost == 0 || model.tooLarge() || costs.empty())
         return out;
-    out.title = "Cost of " + chartAmount(v.presentCost) + " at " + chartPercent(v.rate) + " a year";
+    out.title = "Cost of " + chartAmount(v.presentCost) + " at " + chartRate(v.rate) + " a year";
     ChartPlot plot;
     plot.kind = ChartPlot::Kind::Lines;
     plot.title = "Cost year by year";

@@ -31,4 +31,12 @@ std::string chartPercent(double v) {
     return buf;
 }
 
+std::string chartRate(double v) {
+    if (!std::isfinite(v))
+        return "*";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g%%", v);
+    return buf;
+}
+
 } // namespace gx

@@ -40,7 +40,9 @@ struct ChartData {
 
 // "R 1 234 567.89": the money form of chart labels and notes (groups of three, two decimals).
 std::string chartAmount(double v);
-// "12.3%".
+// "12.3%": a share worked out for the picture.
 std::string chartPercent(double v);
+// "11.75%": a rate as it was typed or given (up to six significant digits, no trailing zeros).
+std::string chartRate(double v);
 
 } // namespace gx

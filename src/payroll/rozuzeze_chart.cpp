@@ -1,20 +1,11 @@
 #include "payroll/rozuzeze_chart.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "payroll/rozuzeze.h"
 #include "taxengine/tax_year.h"
 
 namespace gx {
-
-namespace {
-std::string rateText(double rate) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g%%", rate);
-    return buf;
-}
-} // namespace
 
 ChartData rozuzEzeChart(const RozuzEzeModel& model) {
     ChartData out;
@@ -38,13 +29,14 @@ ChartData rozuzEzeChart(const RozuzEzeModel& model) {
         const double top = own ? income : b.upper;
         part.y.push_back(top - b.lower);
         tax.y.push_back(own ? d.taxAboveLower : bands[i + 1].base - b.base);
-        plot.categories.push_back(rateText(b.rate) + (own ? " above " + chartAmount(b.lower)
-                                                          : " on " + chartAmount(b.lower) + " to " + chartAmount(b.upper)));
+        // The rate names the band (a longer label would be cut short beside seven bands); the
+        // bar of the income in it gives its width.
+        plot.categories.push_back(own ? chartRate(b.rate) + " (marginal)" : chartRate(b.rate));
         if (own)
             break;
     }
     plot.series = {std::move(part), std::move(tax)};
-    plot.notes = {"Tax before rebates " + chartAmount(d.totalTax) + "; marginal rate " + rateText(d.bandRate),
+    plot.notes = {"Tax before rebates " + chartAmount(d.totalTax) + "; marginal rate " + chartRate(d.bandRate),
                   "Average rate " + chartPercent(d.averageRateBefore) + " before rebates, " +
                       chartPercent(d.averageRateAfter) + " after"};
     out.title = "RozuzEze";
