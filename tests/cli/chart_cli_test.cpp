@@ -81,8 +81,9 @@ TEST(ChartCli, EveryPictureIsAValidSvgHoldingItsLabels) {
         ASSERT_FALSE(text.empty());
         for (const char* label : c.labels)
             EXPECT_NE(text.find(label), std::string::npos) << label;
-        if (haveXmllint())
+        if (haveXmllint()) {
             EXPECT_EQ(std::system(("xmllint --noout '" + svg + "' 2>/dev/null").c_str()), 0);
+        }
     }
 }
 
