@@ -22,6 +22,7 @@ check store "calc|shell|printing|widgets|report|app|cli|$SUBSYSTEMS" "the adapte
 check calc "shell|printing|widgets|report|app|cli|$SUBSYSTEMS" "the shell, Qt layers or a subsystem"
 check widgets "calc|shell|printing|report|app|cli|$SUBSYSTEMS" "the shell, the print path or a subsystem"
 check report "calc|shell|printing|widgets|app|cli|$SUBSYSTEMS" "the shell, the widgets or a subsystem"
+check charts "calc|shell|printing|widgets|report|app|cli|$SUBSYSTEMS" "the shell, the widgets, the print path or a subsystem"
 check printing "calc|shell|app|cli|$SUBSYSTEMS" "the shell or a subsystem"
 check shell "app|cli|$SUBSYSTEMS" "a subsystem or the composition"
 # A subsystem's models are Qt-free and know no other subsystem's windows, the shell or the app.
@@ -38,7 +39,7 @@ for s in payroll salarypackage vehicle business; do
     fi
 done
 # Qt stays out of every Qt-free folder (the build enforces it too; this names the file).
-hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' src/taxengine src/core src/store src/calc src/cli src/shell/*.h src/shell/*.cpp $(for s in payroll salarypackage vehicle business; do [ -d src/$s ] && find src/$s -maxdepth 1 -name '*.[hc]*'; done) 2>/dev/null | grep -v '^src/cli/print.cpp' || true)
+hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' src/taxengine src/core src/store src/calc src/cli src/shell/*.h src/shell/*.cpp $(for s in payroll salarypackage vehicle business; do [ -d src/$s ] && find src/$s -maxdepth 1 -name '*.[hc]*'; done) 2>/dev/null | grep -vE '^src/cli/(print|chart).cpp' || true)
 if [ -n "$hits" ]; then
     echo "Qt included in a Qt-free file:"
     echo "$hits"

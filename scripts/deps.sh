@@ -10,6 +10,7 @@ PACKAGES=(
   poppler-utils xvfb xauth fonts-dejavu-core
   clang-14 libclang-rt-14-dev
   dpkg-dev qt6-qpa-plugins
+  qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libxml2-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,6 +1,7 @@
 #include "business/inflation.h"
 
 #include <algorithm>
+#include "business/business_charts.h"
 
 #include "taxengine/rounding.h"
 
@@ -56,10 +57,12 @@ void InflationModel::InflationCalc() {
     double fv = v.presentCost;
     double bp = v.presentCost;
     const double rate = v.rate;
+    costByYear_.assign(1, fv);
     // Year by year, unrounded, so the result is exactly what the old loop gave.
     for (double year = 1; year <= v.period; ++year) {
         fv = fv + fv * rate / 100;
         bp = bp - rate * bp / (rate + 100);
+        costByYear_.push_back(fv);
     }
     v.futureCost = fv;
     v.buyingPower = bp;
@@ -115,7 +118,9 @@ std::optional<PrintJob> InflationModel::print() {
         {"ANS2", sql::Value{v.buyingPower}},
     };
     printPanel_.show();
-    return PrintJob{kTable, {row}, kTemplate, kPreviewTitle};
+    PrintJob job{kTable, {row}, kTemplate, kPreviewTitle};
+    job.chart = inflationChart(*this);
+    return job;
 }
 
 } // namespace gx

@@ -42,6 +42,8 @@ public:
     bool resultsStale() const { return stale_; }
     // The future cost is replaced by kTooLargeText.
     bool tooLarge() const { return s_.finance.inflation.futureCost > kLargestShown; }
+    // The cost at the start and after each year of the last calculation (for the picture).
+    const std::vector<double>& costByYear() const { return costByYear_; }
 
     // The spin steps (spPeriod, spInflation). Each returns true when it sounds a beep; each
     // recalculates afterwards, even where the step itself changed nothing (the period at 0),
@@ -60,6 +62,7 @@ private:
     SharedState& s_;
     FinancePrintPanel printPanel_;
     bool stale_ = false;
+    std::vector<double> costByYear_;
 };
 
 } // namespace gx

@@ -1,5 +1,6 @@
 // `inflation`: the inflation projections window from the command line. A key left out keeps
 // the value the shared state holds (0 in a fresh run).
+#include "business/business_charts.h"
 #include "business/finance_calculators.h"
 #include "business/inflation.h"
 
@@ -42,6 +43,15 @@ Calculator inflationCalculator() {
                 run(model, row, ctx.shared);
                 return true;
             });
+    };
+    c.chart = [specs = c.inputs](const json& input, CalcContext& ctx) -> ChartOutcome {
+        if (auto e = checkInput(input, specs))
+            return *e;
+        Row row;
+        fillRow(input, specs, row);
+        InflationModel model(ctx.shared);
+        run(model, row, ctx.shared);
+        return ChartResult{inflationChart(model), std::nullopt};
     };
     return c;
 }

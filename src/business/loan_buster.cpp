@@ -1,5 +1,7 @@
 #include "business/loan_buster.h"
 
+#include "business/business_charts.h"
+
 #include "business/loans.h"
 #include "business/loans_search.h"
 #include "taxengine/rounding.h"
@@ -139,7 +141,9 @@ std::optional<PrintJob> LoanBusterModel::print() {
         {"XTotSavings", sql::Value{d_.totalSaving}},
     };
     printPanel_ = true;
-    return PrintJob{kTable, {row}, kTemplate, kPreviewTitle};
+    PrintJob job{kTable, {row}, kTemplate, kPreviewTitle};
+    job.chart = loanBusterChart(*this);
+    return job;
 }
 
 void LoanBusterModel::printDirect() {

@@ -1,5 +1,6 @@
 // `loan-buster`: the loan buster window from the command line: the four edits typed, then
 // Calculate.
+#include "business/business_charts.h"
 #include "business/loan_buster.h"
 #include "business/loans_calculators.h"
 
@@ -67,6 +68,15 @@ Calculator loanBusterCalculator() {
             return PrintResult{std::nullopt, silentRefusal("Nothing was printed: the loan has no principal.")};
         model.viewReport();
         return PrintResult{std::move(job), std::nullopt};
+    };
+    c.chart = [specs = c.inputs](const json& input, CalcContext& ctx) -> ChartOutcome {
+        if (auto e = checkInput(input, specs))
+            return *e;
+        Row row;
+        fillRow(input, specs, row);
+        LoanBusterModel model(ctx.shared);
+        run(model, row);
+        return ChartResult{loanBusterChart(model), std::nullopt};
     };
     return c;
 }

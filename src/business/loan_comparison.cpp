@@ -1,5 +1,7 @@
 #include "business/loan_comparison.h"
 
+#include "business/business_charts.h"
+
 #include <cmath>
 
 namespace gx {
@@ -72,7 +74,9 @@ std::optional<PrintJob> LoanComparisonModel::print() {
         row.push_back({"Total" + n, sql::Value{terms_[k].totalPaid}});
     }
     printPanel_.show();
-    return PrintJob{kTable, {row}, kTemplate, kPreviewTitle};
+    PrintJob job{kTable, {row}, kTemplate, kPreviewTitle};
+    job.chart = loanComparisonChart(*this);
+    return job;
 }
 
 } // namespace gx

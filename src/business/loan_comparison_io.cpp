@@ -1,5 +1,6 @@
 // `loan-comparison`: the loan comparison window from the command line. A key left out keeps
 // the value the shared state holds (0 in a fresh run).
+#include "business/business_charts.h"
 #include "business/finance_calculators.h"
 #include "business/loan_comparison.h"
 
@@ -75,6 +76,15 @@ Calculator loanComparisonCalculator() {
                 run(model, row, ctx.shared);
                 return true;
             });
+    };
+    c.chart = [specs = c.inputs](const json& input, CalcContext& ctx) -> ChartOutcome {
+        if (auto e = checkInput(input, specs))
+            return *e;
+        Row row;
+        fillRow(input, specs, row);
+        LoanComparisonModel model(ctx.shared);
+        run(model, row, ctx.shared);
+        return ChartResult{loanComparisonChart(model), std::nullopt};
     };
     return c;
 }

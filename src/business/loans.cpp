@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "business/business_charts.h"
 #include "business/loans_search.h"
 #include "taxengine/rounding.h"
 
@@ -331,15 +332,19 @@ std::optional<LoanPrintout> LoansModel::LoanPrint() {
         row.push_back({"FinNum2", sql::Value{0.0}});
     }
     const Templates& t = kTemplates[static_cast<std::size_t>(mode())];
+    // The picture first: it rebuilds the schedule arrays, which the schedule below rebuilds again.
+    ChartData picture = loansChart(*this);
     LoanPrintout out;
     if (!include_) {
         out.loans = PrintJob{kLoansTable, {row}, t.plain, ""};
+        out.loans.chart = std::move(picture);
         return out;
     }
     const bool byYear = kind_ == 2;
     row.push_back({"YearMon", sql::Value{std::string(byYear ? "Year" : "Month")}});
     const std::string title = std::string(byYear ? t.titleByYear : t.titleByMonth) + kPreviewSuffix;
     out.loans = PrintJob{kLoansTable, {row}, t.scheduled, title};
+    out.loans.chart = picture;
 
     if (byYear)
         CalcAnnAmort(false);
@@ -347,6 +352,7 @@ std::optional<LoanPrintout> LoansModel::LoanPrint() {
         fillMonths();
     const auto& lines = byYear ? l_.years : l_.months;
     PrintJob amort{kAmortTable, {}, t.scheduled, title};
+    amort.chart = std::move(picture);
     amort.rows.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
         amort.rows.push_back({{"Year", sql::Value{static_cast<std::int64_t>(i + 1)}},

@@ -1,6 +1,7 @@
 // `loans`: the loans window from the command line. The mode picks the quantity solved; the
 // other three keys are typed into their edits; `schedule` opens the monthly or annual grid (and
 // for print includes that schedule in the printout).
+#include "business/business_charts.h"
 #include "business/loans.h"
 #include "business/loans_calculators.h"
 
@@ -104,6 +105,13 @@ Calculator loansCalculator() {
         PrintJob job = std::move(*printout->amort);
         job.otherTables.push_back({printout->loans.table, std::move(printout->loans.rows)});
         return PrintResult{std::move(job), std::nullopt};
+    };
+    c.chart = [](const json& input, CalcContext& ctx) -> ChartOutcome {
+        if (auto e = checkInput(input, specs()))
+            return *e;
+        LoansModel model(ctx.shared);
+        run(model, input, ctx.shared);
+        return ChartResult{loansChart(model), std::nullopt};
     };
     return c;
 }

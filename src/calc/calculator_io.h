@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/chart_data.h"
 #include "core/field_spec.h"
 #include "core/message.h"
 #include "store/report_store.h"
@@ -64,6 +65,14 @@ struct PrintResult {
 
 using CalcOutcome = std::variant<UsageError, CalcResult>;
 using PrintOutcome = std::variant<UsageError, PrintResult>;
+
+// The picture of a calculation (grossup-cli chart): the window's picture after its Calculate;
+// empty where the window would show none.
+struct ChartResult {
+    ChartData chart;
+    std::optional<Message> refusal;
+};
+using ChartOutcome = std::variant<UsageError, ChartResult>;
 
 // ---- the fast row path ----
 
@@ -164,6 +173,8 @@ struct Calculator {
     // language: 0 English, 1 Afrikaans. Empty function: no printout from the command line.
     // The input may carry "name" when hasName is set.
     std::function<PrintOutcome(const json& input, CalcContext& ctx, int language)> print;
+    // Empty function: the calculator has no picture.
+    std::function<ChartOutcome(const json& input, CalcContext& ctx)> chart;
 };
 
 // Every calculator the command line knows, in --help order (src/shell/calculators.cpp).

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/calculator_io.h"
 
@@ -76,6 +77,8 @@ char** rememberedCommandLine();
 // ("print", "chart"), `name` the calculator named.
 int handOffToQtPart(const std::string& call, const std::string& name);
 // language: 0 English, 1 Afrikaans.
+// chart NAME --svg FILE | --png FILE [--input FILE]: the arguments after "chart".
+int runChart(const std::vector<std::string>& args);
 int runPrint(const io::Calculator& calc, const std::string& inputPath, int language,
              const std::string& pdfPath);
 

@@ -114,6 +114,7 @@ const char* kUsage =
     "  grossup-cli calc NAME --lines [--jobs N] [--input FILE]\n"
     "                                              JSON Lines: one object a line in, one result a line out\n"
     "  grossup-cli batch NAME --jobs N ...         batch on N threads, the output in the input's order\n"
+    "  grossup-cli chart NAME --svg FILE | --png FILE [--input FILE]   the calculation's picture\n"
     "  grossup-cli --help | grossup-cli calc --help NAME   lists the calculators / one calculator's keys\n"
     "  grossup-cli years                           the tax years found, where each came from, what each lacks\n"
     "calc, batch and print take --year YYYY (the tax year ending in February YYYY; default 2025).\n"
@@ -272,6 +273,8 @@ int run(int argc, char** argv) {
         return help();
     if (a[0] == "years")
         return a.size() == 1 ? listYears() : usage({"argument", a[1], "nothing after years"});
+    if (a[0] == "chart")
+        return runChart(std::vector<std::string>(a.begin() + 1, a.end()));
     Args args;
     args.command = a[0];
     if (args.command != "calc" && args.command != "batch" && args.command != "print")

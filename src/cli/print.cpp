@@ -10,7 +10,7 @@
 #include "core/program_folder.h"
 
 #ifndef GROSSUP_NO_PRINT
-#include <QGuiApplication>
+#include <QApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,9 +29,10 @@ Message failure(const std::string& text) {
     return Message{kProgramTitle, text, Message::Icon::Error, {}};
 }
 
-// The report engine lays text out with Qt's fonts, which needs a Gui application; no window is
+// The report engine lays text out with Qt's fonts and draws pictures with Qt Charts (graphics
+// widgets), which needs an application object; no window is
 // ever shown, so no display is needed either.
-QGuiApplication& startQt() {
+QApplication& startQt() {
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Qt's own chatter (a missing runtime folder, font notes) is not this program's to report:
@@ -43,7 +44,7 @@ QGuiApplication& startQt() {
     static int argc = 1;
     static char name[] = "grossup-cli";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    static QApplication app(argc, argv);
     return app;
 }
 
@@ -53,7 +54,7 @@ int render(const PrintJob& job, const std::string& storePath, const std::string&
     // the same moment cannot put its own row under this one's page.
     std::optional<std::variant<report::Report, report::Error>> loaded;
     ReportStoreResult written = writePrintJob(storePath, job, [&](const ReportTableReader& read) {
-        loaded = report::Report::load(programFolder(), job.templateName, read);
+        loaded = report::Report::load(programFolder(), job.templateName, read, job.chart);
     });
     if (!written.notice.empty())
         std::fprintf(stderr, "%s: %s\n", kProgramTitle, written.notice.c_str());

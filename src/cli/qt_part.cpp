@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/cli.h"
 
@@ -51,6 +52,16 @@ int handOffToQtPart(const std::string& call, const std::string& name) {
 
 int runPrint(const io::Calculator& calc, const std::string&, int, const std::string&) {
     return handOffToQtPart("print", calc.name);
+}
+
+int runChart(const std::vector<std::string>& args) {
+    std::string name;
+    for (const std::string& a : args)
+        if (!a.empty() && a[0] != '-') {
+            name = a;
+            break;
+        }
+    return handOffToQtPart("chart", name);
 }
 
 } // namespace gx::cli

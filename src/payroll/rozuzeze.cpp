@@ -1,5 +1,7 @@
 #include "payroll/rozuzeze.h"
 
+#include "payroll/rozuzeze_chart.h"
+
 #include "taxengine/rounding.h"
 #include "taxengine/tax_year.h"
 
@@ -87,7 +89,9 @@ PrintJob RozuzEzeModel::DaroRudPrint() const {
         {"AVRATEAFT", sql::Value{r.averageRateAfter}},
         {"TAXCOM4/2", sql::Value{r.taxCommitment / 12}},
     };
-    return PrintJob{kTable, {row}, kTemplate, kPreviewTitle};
+    PrintJob job{kTable, {row}, kTemplate, kPreviewTitle};
+    job.chart = rozuzEzeChart(*this);
+    return job;
 }
 
 }  // namespace gx

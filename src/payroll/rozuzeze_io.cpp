@@ -1,5 +1,6 @@
 // `rozuzeze`: the RozuzEze window from the command line. Its inputs are the window's two
 // edits; a key left out keeps the value the shared state holds (0 in a fresh run).
+#include "payroll/rozuzeze_chart.h"
 #include "payroll/rozuzeze.h"
 #include "payroll/calculators.h"
 
@@ -61,6 +62,15 @@ Calculator rozuzezeCalculator() {
         run(model, row, ctx.shared);
         model.showPrintPanel();
         return PrintResult{model.viewReport(), std::nullopt};
+    };
+    c.chart = [specs = c.inputs](const json& input, CalcContext& ctx) -> ChartOutcome {
+        if (auto e = checkInput(input, specs))
+            return *e;
+        Row row;
+        fillRow(input, specs, row);
+        RozuzEzeModel model(ctx.shared);
+        run(model, row, ctx.shared);
+        return ChartResult{rozuzEzeChart(model), std::nullopt};
     };
     return c;
 }

@@ -199,7 +199,7 @@ bool runPrintJob(QWidget* parent, gx::SharedState& shared, const gx::PrintJob& j
     std::optional<std::variant<gx::report::Report, gx::report::Error>> loaded;
     const gx::ReportStoreResult result =
         gx::writePrintJob(reportStorePath(shared), job, [&](const gx::ReportTableReader& read) {
-            loaded = gx::report::Report::load(gx::programFolder(), job.templateName, read);
+            loaded = gx::report::Report::load(gx::programFolder(), job.templateName, read, job.chart);
         });
     if (!result.notice.empty()) {
         wait.release();

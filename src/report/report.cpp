@@ -47,14 +47,15 @@ Report& Report::operator=(Report&&) noexcept = default;
 Report::~Report() = default;
 
 std::variant<Report, Error> Report::load(const std::string& programFolder, const std::string& templateName,
-                                         const std::string& storePath) {
-    return load(programFolder, templateName, [storePath](const std::string& table, std::string* error) {
-        return readReportTable(storePath, table, error);
-    });
+                                         const std::string& storePath, const ChartData& chart) {
+    return load(
+        programFolder, templateName,
+        [storePath](const std::string& table, std::string* error) { return readReportTable(storePath, table, error); },
+        chart);
 }
 
 std::variant<Report, Error> Report::load(const std::string& programFolder, const std::string& templateName,
-                                         const ReportTableReader& read) {
+                                         const ReportTableReader& read, const ChartData& chart) {
     const QString folder = QString::fromStdString(programFolder);
     const QString name = QString::fromStdString(templateName);
     const QString path = findFileNoCase(folder, name);
@@ -144,6 +145,7 @@ std::variant<Report, Error> Report::load(const std::string& programFolder, const
     }
 
     auto layout = std::make_shared<Layout>();
+    layout->chart = chart;
     compose(tpl, main, repeats, *layout);
     if (!tpl.title.isEmpty()) {
         const auto sums = sumOrder(tpl.body, main, repeats);

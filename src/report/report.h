@@ -12,6 +12,7 @@
 #include <string>
 #include <variant>
 
+#include "core/chart_data.h"
 #include "store/report_store.h"
 
 class QIODevice;
@@ -28,12 +29,14 @@ class Report {
 public:
     // Finds templateName in programFolder without regard to case, reads its table from the
     // SQLite store at storePath, lays the pages out.
+    // `chart` is the printout's picture, drawn where the template has a chart element (an
+    // empty one leaves no gap).
     static std::variant<Report, Error> load(const std::string& programFolder, const std::string& templateName,
-                                            const std::string& storePath);
+                                            const std::string& storePath, const ChartData& chart = {});
     // The same, reading the tables through `read` (a print that holds the store while it lays
     // its page out from the rows it has just written).
     static std::variant<Report, Error> load(const std::string& programFolder, const std::string& templateName,
-                                            const ReportTableReader& read);
+                                            const ReportTableReader& read, const ChartData& chart = {});
 
     Report(const Report&);
     Report& operator=(const Report&);

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/chart_data.h"
 #include "report/report.h"
 #include "store/sqlite_db.h"
 
@@ -51,7 +52,7 @@ struct Condition {
 };
 
 struct Element {
-    enum Kind { Text, Band, Row, Rule, Space, NewPage, Repeat, Carry, Release } kind = Text;
+    enum Kind { Text, Band, Row, Rule, Space, NewPage, Repeat, Carry, Release, Chart } kind = Text;
     int line = 0;
     QString style;
     Align align = Align::Left;
@@ -59,6 +60,7 @@ struct Element {
     std::vector<TabStop> tabs;
     double amount = 0;         // Space: units; Rule: pen width in units
     double from = -1, to = -1; // Rule: optional extent in units from the left margin
+    double width = -1;         // Chart: units, -1 for the width between the margins
     QColor color;              // Band fill
     std::optional<Condition> condition;
     QString table; // Repeat
@@ -175,10 +177,10 @@ QString fill(const QString& text, const Scope& scope);
 // ---------------------------------------------------------------- layout
 
 struct LayoutItem {
-    enum Kind { Text, Line, Fill } kind = Text;
+    enum Kind { Text, Line, Fill, Chart } kind = Text;
     QPointF at;  // Text: baseline start; Line: start
     QPointF to;  // Line: end
-    QRectF rect; // Fill
+    QRectF rect; // Fill, Chart
     QString text;
     int style = 0;
     double pen = 0;
@@ -193,6 +195,7 @@ struct Layout {
     std::vector<QFont> fonts;
     std::vector<QColor> colors;
     std::vector<std::vector<LayoutItem>> pages;
+    ChartData chart; // what a chart element draws (the printout's picture); may be empty
 };
 
 namespace detail {

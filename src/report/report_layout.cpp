@@ -1,5 +1,6 @@
 // The page composer and painter: a parsed template over its rows, laid out into pages of
 // positioned texts, lines and fills, then painted to a preview, a PDF file or a printer.
+#include "charts/chart_render.h"
 #include "report/report_internal.h"
 
 #include <QDir>
@@ -180,6 +181,8 @@ private:
             return ptToUnits(6) + e.amount;
         case Element::Space:
             return e.amount;
+        case Element::Chart:
+            return out_.chart.empty() ? 0 : e.amount;
         default:
             return 0;
         }
@@ -192,6 +195,9 @@ private:
             return;
         }
         if (!shown(e, scope))
+            return;
+        // A printout without a picture (one laid out again from the store alone) leaves no gap.
+        if (e.kind == Element::Chart && out_.chart.empty())
             return;
         if (e.kind == Element::Space) {
             // Space at the top of a page is not carried over to it.
@@ -269,6 +275,15 @@ private:
         case Element::Space:
             y_ += e.amount;
             break;
+        case Element::Chart: {
+            const double w = e.width > 0 ? std::min(e.width, width_) : width_;
+            LayoutItem chart;
+            chart.kind = LayoutItem::Chart;
+            chart.rect = QRectF(left + (width_ - w) / 2, y_, w, e.amount);
+            page.push_back(chart);
+            y_ += e.amount;
+            break;
+        }
         default:
             break;
         }
@@ -357,6 +372,10 @@ void Report::paintPage(QPainter& painter, int pageIndex, const QRectF& target) c
             painter.setFont(layout_->fonts[static_cast<std::size_t>(it.style)]);
             painter.setPen(it.color);
             painter.drawText(it.at, it.text);
+            break;
+        case LayoutItem::Chart:
+            // Qt Charts draws through this painter: shapes and text stay vectors in a PDF.
+            gx::charts::paint(painter, layout_->chart, it.rect);
             break;
         }
     }

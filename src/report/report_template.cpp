@@ -249,6 +249,20 @@ public:
                 el.line = line_;
                 el.amount = mmToUnits(*v);
                 stack.back()->push_back(el);
+            } else if (d == QLatin1String("chart")) {
+                // The printout's picture: a height and optionally a width in mm, centred.
+                auto h = !args.isEmpty() && args.size() <= 2 ? parseNumber(args[0]) : std::nullopt;
+                auto w = args.size() == 2 ? parseNumber(args[1]) : std::optional<double>(-1);
+                if (!h || !w || *h < 10 || *h > 300 || (*w != -1 && (*w < 10 || *w > 500)))
+                    return fail(QStringLiteral("'chart' takes a height from 10 to 300 mm and optionally a width from 10 to 500 mm"));
+                if (stack.size() > 1)
+                    return fail(QStringLiteral("'chart' cannot stand inside a block"));
+                Element el;
+                el.kind = Element::Chart;
+                el.line = line_;
+                el.amount = mmToUnits(*h);
+                el.width = *w < 0 ? -1 : mmToUnits(*w);
+                stack.back()->push_back(el);
             } else if (d == QLatin1String("newpage") || d == QLatin1String("release")) {
                 if (!args.isEmpty())
                     return fail(QStringLiteral("'%1' takes nothing more").arg(d));

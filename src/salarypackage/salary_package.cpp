@@ -1,5 +1,7 @@
 #include "salarypackage/salary_package.h"
 
+#include "salarypackage/salary_package_chart.h"
+
 #include <cstdio>
 #include <limits>
 
@@ -583,7 +585,9 @@ PrintJob SalaryPackageModel::SalPackPrint() const {
         {"PlusCompCar1", text(onceOff ? "(plus a 'once-off' cost of R " + plainDigits(r_.numOnceOff) : "")});
     row.push_back({"PlusCompCar2",
                    text(onceOff ? "for the company car and this does not include fuel, maintenance etc)." : "")});
-    return PrintJob{"SalPackage", {row}, form_.templateName, form_.previewTitle};
+    PrintJob job{"SalPackage", {row}, form_.templateName, form_.previewTitle};
+    job.chart = salaryPackageChart(*this);
+    return job;
 }
 
 } // namespace gx

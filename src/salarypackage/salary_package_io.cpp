@@ -2,6 +2,7 @@
 // values after loading (zeros); the settings keys override the Setup row for this calculation,
 // as values loaded from the store: the fund percentages are not put through the panel's 27.5
 // check, which only a change on the panel makes.
+#include "salarypackage/salary_package_chart.h"
 #include "salarypackage/calculators.h"
 #include "salarypackage/salary_package.h"
 
@@ -178,6 +179,17 @@ Calculator makeCalculator(const char* name, const char* summary, const SalaryPac
         m.print();
         m.setName(text(input, "name", ""));
         return PrintResult{m.viewReport(), std::nullopt};
+    };
+    c.chart = [f](const json& input, CalcContext& ctx) -> ChartOutcome {
+        const std::vector<FieldSpec> specs = specsFor(*f);
+        if (auto e = checkInput(input, specs))
+            return *e;
+        Row row(specs.size());
+        fillRow(input, specs, row);
+        SalaryPackageModel m(ctx.shared, *f);
+        if (auto refusal = refusalOf(run(m, row, ctx)))
+            return ChartResult{ChartData{}, refusal};
+        return ChartResult{salaryPackageChart(m), std::nullopt};
     };
     return c;
 }

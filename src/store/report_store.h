@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/chart_data.h"
 #include "store/sqlite_db.h"
 
 namespace gx {
@@ -73,6 +74,8 @@ struct PrintJob {
     // Further tables the same printout fills (a loan printout writes Loans and its Amort
     // schedule); written in the same step as `table`.
     std::vector<PrintTableRows> otherTables = {};
+    // The printout's picture (the model's own), drawn where the template has a chart element.
+    ChartData chart = {};
 };
 
 // How long a print waits for another print's hold on the report store.

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "business/business_charts.h"
+#include "charts/chart_window.h"
 #include "business/ui/finance_controls.h"
 #include "business/ui/finance_print_view.h"
 #include "widgets/stale_results.h"
@@ -86,6 +88,7 @@ InflationWindow::InflationWindow(gx::SharedState& shared, QWidget* parent) : QWi
 
     tabChain({presentCost_, period_, rate_, ok_, buttons.calculate, buttons.print});
     enterRunsCalculate(this, buttons.calculate);
+    new gx::charts::ChartLink(this, buttons.print, [this] { return gx::inflationChart(model_); });
 
     activate();
     setFixedSize(sizeHint());

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "business/business_charts.h"
+#include "charts/chart_window.h"
 #include "business/loans.h"
 #include "widgets/stale_results.h"
 #include "business/ui/finance_controls.h"
@@ -151,6 +153,7 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     setTabOrder(ok, calc);
     setTabOrder(calc, printButton);
     enterRunsCalculate(this, calc);
+    new gx::charts::ChartLink(this, printButton, [this] { return gx::loanBusterChart(model_); });
 
     showValues();
     setFixedSize(sizeHint());

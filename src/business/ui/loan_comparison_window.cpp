@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "business/business_charts.h"
+#include "charts/chart_window.h"
 #include "business/ui/finance_controls.h"
 #include "business/ui/finance_print_view.h"
 #include "report/report.h"
@@ -87,6 +89,7 @@ LoanComparisonWindow::LoanComparisonWindow(gx::SharedState& shared, QWidget* par
 
     tabChain({amount_, rate_, ok_, buttons.calculate, buttons.print});
     enterRunsCalculate(this, buttons.calculate);
+    new gx::charts::ChartLink(this, buttons.print, [this] { return gx::loanComparisonChart(model_); });
 
     activate();
     setFixedSize(sizeHint());

@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "business/business_charts.h"
+#include "charts/chart_window.h"
 #include "business/ui/finance_controls.h"
 #include "business/ui/loans_controls.h"
 #include "printing/report_runner.h"
@@ -245,6 +247,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     });
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &LoansWindow::activate);
 
+    new gx::charts::ChartLink(this, printButton, [this] { return gx::loansChart(model_); });
     showMode();
     showValues();
     // Room for the grid frame at its largest (ten rows and a scroll bar) over the window.

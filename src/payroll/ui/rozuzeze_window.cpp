@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "charts/chart_window.h"
+#include "payroll/rozuzeze_chart.h"
 #include "printing/report_runner.h"
 #include "widgets/activation.h"
 #include "widgets/enter_key.h"
@@ -169,6 +171,7 @@ RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
     setTabOrder(age_, ok_);
     setTabOrder(ok_, calculate_);
     setTabOrder(calculate_, print_);
+    new gx::charts::ChartLink(this, print_, [this] { return gx::rozuzEzeChart(model_); });
 
     stale_ = new StaleResults(this, [this] { return model_.resultsStale(); },
                               std::vector<ResultField*>(results_.begin() + 2, results_.end()));

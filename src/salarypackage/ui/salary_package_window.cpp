@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "charts/chart_window.h"
+#include "salarypackage/salary_package_chart.h"
 #include "printing/report_runner.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"
@@ -264,6 +266,8 @@ SalaryPackageWindow::SalaryPackageWindow(gx::SharedState& shared, const gx::Sala
             showMessage(this, *outcome.message);
         syncPanels();
     });
+
+    new gx::charts::ChartLink(this, print_, [this] { return gx::salaryPackageChart(model_); });
 
     buildSetupPanel();
     buildPrintPanel();

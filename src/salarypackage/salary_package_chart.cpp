@@ -1,0 +1,62 @@
+#include "salarypackage/salary_package_chart.h"
+
+#include "salarypackage/salary_package.h"
+
+namespace gx {
+
+ChartData salaryPackageChart(const SalaryPackageModel& m) {
+    ChartData out;
+    const auto& r = m.results();
+    const double ctc = r.numTotCostComp;
+    if (m.errorFlag() || !(ctc > 0))
+        return out;
+    // The same terms, grouped, as calculate() adds up: the back-calculation builds the gross
+    // salary from the net pay up and adds the employer's costs; the forward one takes the
+    // deductions off the package for the net pay and adds the employer's costs on top.
+    struct Part {
+        const char* name;
+        double amount;
+    };
+    std::vector<Part> parts;
+    if (m.form().back()) {
+        parts = {
+            {"Net pay", m.target()},
+            {"PAYE", r.numTaxDeduct},
+            {"UIF", r.numUIFCont + r.numCCUIFCont},
+            {"Skills levy", r.numCCSkillLev},
+            {"Medical aid", m.medical() + m.employerMedical() + m.medicalDeduction()},
+            {"Retirement funds", m.employeeFundAmount() + m.employerFundAmount()},
+            {"Car and travel", m.companyCarCost()},
+            {"Other expenses", m.otherExpenses()},
+        };
+    } else {
+        // The package already holds the employer's fund contribution (it is taken off for the
+        // net pay) and the cost to company adds it again: both are shown, as the model counts them.
+        parts = {
+            {"Net pay", r.numGrossSal},
+            {"PAYE", r.numTaxDeduct},
+            {"UIF", r.numUIFCont + r.numCCUIFCont},
+            {"Skills levy", r.numCCSkillLev},
+            {"Medical aid", m.medical() + m.employerMedical() + m.medicalDeduction()},
+            {"Retirement funds", m.employeeFundAmount() + 2 * m.employerFundAmount()},
+            {"Car and travel", m.companyCarCost()},
+            {"Other expenses", m.otherExpenses() + m.otherFringeBenefits()},
+        };
+    }
+    ChartPlot plot;
+    plot.kind = ChartPlot::Kind::PartsBar;
+    plot.title = "Cost to company " + chartAmount(ctc);
+    plot.yTitle = "Rand";
+    for (const auto& p : parts) {
+        if (p.amount == 0)
+            continue;
+        plot.series.push_back(ChartSeries{p.name, {}, {p.amount}});
+        plot.labels.push_back(std::string(p.name) + " " + chartAmount(p.amount) + " (" +
+                              chartPercent(p.amount / ctc * 100) + ")");
+    }
+    out.title = std::string(m.form().caption);
+    out.plots.push_back(std::move(plot));
+    return out;
+}
+
+} // namespace gx
