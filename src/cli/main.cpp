@@ -13,7 +13,9 @@
 
 #include "cli/cli.h"
 #include "calc/calculator_list.h"
+#include "core/message.h"
 #include "core/program_folder.h"
+#include "core/program_version.h"
 
 namespace gx::cli {
 
@@ -102,6 +104,7 @@ const char* kUsage =
     "PDF "
     "file\n"
     "  grossup-cli --help | grossup-cli calc --help NAME   lists the calculators / one calculator's keys\n"
+    "  grossup-cli --version                       the program's version, as the About box shows it\n"
     "\n"
     "Input comes from standard input when --input is not given. Exit 0: done; 1: the calculation was\n"
     "refused as the window refuses it ({\"error\": {...}} on standard output); 2: bad usage or input\n"
@@ -196,13 +199,17 @@ struct Args {
 int run(int argc, char** argv) {
     std::vector<std::string> a(argv + 1, argv + argc);
     if (a.empty())
-        return usage({"command", "", "calc, batch, print or --help (see grossup-cli --help)"});
+        return usage({"command", "", "calc, batch, print, --help or --version (see grossup-cli --help)"});
     if (a[0] == "--help" || a[0] == "-h" || a[0] == "help")
         return help();
+    if (a[0] == "--version") {
+        std::cout << "grossup-cli (" << kProgramTitle << ") " << versionText() << '\n';
+        return kExitOk;
+    }
     Args args;
     args.command = a[0];
     if (args.command != "calc" && args.command != "batch" && args.command != "print")
-        return usage({"command", args.command, "calc, batch, print or --help"});
+        return usage({"command", args.command, "calc, batch, print, --help or --version"});
     for (std::size_t i = 1; i < a.size(); ++i) {
         const std::string& arg = a[i];
         auto value = [&](std::string& into, bool* given) -> bool {
