@@ -10,6 +10,7 @@ PACKAGES=(
   poppler-utils xvfb xauth fonts-dejavu-core
   clang-14 libclang-rt-14-dev
   dpkg-dev qt6-qpa-plugins
+  pandoc man-db lintian appstream desktop-file-utils bash-completion
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
