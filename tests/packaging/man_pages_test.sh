@@ -17,7 +17,7 @@ for page in grossup grossup-cli; do
     for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES "SEE ALSO"; do
         grep -q "^\.SH \"\?$section\"\?\$" "$dir/$page.1" || fail "$page.1 has no $section section"
     done
-    grep -q 'GROSSUP\\_DATA\\_DIR' "$dir/$page.1" || fail "$page.1 does not name GROSSUP_DATA_DIR"
+    grep -q 'GROSSUP_DATA_DIR' "$dir/$page.1" || fail "$page.1 does not name GROSSUP_DATA_DIR"
 done
 
 text=$(MANWIDTH=200 man -l "$dir/grossup-cli.1" 2>/dev/null)
