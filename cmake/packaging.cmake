@@ -88,9 +88,8 @@ set(CPACK_PACKAGE_NAME grossup)
 set(CPACK_PACKAGE_VENDOR "Grossup Software")
 set(CPACK_PACKAGE_CONTACT "${GROSSUP_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "South African payroll tax calculators for the 2024/2025 tax year")
-# CPack indents these lines and marks the empty one for the control file.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Grossup 2025 works out South African payroll figures for the tax year
+# The extended description; CPack puts the summary above it, indents it and marks the empty line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Grossup 2025 works out South African payroll figures for the tax year
 1 March 2024 to 28 February 2025: PAYE with the medical scheme fees tax
 credits, UIF and the skills development levy for a year, a month, a
 fortnight, a week or a day, and the breakdown of the tax on a taxable income.

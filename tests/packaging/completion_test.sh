@@ -38,6 +38,7 @@ expect "cars.N.price" grossup-cli batch company-car cars.N.pr
 expect "name" grossup-cli print monthly na
 expect "" grossup-cli calc monthly na
 expect "" grossup-cli years ""
+expect "" grossup-cli --help ""
 
 # Every calculator the program lists, no more.
 listed=$("$cli" --help | sed -n '/^calculators:$/,/^$/s/^  \([a-z0-9-]*\) .*/\1/p' | sort | paste -sd' ')
