@@ -37,6 +37,8 @@ metainfo=("$tree"/usr/share/metainfo/*.metainfo.xml)
 [ -f "${metainfo[0]}" ] || { echo "no AppStream metainfo in the package" >&2; exit 1; }
 # --strict: fail on anything above pedantic; --no-net: the screenshot addresses are not fetched.
 appstreamcli validate --no-net --strict --pedantic "${metainfo[@]}"
+# The tree as a whole: the metainfo's desktop entry and icon are where it says.
+appstreamcli validate-tree --no-net --strict --pedantic "$tree"
 # desktop-file-validate exits 0 on warnings and hints: any line it prints fails the check.
 out=$(desktop-file-validate "$tree"/usr/share/applications/*.desktop 2>&1) || true
 [ -z "$out" ] || { echo "desktop-file-validate: $out" >&2; exit 1; }
