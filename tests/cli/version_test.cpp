@@ -11,13 +11,13 @@
 
 namespace {
 
-struct Run {
+struct CliRun {
     int code = -1;
     std::string out;
 };
 
-Run runCli(const std::string& args) {
-    Run r;
+CliRun runCli(const std::string& args) {
+    CliRun r;
     const std::string command = std::string("'") + GROSSUP_CLI + "' " + args + " 2>/dev/null";
     FILE* p = ::popen(command.c_str(), "r");
     if (!p)
@@ -31,7 +31,7 @@ Run runCli(const std::string& args) {
 }
 
 TEST(CliVersion, PrintsTheAboutBoxVersionAndExitsZero) {
-    const Run r = runCli("--version");
+    const CliRun r = runCli("--version");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "grossup-cli (Grossup 2025) " + gx::versionText() + "\n");
 }
