@@ -20,7 +20,7 @@ echo "package: $deb"
 
 # lintian, default profile: an error or a warning fails (an override needs a comment saying why).
 rc=0
-lint=$(lintian --fail-on error,warning --no-tag-display-limit "$deb" 2>&1) || rc=$?
+lint=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || rc=$?
 lint=$(printf '%s\n' "$lint" | grep -v '^running with root privileges' || true)
 [ -z "$lint" ] || printf '%s\n' "$lint"
 if [ "$rc" -ne 0 ] || printf '%s\n' "$lint" | grep -q '^[EW]: '; then
