@@ -11,6 +11,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   dpkg-dev qt6-qpa-plugins
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libxml2-utils
+  pandoc man-db lintian appstream desktop-file-utils bash-completion python3
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -14,8 +14,10 @@
 
 #include "cli/cli.h"
 #include "calc/calculator_list.h"
+#include "core/message.h"
 #include "core/program_folder.h"
 #include "core/tax_years.h"
+#include "core/program_version.h"
 
 namespace gx::cli {
 
@@ -118,6 +120,7 @@ const char* kUsage =
     "  grossup-cli --help | grossup-cli calc --help NAME   lists the calculators / one calculator's keys\n"
     "  grossup-cli years                           the tax years found, where each came from, what each lacks\n"
     "calc, batch and print take --year YYYY (the tax year ending in February YYYY; default 2025).\n"
+    "  grossup-cli --version                       the program's version, as the About box shows it\n"
     "\n"
     "Input comes from standard input when --input is not given. Exit 0: done; 1: the calculation was\n"
     "refused as the window refuses it ({\"error\": {...}} on standard output); 2: bad usage or input\n"
@@ -268,9 +271,13 @@ struct Args {
 int run(int argc, char** argv) {
     std::vector<std::string> a(argv + 1, argv + argc);
     if (a.empty())
-        return usage({"command", "", "calc, batch, print or --help (see grossup-cli --help)"});
+        return usage({"command", "", "calc, batch, print, chart, years, --help or --version (see grossup-cli --help)"});
     if (a[0] == "--help" || a[0] == "-h" || a[0] == "help")
         return help();
+    if (a[0] == "--version") {
+        std::cout << "grossup-cli (" << kProgramTitle << ") " << versionText() << '\n';
+        return kExitOk;
+    }
     if (a[0] == "years")
         return a.size() == 1 ? listYears() : usage({"argument", a[1], "nothing after years"});
     if (a[0] == "chart")
@@ -278,7 +285,7 @@ int run(int argc, char** argv) {
     Args args;
     args.command = a[0];
     if (args.command != "calc" && args.command != "batch" && args.command != "print")
-        return usage({"command", args.command, "calc, batch, print, years or --help"});
+        return usage({"command", args.command, "calc, batch, print, chart, years, --help or --version"});
     for (std::size_t i = 1; i < a.size(); ++i) {
         const std::string& arg = a[i];
         auto value = [&](std::string& into, bool* given) -> bool {

@@ -2,11 +2,7 @@
 // The release's version numbers and the forms the program shows them in.
 #include <string>
 
-#ifndef GROSSUP_VERSION_MAJOR
-#define GROSSUP_VERSION_MAJOR 1
-#define GROSSUP_VERSION_MINOR 2
-#define GROSSUP_VERSION_REVISION 0
-#endif
+#include "core/grossup_version.h"
 
 namespace gx {
 
