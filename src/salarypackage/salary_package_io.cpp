@@ -187,7 +187,7 @@ Calculator makeCalculator(const char* name, const char* summary, const SalaryPac
         Row row(specs.size());
         fillRow(input, specs, row);
         SalaryPackageModel m(ctx.shared, *f);
-        if (auto refusal = refusalOf(run(m, row, ctx)))
+        if (auto refusal = refusalOf(run(m, row, ctx), *f))
             return ChartResult{ChartData{}, refusal};
         return ChartResult{salaryPackageChart(m), std::nullopt};
     };

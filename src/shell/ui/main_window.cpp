@@ -303,6 +303,8 @@ void MDIForm1::listOpenWindows(QMenu* menu) {
             target->raise();
         });
     }
+}
+
 void MDIForm1::buildTaxYearMenu() {
     auto* button = new QToolButton(menuBar());
     button->setObjectName("mnuTaxYear");
