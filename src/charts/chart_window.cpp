@@ -135,7 +135,7 @@ bool insertAfter(QLayout* layout, QWidget* anchor, QWidget* added) {
 ChartLink::ChartLink(QWidget* window, QPushButton* print, Source picture)
     : QObject(window), window_(window), picture_(std::move(picture)) {
     QWidget* row = print->parentWidget();
-    button_ = new QPushButton(QStringLiteral("C&hart"), row);
+    button_ = new QPushButton(QStringLiteral("&Diagram"), row);
     button_->setObjectName(QStringLiteral("cmdChart"));
     button_->setToolTip(QStringLiteral("The picture of the last calculation, in a window of its own"));
     if (!insertAfter(row->layout(), print, button_)) {

@@ -54,7 +54,7 @@ private:
     QPushButton* save_;
 };
 
-// The Chart button of a calculator window (cmdChart, "C&hart"), put right after `print` in its
+// The Chart button of a calculator window (cmdChart, "&Diagram"), put right after `print` in its
 // row, and the picture window it opens. After each click of the window's cmdCalculate the open
 // picture is drawn again from `picture` (an empty one, after a refused Calculate, clears it).
 // Until a Calculate of this window has given a picture, the window shows none.

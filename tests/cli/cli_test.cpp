@@ -339,13 +339,24 @@ TEST(CliSettings, KeysLeftOutComeFromTheSetupRow) {
     EXPECT_DOUBLE_EQ(json::parse(fromStore.out)["uifEmployee"].get<double>(), 5000 * 2 / 100.0);
 }
 
+// A first start in a new folder is quiet; a damaged store that was replaced is told on standard
+// error, never mixed into the result.
 TEST(CliSettings, StoreNoticeGoesToStandardErrorOnly) {
+    TempDir fresh;
+    Outcome first = cli({"calc", "tax"}, R"({"taxableIncome": 370500})", fresh);
+    ASSERT_EQ(first.code, 0);
+    EXPECT_EQ(first.err, "");
+    EXPECT_TRUE(fs::exists(fresh.file("Settings.db")));
+
     TempDir data;
+    {
+        std::ofstream damaged(data.file("Settings.db"), std::ios::binary);
+        damaged << "this is not an SQLite store, only some text of the right length to look like one";
+    }
     Outcome r = cli({"calc", "tax"}, R"({"taxableIncome": 370500})", data);
     ASSERT_EQ(r.code, 0);
     EXPECT_FALSE(json::parse(r.out, nullptr, false).is_discarded()) << r.out;
-    EXPECT_NE(r.err.find("Settings.db"), std::string::npos) << "a new store is announced: " << r.err;
-    EXPECT_TRUE(fs::exists(data.file("Settings.db")));
+    EXPECT_NE(r.err.find("Settings.db"), std::string::npos) << "a replaced store is told: " << r.err;
 }
 
 // ---- print ----

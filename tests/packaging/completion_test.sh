@@ -26,7 +26,7 @@ expect() { # expected, words...
 
 # Calls, calculator names, options and their values, keys.
 expect "monthly" grossup-cli calc mon
-expect "--help --version batch calc print" grossup-cli ""
+expect "--help --version batch calc chart print years" grossup-cli ""
 expect "loan-buster" grossup-cli calc --help loan-b
 expect "loan-buster" grossup-cli batch --input data.csv loan-b
 expect "af en" grossup-cli print monthly --language ""

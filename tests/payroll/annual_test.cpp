@@ -288,8 +288,8 @@ TEST_F(AnnualTest, AfrikaansPrintoutDiffersOnlyInTheLabels) {
     const auto af = m.AnnualTaxPrint(kAfrikaansPrint).rows.at(0);
     ASSERT_EQ(en.size(), af.size());
     const std::set<std::string> sameInBoth = {
-        "Bonus",        "SDL",          "AnnCalcBens3",  "AnnCalcBens4",  "AnnCalcBens6", "AnnCalcBens7",
-        "AnnCalcBens8", "AnnCalcBens9", "AnnCalcBens11", "AnnCalcBens12", "AnnCalcBens1", "AnnCalcBens2"};
+        "Bonus",        "SDL",          "AnnCalcBens4",  "AnnCalcBens6", "AnnCalcBens7",
+        "AnnCalcBens8", "AnnCalcBens9", "AnnCalcBens11", "AnnCalcBens1", "AnnCalcBens2"};
     for (std::size_t i = 0; i < en.size(); ++i) {
         SCOPED_TRACE(en[i].first);
         ASSERT_EQ(en[i].first, af[i].first);

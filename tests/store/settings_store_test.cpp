@@ -53,12 +53,12 @@ protected:
 
 }  // namespace
 
-TEST_F(SettingsStoreTest, MissingFileIsCreatedWithTheDeliveredValuesAndSaid) {
+// A first start in a new data folder loses nothing, so it is not a warning.
+TEST_F(SettingsStoreTest, MissingFileIsCreatedQuietlyWithTheDeliveredValues) {
     SettingsLoad load = loadSettings(path_);
     EXPECT_EQ(load.settings, Settings{});
     EXPECT_EQ(load.settings.UIFLimit, 17712);
-    ASSERT_TRUE(load.message);
-    EXPECT_NE(load.message->text.find("not found"), std::string::npos);
+    EXPECT_FALSE(load.message);
     EXPECT_TRUE(fs::exists(path_));
     EXPECT_EQ(rowCount(), 1);
 

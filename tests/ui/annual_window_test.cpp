@@ -177,7 +177,7 @@ void AnnualWindowTest::typedValuesAndCalculate() {
         click(&w, "optTAIncRate20");
         click(&w, "cmdSetupOK");
     } else {
-        QCOMPARE(shown(&w, "numMAns"), QString("0.00")); // nothing recalculated while typing
+        QCOMPARE(shown(&w, "numMAns"), QString()); // nothing recalculated while typing: out of date, blank
         auto* salary = child<QWidget>(&w, "silgEdit2");
         salary->setFocus();
         QTest::keyClick(salary, Qt::Key_Enter);
@@ -214,7 +214,7 @@ void AnnualWindowTest::duplicateCapsThenCopiesMarch() {
     click(&w, "cmdDuplicate");
     QCOMPARE(seen.count(), 0);
     checkShown(&w, grid(3));
-    QCOMPARE(shown(&w, "numTaxCredit"), QString("0.00")); // Duplicate does not calculate
+    QCOMPARE(shown(&w, "numTaxCredit"), QString()); // Duplicate does not calculate: out of date, blank
     click(&w, "cmdCalculate");
     QCOMPARE(shown(&w, "numTaxCredit"), QString("11 688.00")); // 12 x (728 + 246)
 

@@ -94,7 +94,7 @@ void CarAllowanceWindowTest::layoutAndCaptions() {
         QCOMPARE(e->digits(), 8);
         QCOMPARE(e->maximum(), 9999999.0);
     }
-    QCOMPARE(w->findChild<IntegerEdit*>(edit(12))->maximum(), 365.0);
+    QCOMPARE(w->findChild<IntegerEdit*>(edit(12))->maximum(), 366.0); // a tax year may hold a 29 February
     QCOMPARE(w->findChild<IntegerEdit*>(edit(12))->text(), QString("365"));
     QCOMPARE(w->findChild<TextEdit*>("Text1")->maxLength(), 25);
     QVERIFY(w->findChild<QRadioButton*>("Option3")->isChecked());
@@ -197,6 +197,10 @@ void CarAllowanceWindowTest::singlePayment() {
     w->findChild<QRadioButton*>("Option4")->click();
     type(edit(11), "6000");
     type(edit(10), "9");
+    QCOMPARE(seen.count(), 0); // nothing said at the first digit: the rest of the keys are not lost
+    QTest::keyClicks(window()->findChild<QLineEdit*>(edit(10)), "00");
+    QCOMPARE(seen.count(), 0);
+    window()->findChild<QLineEdit*>(edit(11))->setFocus(); // the field is left
     QCOMPARE(seen.count(), 1);
     QCOMPARE(seen.last().title, std::string("Single Payment"));
     QCOMPARE(seen.last().text, std::string("Only one amount for either Wear & Tear or Lease payments will be accepted"));

@@ -96,7 +96,7 @@ const WindowCase kWindows[] = {
      }},
 };
 
-// The access key of a caption ("C&hart" -> 'h'), or 0.
+// The access key of a caption ("&Diagram" -> 'd'), or 0.
 QChar accessKey(const QString& text) {
     for (int i = 0; i + 1 < text.size(); ++i) {
         if (text[i] == QLatin1Char('&')) {
@@ -133,7 +133,7 @@ void ChartWindowTest::chartButtonSitsAfterPrintWithItsOwnAccessKey() {
         QVERIFY(showActive(w.get()));
         auto* chart = child<QPushButton>(w.get(), "cmdChart");
         QVERIFY2(chart, c.name);
-        QCOMPARE(chart->text(), QStringLiteral("C&hart"));
+        QCOMPARE(chart->text(), QStringLiteral("&Diagram"));
         QPushButton* print = w->findChild<QPushButton*>(QStringLiteral("cmdPrint"));
         if (!print)
             print = w->findChild<QPushButton*>(QStringLiteral("cmPrint"));
@@ -145,11 +145,11 @@ void ChartWindowTest::chartButtonSitsAfterPrintWithItsOwnAccessKey() {
         QVERIFY2(w->rect().contains(chart->geometry()), c.name);
         int uses = 0;
         for (auto* b : w->findChildren<QAbstractButton*>())
-            uses += accessKey(b->text()) == QLatin1Char('h');
+            uses += accessKey(b->text()) == QLatin1Char('d');
         for (auto* l : w->findChildren<QLabel*>())
-            uses += l->buddy() && accessKey(l->text()) == QLatin1Char('h');
+            uses += l->buddy() && accessKey(l->text()) == QLatin1Char('d');
         for (auto* g : w->findChildren<QGroupBox*>())
-            uses += accessKey(g->title()) == QLatin1Char('h');
+            uses += accessKey(g->title()) == QLatin1Char('d');
         QVERIFY2(uses == 1, c.name);
     }
 }

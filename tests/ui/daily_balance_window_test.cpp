@@ -72,7 +72,7 @@ void DailyBalanceWindowTest::calculateNeedsBothDates() {
     typeDate(&w, "dtStartDate", "01032024");
     typeInto(&w, "numIntRate", "12");
     click(&w, "cmdCalculate");
-    QCOMPARE(shown(&w, "numAnsDB2"), QStringLiteral("0"));
+    QCOMPARE(shown(&w, "numAnsDB2"), QString()); // refused: no figure
     typeDate(&w, "dtEndDate", "31032024");
     click(&w, "cmdCalculate");
     QCOMPARE(shown(&w, "numAnsDB2"), QStringLiteral("30"));

@@ -78,7 +78,7 @@ void DailyWindowTest::typedValuesAndEnterCalculate() {
     MessageRecorder seen;
     for (const QString& e : typed)
         typeInto(&w, e.section('=', 0, 0).toLatin1().constData(), e.section('=', 1));
-    QCOMPARE(shown(&w, "numMAns"), QString("0.00"));
+    QCOMPARE(shown(&w, "numMAns"), QString()); // typed, not calculated: out of date, blank
     auto* salary = child<QWidget>(&w, "numSalRemun");
     salary->setFocus();
     QTest::keyClick(salary, Qt::Key_Enter);

@@ -140,7 +140,7 @@ void FortnightlyWeeklyWindowTest::typedValuesAndEnterCalculate() {
     QVERIFY(showActive(&w));
     MessageRecorder seen;
     typeEntries(&w, typed);
-    QCOMPARE(shown(&w, "numMAns"), QString("0.00"));
+    QCOMPARE(shown(&w, "numMAns"), QString()); // typed, not calculated: out of date, blank
     auto* age = child<QWidget>(&w, "silgEdit14");
     age->setFocus();
     QTest::keyClick(age, Qt::Key_Return);
@@ -198,7 +198,7 @@ void FortnightlyWeeklyWindowTest::dayCountsAreChecked() {
     QCOMPARE(QString::fromStdString(seen.last().text), text);
     QCOMPARE(seen.last().icon, gx::Message::Icon::Error);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    QCOMPARE(shown(&w, "numMAns"), before); // results unchanged
+    QCOMPARE(shown(&w, "numMAns"), QString()); // refused: no figure of the old salary beside the new one
 
     // Equal counts are accepted.
     typeInto(&w, "silgEdit22", normal);

@@ -162,8 +162,8 @@ void MonthlyWindowTest::typedValuesAndEnterCalculate() {
     QVERIFY(showActive(&w));
     MessageRecorder seen;
     typeEntries(&w, typed);
-    // Typing stores the values; nothing is recalculated until Enter.
-    QCOMPARE(shown(&w, "numMAns"), QString("0.00"));
+    // Typing stores the values; nothing is recalculated until Enter, and the results are out of date.
+    QCOMPARE(shown(&w, "numMAns"), QString());
     auto* age = child<QLineEdit>(&w, "silgEdit9");
     age->setFocus();
     QTest::keyClick(age, Qt::Key_Return);
@@ -267,7 +267,7 @@ void MonthlyWindowTest::enterAfterARefusedDateDoesNotCalculate() {
     typeDate(&w, "dtMStartDate", "31042024", false);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(seen.count(), 1);
-    QCOMPARE(shown(&w, "numMAns"), QString("0.00"));
+    QCOMPARE(shown(&w, "numMAns"), QString()); // not calculated: out of date, blank
     // Enter again, with nothing refused, calculates.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(seen.count(), 1);
@@ -283,7 +283,7 @@ void MonthlyWindowTest::enterOnAFocusedButtonPressesThatButton() {
     print->setFocus();
     QTest::keyClick(print, Qt::Key_Return);
     QVERIFY(panelShowing(&w, "fraPrint"));
-    QCOMPARE(shown(&w, "numMAns"), QString("0.00")); // not a Calculate
+    QCOMPARE(shown(&w, "numMAns"), QString("4 783.08")); // Print calculates first
     auto* calculate = child<QPushButton>(&w, "cmdCalculate");
     calculate->setFocus();
     QTest::keyClick(calculate, Qt::Key_Return);
@@ -337,9 +337,9 @@ void MonthlyWindowTest::setupPanelSavesAndRecalculates() {
         typeInto(&w, "numEmpEUIF", "2");
         typeInto(&w, "numUIFLimit", "40000");
         click(&w, "optTAIncRate20");
-        // Enter with the buttons disabled does not calculate.
+        // Enter with the buttons disabled does not calculate; the changed rates put the results out of date.
         QTest::keyClick(child<QWidget>(&w, "numSkillPercent"), Qt::Key_Return);
-        QCOMPARE(shown(&w, "numMAns1"), QString("177.12"));
+        QCOMPARE(shown(&w, "numMAns1"), QString());
 
         click(&w, "cmdSetupOK");
         QCOMPARE(seen.count(), 0);
@@ -378,7 +378,7 @@ void MonthlyWindowTest::anOddStoredRateIsUsedWithEightyPercentShowing() {
     // Pressing an option replaces the stored rate; nothing is recalculated until Setup OK.
     click(&w, "cmdSettings");
     click(&w, "optTAIncRate20");
-    QCOMPARE(shown(&w, "numMTAAns"), QString("500"));
+    QCOMPARE(shown(&w, "numMTAAns"), QString()); // out of date until Setup OK recalculates
     click(&w, "cmdSetupOK");
     QCOMPARE(shown(&w, "numMTAAns"), QString("200"));
 }

@@ -178,7 +178,7 @@ void RozuzEzeWindowTest::enterCalculates() {
     income->setFocus();
     income->selectAll();
     QTest::keyClicks(income, "370 500");
-    QCOMPARE(commitment->text(), QString("0"));
+    QCOMPARE(commitment->text(), QString()); // not calculated yet: blank
     QTest::keyClick(income, Qt::Key_Return);
     QCOMPARE(income->text(), QString("370 500"));
     QCOMPARE(commitment->text(), QString("60 127"));

@@ -225,7 +225,7 @@ void WidgetsTest::numberEditReadsTypedAndPastedAmounts() {
         QCOMPARE(edit->text(), gx::ui::formatFixed(kHeld, decimals));
         QCOMPARE(refused.count(), 1);
         QCOMPARE(refused.first().first().toString(), edit->acceptsText());
-        QCOMPARE(QToolTip::text(), edit->acceptsText());
+        QTRY_COMPARE(QToolTip::text(), edit->acceptsText()); // shown once the focus has settled
     }
 
     refused.clear();
@@ -260,7 +260,7 @@ void WidgetsTest::numberEditSaysWhenARangeRefuses() {
     QCOMPARE(refused.count(), 1);
     const QString said = refused.first().first().toString();
     QVERIFY2(said.startsWith("150.000 is outside") && said.contains("from 0.000 to 100.000"), qPrintable(said));
-    QCOMPARE(QToolTip::text(), said);
+    QTRY_COMPARE(QToolTip::text(), said); // shown once the focus has settled
 
     // A window with its own message for the field turns the tooltip off.
     edit->setRangeCue(false);
