@@ -80,7 +80,7 @@ void DailyBalanceWindowTest::calculateNeedsBothDates() {
     typeDate(&w, "dtEndDate", "");
     typeDate(&w, "dtStartDate", "01022024");
     click(&w, "cmdCalculate");
-    QCOMPARE(shown(&w, "numAnsDB2"), QStringLiteral("30"));
+    QCOMPARE(shown(&w, "numAnsDB2"), QString()); // no figure of the old dates beside the new ones
     QCOMPARE(seen.count(), 0);
 }
 

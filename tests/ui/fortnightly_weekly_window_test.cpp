@@ -224,7 +224,7 @@ void FortnightlyWeeklyWindowTest::twoDecimalAmountsAreReadAgainOnLeaving() {
     QCOMPARE(shown(&w, "silgEdit21"), QString("14"));
     QCOMPARE(w.periodModel().normalDays(), 14);
     QCOMPARE(seen.count(), 0);
-    QVERIFY2(QToolTip::text().startsWith("15 is outside") && QToolTip::text().contains("from 0 to 14"),
+    QTRY_VERIFY2(QToolTip::text().startsWith("15 is outside") && QToolTip::text().contains("from 0 to 14"),
              qPrintable(QToolTip::text()));
 }
 

@@ -193,7 +193,7 @@ void RozuzEzeWindowTest::enterCalculates() {
     QTest::keyClick(income, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(income->text(), QString("370 500"));
     QCOMPARE(shared_->tax.TaxableIncome, 370500.0);
-    QCOMPARE(commitment->text(), QString("60 127"));
+    QCOMPARE(commitment->text(), QString()); // the age typed put the result out of date
     QTest::qWait(10);
     QTest::keyClick(income, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(commitment->text(), QString("50 683")); // 77 362 less the rebate at 65
