@@ -284,9 +284,14 @@ TEST(CompanyCarMileage, EndBelowStartIsRefusedNamingTheKey) {
         {R"({"cars": [{"regNumber": "A", "price": 300000, "startMileage": 50000, "totalDistance": 1000}]})", 0, ""},
         {R"({"cars": [{"regNumber": "A", "price": 300000, "startMileage": 50000, "endMileage": 50000}]})", 0, ""},
     };
+#ifdef GROSSUP_NO_PRINT
+    const std::vector<const char*> commands = {"calc"}; // a build without printing hands print nowhere
+#else
+    const std::vector<const char*> commands = {"calc", "print"};
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
-        for (const char* command : {"calc", "print"}) {
+        for (const char* command : commands) {
             TempDir data, work;
             std::vector<std::string> args = {command, "company-car"};
             if (std::string(command) == "print")
@@ -497,7 +502,9 @@ TEST(ControlCharacters, C1IsRefusedInNamesAndDescriptions) {
         {{"calc", "forward-monthly"},
          R"({"target": 30000, "otherExpenses": [{"description": "Gym)" + csi + R"(", "amount": 100}]})",
          "otherExpenses.0.description"},
+#ifndef GROSSUP_NO_PRINT
         {{"print", "monthly", "--pdf", pdf}, R"({"salary": 20000, "name": "A\u009fB"})", "name"},
+#endif
         {{"batch", "forward-monthly"}, "target,otherExpenses.0.description\n30000,Gym" + nel + "\n",
          "otherExpenses.0.description"},
         // C0 as before.
