@@ -167,7 +167,12 @@ class DottedJsonKeys : public testing::TestWithParam<DottedCase> {};
 
 TEST_P(DottedJsonKeys, AreUnknownKeysInCalcAndPrint) {
     const DottedCase& c = GetParam();
-    for (const char* command : {"calc", "print"}) {
+#ifdef GROSSUP_NO_PRINT
+    const std::vector<const char*> commands = {"calc"}; // a build without printing hands print nowhere
+#else
+    const std::vector<const char*> commands = {"calc", "print"};
+#endif
+    for (const char* command : commands) {
         SCOPED_TRACE(command);
         TempDir data, work;
         std::vector<std::string> args = {command, c.calculator};
