@@ -21,7 +21,7 @@ echo '{"age": 40, "salary": 20000}' > "$work/monthly.json"
 
 echo "== calc monthly as a whole process, against the C reference"
 hyperfine -N -w 10 -r "${RUNS:-200}" --export-json "$work/calc.json" \
-  "$cli calc monthly --input $work/monthly.json" "$work/reference" --input "$work/monthly.json" >/dev/null
+  "$cli calc monthly --input $work/monthly.json" "$work/reference $work/monthly.json" >/dev/null
 python3 - "$work/calc.json" <<'PY'
 import json, sys, statistics
 r = json.load(open(sys.argv[1]))["results"]
