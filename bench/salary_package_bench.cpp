@@ -58,9 +58,31 @@ gx::GrossupSearchInput nearlyAllToTheFund(bool monthly, double percent) {
     return in;
 }
 
+// The loop's own stops for these cases (the 2026 table), as the worst-case test's reference walk
+// finds them; a search that answers anything else is not timed.
+double literalStop(bool monthly, double percent) {
+    struct Stop {
+        bool monthly;
+        double percent, trial;
+    };
+    static const Stop stops[] = {
+        {true, 99.0, 18178965596},       {true, 99.9, 181789655958},      {true, 99.99, 1817896559576},
+        {true, 99.999, 18178965595789},  {false, 99.0, 18147587170},      {false, 99.9, 181475871691},
+        {false, 99.99, 1814758716907},   {false, 99.999, 18147587168789},
+    };
+    for (const Stop& s : stops)
+        if (s.monthly == monthly && s.percent == percent)
+            return s.trial;
+    return -1;
+}
+
 void WorstCase(benchmark::State& state, bool monthly, double percent) {
     const auto in = nearlyAllToTheFund(monthly, percent);
-    std::optional<double> t;
+    std::optional<double> t = gx::firstTrialSalary(in);
+    if (t.value_or(-1) != literalStop(monthly, percent)) {
+        state.SkipWithError("not the loop's trial salary");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(t = gx::firstTrialSalary(in));
     state.counters["trialSalary"] = t.value_or(-1);
