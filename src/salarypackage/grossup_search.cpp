@@ -1,6 +1,7 @@
 #include "salarypackage/grossup_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -168,18 +169,22 @@ std::optional<double> searchRegion(const GrossupSearchInput& in, const Bounds& e
 }
 
 // ---------------------------------------------------------------------------------------------
-// The fast path: gallop, bisect, then walk the last stretch one rand a step.
+// The fast path: find an H, narrow down to an L, then walk from L + 1 one rand a step.
 //
 // The search above is sound but its error allowance E is generous (forty times a count of all
 // operations, whatever the inputs), and the stretch it must walk one rand a step is 2E / slope
 // wide: with an employee fund of 99.999 % the net rises by 0.0000055 a rand and E is 13 rands at a
 // target of 99 999 999.99, so it walks millions of steps. The path below keeps the same argument
 // (Net within E of a concave N on each side of the UIF limit) with an E counted operation by
-// operation from the inputs actually given, and replaces the secant jumps by a bisection whose
-// every move is proven:
+// operation from the inputs actually given, and replaces the secant jumps by moves that are
+// each proven:
 //
-//   Keep L (no trial salary from the region's start up to L has Net above the target) and H
-//   (Net(H) > target, so the loop stops at H or before). At a point m between them:
+//   An H (Net(H) > target, so the loop stops at H or before) is sought along chords (N is
+//   concave, so a chord's extension runs above N and the point where it meets the target lies at
+//   or before the crossing, give or take rounding) and, where a chord does not lead, by a gallop
+//   of doubling steps. No H in the region: the search above decides the region.
+//   Then keep L (no trial salary from the region's start up to L has Net above the target; the
+//   region's start qualifies) and narrow: at a point m between L and H,
 //   - Net(m) > target: H = m.
 //   - Net(m) + 2 E(H) <= target: L = m. Proof: E grows with t, so E(s) <= E(H) for s <= H, and
 //       N(m) <= Net(m) + E(m) <= target - E(H) < Net(H) - E(H) <= N(H).
@@ -187,14 +192,17 @@ std::optional<double> searchRegion(const GrossupSearchInput& in, const Bounds& e
 //     every chord further left rises more and N(s) < N(m) for every s of the region before m.
 //     Then Net(s) <= N(s) + E(s) < N(m) + E(H) <= Net(m) + 2 E(H) <= target.
 //   - otherwise m is within rounding of the target: no move of L or H is proven, and the
-//     bisection goes on between L and m only, to bring L as close to the stretch as it can.
-//   When nothing is left between L and the point that stopped it, the loop's own walk resumes
-//   at L + 1 and stops at the first Net above the target, at H at the latest. A dip of Net below
-//   the target after a first crossing cannot mislead this: the walk is literal from L + 1, and
-//   nothing before L + 1 can cross.
+//     narrowing goes on between L and m only, to bring L as close to that stretch as it can.
+//   Then the loop's own walk resumes at L + 1 and stops at the first Net above the target, at H
+//   at the latest. The net need not rise from rand to rand in that stretch (the rounding of the
+//   fund alone moves it by more than a rand adds): a dip below the target after a first crossing
+//   cannot mislead this, as the walk is literal from L + 1 and nothing before L + 1 can cross,
+//   and no crossing is skipped by a bisection, as every move of L is proven for every trial
+//   salary up to it, not only at m. (The walk's filter, further below, rules out salaries with
+//   a proof of its own.)
 //
-// E(t), counted: each rounding errs by at most 2^-53 of the magnitude of its result, and a
-// rounding is left out only where it cannot happen (adding a zero, or adding whole rands to whole
+// E(t), counted: each rounding errs by at most half a unit in the last place of its result
+// (2^(k-53) for a result below 2^(k+1)), and a rounding is left out only where it cannot happen (adding a zero, or adding whole rands to whole
 // rands below 2^53). Each error is weighted by how much it can move the net:
 //   - the employee fund enters the net directly and through the taxable amount; the tax rises
 //     by between 0 and R (the top rate, at most 100 %) of every rand of taxable amount, so an
@@ -233,7 +241,8 @@ struct TightBound {
         double weight, perRand, fixed;
         bool afterFund; // a rounding after the employee fund's (see restAt)
     };
-    std::vector<Op> ops;
+    std::array<Op, 48> ops; // the step has fewer roundings than this
+    std::size_t count = 0;
     double fixed = 0;
     double at(double t) const { return sum(t, false); }
     // The part of E(t) from the roundings that come after the employee fund's amount and do not
@@ -244,7 +253,8 @@ struct TightBound {
 private:
     double sum(double t, bool restOnly) const {
         double sum = 0;
-        for (const Op& op : ops) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const Op& op = ops[i];
             if (restOnly && !op.afterFund)
                 continue;
             const double m = op.perRand * std::fabs(t) + op.fixed;
@@ -281,8 +291,10 @@ std::optional<TightBound> tightBound(const GrossupSearchInput& in, const YearFig
     // A rounding of weight `weight` whose result is at most perRand x |t| + fixed.
     bool afterFund = false;
     auto op = [&](double weight, double perRand, double fixed) {
-        if (weight > 0)
-            b.ops.push_back({weight, perRand, fixed, afterFund});
+        if (weight > 0 && b.count < b.ops.size())
+            b.ops[b.count++] = {weight, perRand, fixed, afterFund};
+        else if (weight > 0)
+            b.count = b.ops.size() + 1; // cannot happen; refused below
     };
     const double med = std::fabs(in.medical), cc = std::fabs(in.ccMedical), cr = std::fabs(in.credits);
     const double a = in.pensionCont > 0 ? in.pensionCont / 100 : 0;
@@ -399,8 +411,10 @@ std::optional<TightBound> tightBound(const GrossupSearchInput& in, const YearFig
     op(1, nPer + taxPer, nFixed + taxFixed + cr);
 
     b.fixed = perYear * gaps + 1e-9;
-    for (const auto& o : b.ops)
-        if (!std::isfinite(o.weight) || !std::isfinite(o.perRand) || !std::isfinite(o.fixed))
+    if (b.count > b.ops.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < b.count; ++i)
+        if (!std::isfinite(b.ops[i].weight) || !std::isfinite(b.ops[i].perRand) || !std::isfinite(b.ops[i].fixed))
             return std::nullopt;
     if (!std::isfinite(b.fixed))
         return std::nullopt;
@@ -646,7 +660,7 @@ double walk(const NetAt& net, double from, double to, double target, const GapFi
     return avx2 ? walkAvx2(net, from, to, target, f) : walkSse2(net, from, to, target, f);
 }
 
-enum class Outcome { Found, NotFound, Undecided };
+enum class Outcome { Found, Undecided };
 
 // The first trial salary in [lo, hi] whose net is above the target, by the argument above;
 // Undecided when no trial salary of the region was seen above the target (the caller then
@@ -735,6 +749,10 @@ Outcome fastRegion(const GrossupSearchInput& in, const NetAt& net, const TightBo
         }
     }
     // The loop's own walk from L + 1; it stops at H at the latest.
+    // A walk this long would mean a net that stays within rounding of the target over millions
+    // of rands (a table rate near 100 %): the search above decides such a region as it always has.
+    if (H - L > 0x1p24)
+        return Outcome::Undecided;
     GapFilter filter;
     if (aboveUifLimit && in.pensionCont > 0) {
         filter.on = true;
@@ -762,8 +780,6 @@ std::optional<double> firstTrialSalary(const GrossupSearchInput& in) {
             switch (fastRegion(in, netAt, *tight, lo, hi, capped, t)) {
             case Outcome::Found:
                 return t;
-            case Outcome::NotFound:
-                return std::nullopt;
             case Outcome::Undecided:
                 break;
             }
