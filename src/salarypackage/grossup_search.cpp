@@ -433,8 +433,6 @@ struct Lanes<4> {
     typedef double V __attribute__((vector_size(32)));
 };
 
-
-
 // grossupStep's net salary, worked out with the same operations in the same order (so to the
 // same bit), without filling the rest of the step: the walk calls it at every rand it passes.
 class NetAt {
@@ -668,7 +666,8 @@ enum class Outcome { Found, Undecided };
 Outcome fastRegion(const GrossupSearchInput& in, const NetAt& net, const TightBound& e, double lo, double hi,
                    bool aboveUifLimit, double& found) {
     const double target = in.target;
-    if (net(lo) > target) {
+    const double netLo = net(lo);
+    if (netLo > target) {
         found = lo;
         return Outcome::Found;
     }
@@ -690,7 +689,7 @@ Outcome fastRegion(const GrossupSearchInput& in, const NetAt& net, const TightBo
         belowNet[kept++] = n;
     };
     double L = lo, H = 0;
-    double a = lo, na = net(lo), b = lo, nb = na;
+    double a = lo, na = netLo, b = lo, nb = na;
     keep(a, na);
     double gallop = 1; // the gallop's next step, from 1 rand and doubling while the chords cannot lead
     for (int round = 0;; ++round) {
@@ -716,7 +715,7 @@ Outcome fastRegion(const GrossupSearchInput& in, const NetAt& net, const TightBo
         b = g;
         nb = n;
     }
-    double nH = net(H), eH = e.at(H), nL = belowNet[0];
+    double nH = net(H), eH = e.at(H), nL = netLo; // the net at L
     for (int i = kept - 1; i >= 0; --i)
         if (eH * 2 <= target - belowNet[i]) {
             L = below[i];
