@@ -133,13 +133,23 @@ TEST(GrossupSearchWorst, EqualsTheLoopWhereTheLoopCanRun) {
         return *(v.begin() + std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng));
     };
     int run = 0;
-    for (int i = 0; i < 40; ++i) {
+    const int kCases = 40;
+    for (int i = 0; i < kCases; ++i) {
         const bool monthly = uniform(0, 1) < 0.5;
         const double percent = pick({99.0, 99.9, 99.99, 99.999, std::round(uniform(99, 99.999) * 1000) / 1000});
         GrossupSearchInput in = fundOnly(monthly, 0, percent);
         in.uifLimit = std::floor(uniform(0, 3000)) * (monthly ? 1 : 12);
         in.employeeUIF = pick({0, 1, 0.01});
-        in.medical = pick({0, 0, 1234.56});
+        // Now and then the other amounts too, cents and all: their roundings widen the stretch.
+        auto sometimes = [&](double hi) { return uniform(0, 1) < 0.3 ? std::round(uniform(0, hi) * 100) / 100 : 0; };
+        in.medical = sometimes(6000);
+        in.ccMedical = sometimes(6000);
+        in.credits = in.medical > 0 ? pick({0, 364, 728, 974}) : 0;
+        in.carFB = sometimes(20000);
+        in.travel = sometimes(20000);
+        in.otherFB = sometimes(5000);
+        in.otherExp = sometimes(3000);
+        in.employerPenCont = uniform(0, 1) < 0.3 ? std::round(uniform(0, 10) * 1000) / 1000 : 0;
         // The target within a cent of the net at a trial salary up to two million.
         const double near = std::floor(uniform(1, 2e6));
         in.target = std::round((gx::grossupStep(in, near).net + uniform(-0.01, 0.01)) * 100) / 100;
@@ -159,7 +169,7 @@ TEST(GrossupSearchWorst, EqualsTheLoopWhereTheLoopCanRun) {
         ASSERT_TRUE(slow.has_value());
         EXPECT_EQ(*fast, *slow);
     }
-    EXPECT_GE(run, 25); // most cases: the others would stop the loop too far out
+    EXPECT_GE(run, kCases * 5 / 8); // most cases: the others would stop the loop too far out
 }
 
 } // namespace
