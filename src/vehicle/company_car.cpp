@@ -305,7 +305,7 @@ const T* CompanyCarModel::Shown<T>::find(std::string_view control) const {
         auto it = other.find(control);
         return it == other.end() ? nullptr : &it->second;
     }
-    return i < slots.size() && slots[i].set ? &slots[i].value : nullptr;
+    return i < places.size() && places[i].set ? &places[i].value : nullptr;
 }
 
 template <class T>
@@ -317,9 +317,9 @@ T& CompanyCarModel::Shown<T>::operator[](std::string_view control) {
             it = other.emplace(std::string(control), T{}).first;
         return it->second;
     }
-    if (slots.empty())
-        slots.resize(controls().size);
-    Slot& slot = slots[i];
+    if (places.empty())
+        places.resize(controls().size);
+    Slot& slot = places[i];
     if (!slot.set) {
         slot.set = true;
         slot.value = T{};
@@ -329,7 +329,7 @@ T& CompanyCarModel::Shown<T>::operator[](std::string_view control) {
 
 template <class T>
 void CompanyCarModel::Shown<T>::clear() {
-    for (Slot& slot : slots)
+    for (Slot& slot : places)
         slot.set = false;
     other.clear();
 }

@@ -155,7 +155,7 @@ private:
             T value{};
             bool set = false;
         };
-        std::vector<Slot> slots;
+        std::vector<Slot> places;
         std::map<std::string, T, std::less<>> other;
         const T* find(std::string_view control) const;
         T& operator[](std::string_view control);
