@@ -1,6 +1,9 @@
 // The list of command-line calculators: the one place (with the window factory) that names
 // every subsystem. A new calculator adds its factory to its subsystem's calculators.h and one
 // line here.
+#include <array>
+#include <mutex>
+
 #include "calc/calculator_list.h"
 #include "business/finance_calculators.h"
 #include "business/loans_calculators.h"
@@ -10,47 +13,76 @@
 
 namespace gx::io {
 
+namespace {
+
+struct Entry {
+    std::string_view name; // the name its factory gives it (findCalculator checks)
+    Calculator (*make)();
+};
+
+// In the order of the calculators' keys in the command-line guide.
+constexpr Entry kEntries[] = {
+    {"tax", taxCalculator},
+    {"annual", annualCalculator},
+    {"monthly", monthlyCalculator},
+    {"fortnightly", fortnightlyCalculator},
+    {"weekly", weeklyCalculator},
+    {"daily", dailyCalculator},
+    {"rozuzeze", rozuzezeCalculator},
+    // salary package
+    {"grossup-monthly", grossupMonthlyCalculator},
+    {"grossup-annual", grossupAnnualCalculator},
+    {"forward-monthly", forwardMonthlyCalculator},
+    {"forward-annual", forwardAnnualCalculator},
+    // vehicle
+    {"company-car", companyCarCalculator},
+    {"car-allowance", carAllowanceCalculator},
+    // loans and loan buster
+    {"loans", loansCalculator},
+    {"loan-buster", loanBusterCalculator},
+    // loan comparison, inflation, daily balance
+    {"loan-comparison", loanComparisonCalculator},
+    {"inflation", inflationCalculator},
+    {"daily-balance", dailyBalanceCalculator},
+};
+constexpr std::size_t kCount = std::size(kEntries);
+
+// Each calculator is built on first use, in its place in the list: a one-line calculation builds
+// only its own (all of them with their key lists are most of a short run's memory), and a
+// calculator has one address however it was found.
+struct List {
+    std::vector<Calculator> all = std::vector<Calculator>(kCount);
+    std::array<std::once_flag, kCount> built;
+};
+
+List& list() {
+    static List l;
+    return l;
+}
+
+const Calculator& at(std::size_t i) {
+    List& l = list();
+    std::call_once(l.built[i], [&] {
+        l.all[i] = kEntries[i].make();
+        completeFromRow(l.all[i]);
+    });
+    return l.all[i];
+}
+
+} // namespace
+
 const std::vector<Calculator>& calculators() {
-    static const std::vector<Calculator> list = [] {
-        std::vector<Calculator> l;
-        // In the order of the calculators' keys in the command-line guide.
-        l.push_back(taxCalculator());
-        l.push_back(annualCalculator());
-        l.push_back(monthlyCalculator());
-        l.push_back(fortnightlyCalculator());
-        l.push_back(weeklyCalculator());
-        l.push_back(dailyCalculator());
-        l.push_back(rozuzezeCalculator());
-        // salary package
-        l.push_back(grossupMonthlyCalculator());
-        l.push_back(grossupAnnualCalculator());
-        l.push_back(forwardMonthlyCalculator());
-        l.push_back(forwardAnnualCalculator());
-
-        // vehicle
-        l.push_back(companyCarCalculator());
-        l.push_back(carAllowanceCalculator());
-
-        // loans and loan buster
-        l.push_back(loansCalculator());
-        l.push_back(loanBusterCalculator());
-
-        // loan comparison, inflation, daily balance
-        l.push_back(loanComparisonCalculator());
-        l.push_back(inflationCalculator());
-        l.push_back(dailyBalanceCalculator());
-
-        for (auto& c : l)
-            completeFromRow(c);
-        return l;
-    }();
-    return list;
+    for (std::size_t i = 0; i < kCount; ++i)
+        at(i);
+    return list().all;
 }
 
 const Calculator* findCalculator(std::string_view name) {
-    for (const auto& c : calculators())
-        if (c.name == name)
-            return &c;
+    for (std::size_t i = 0; i < kCount; ++i)
+        if (kEntries[i].name == name) {
+            const Calculator& c = at(i);
+            return c.name == name ? &c : nullptr;
+        }
     return nullptr;
 }
 

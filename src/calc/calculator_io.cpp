@@ -294,7 +294,9 @@ private:
         return false;
     }
     template <class Int> bool whole(double d, Int v) {
-        return typedExactly(std::to_string(v), d) ||
+        // Below 2^53 every whole number is a double exactly (and no larger one rounds to one below
+        // it); only larger ones need the check.
+        return std::fabs(d) < 9007199254740992.0 || typedExactly(std::to_string(v), d) ||
                fail(std::to_string(v), "a number a double holds exactly as typed (at most 15 significant digits)");
     }
     bool value(bool ok) {
@@ -405,13 +407,19 @@ std::optional<UsageError> checkValue(const FieldSpec& spec, const json& value) {
     switch (spec.kind) {
     case FieldKind::Integer:
     case FieldKind::Decimal:
+    {
         if (!value.is_number())
             return wrong();
+        const double v = value.get<double>();
         // A whole number beyond 2^53 has no exact double; the check and the model must see
-        // the same figure.
-        if (value.is_number_integer() && !typedExactly(value.dump(), value.get<double>()))
+        // the same figure. (Below 2^53 every whole number is one.)
+        if (value.is_number_integer() && !(std::fabs(v) < 9007199254740992.0) && !typedExactly(value.dump(), v))
             return wrong();
-        return checkNumber(spec, value.get<double>(), shownJson(value));
+        // The value's text only when it is refused: most values pass.
+        if (numberFits(spec, v, std::nullopt))
+            return std::nullopt;
+        return checkNumber(spec, v, shownJson(value));
+    }
     case FieldKind::Date:
         if (!value.is_string())
             return wrong();

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "calc/compact_output.h"
 #include "cli/cli.h"
 
 namespace gx::cli {
@@ -129,6 +130,7 @@ struct Worker {
     SharedState shared;
     SharedState fresh;
     io::CalcContext ctx;
+    std::string text; // the result line when the adapter writes it itself (io::compactOutput)
     Worker(const SharedState& start, const Settings& settings) : shared(start), fresh(start), ctx{shared, settings} {}
 };
 
@@ -144,7 +146,11 @@ void calculateLine(const io::Calculator& calc, Worker& w, const std::string& tex
         return;
     }
     w.shared = w.fresh;
-    io::CalcOutcome outcome = calc.calculate(input, w.ctx);
+    w.text.clear();
+    io::CalcOutcome outcome = [&] {
+        io::CompactOutputScope scope(w.text);
+        return calc.calculate(input, w.ctx);
+    }();
     if (auto* e = std::get_if<io::UsageError>(&outcome)) {
         out = lineError(line, *e);
         return;
@@ -152,6 +158,8 @@ void calculateLine(const io::Calculator& calc, Worker& w, const std::string& tex
     auto& result = std::get<io::CalcResult>(outcome);
     if (result.refusal)
         out = dumped({{"error", {{"title", result.refusal->title}, {"message", result.refusal->text}}}});
+    else if (!w.text.empty())
+        out.swap(w.text);
     else
         out = dumped(result.output);
 }

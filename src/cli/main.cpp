@@ -1,15 +1,18 @@
 // grossup-cli: the calculators without their windows, for scripts, payroll batches and tests.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli.h"
@@ -23,6 +26,27 @@ namespace gx::cli {
 
 namespace {
 char** gCommandLine = nullptr;
+
+// Standard output and error through stdio: <iostream> would build the locale and its facets at
+// every start, a good part of a one-line calculation's time.
+class Stream {
+public:
+    explicit Stream(std::FILE* f) : f_(f) {}
+    Stream& operator<<(std::string_view s) {
+        std::fwrite(s.data(), 1, s.size(), f_);
+        return *this;
+    }
+    Stream& operator<<(char c) {
+        std::fputc(c, f_);
+        return *this;
+    }
+    Stream& operator<<(int v) { return *this << std::string_view(std::to_string(v)); }
+
+private:
+    std::FILE* f_;
+};
+Stream standardOutput(stdout);
+Stream standardError(stderr);
 } // namespace
 
 void rememberCommandLine(char** argv) { gCommandLine = argv; }
@@ -95,7 +119,7 @@ SharedState freshSharedState() {
 int refused(const Message& window) {
     const Message m = io::explained(window);
     io::json out = {{"error", {{"title", m.title}, {"message", m.text}}}};
-    std::cout << out.dump(2, ' ', false, io::json::error_handler_t::replace) << '\n';
+    standardOutput << out.dump(2, ' ', false, io::json::error_handler_t::replace) << '\n';
     return kExitRefused;
 }
 
@@ -136,33 +160,33 @@ std::string calculatorNames() {
 }
 
 int help() {
-    std::cout << kUsage << "\ncalculators:\n";
+    standardOutput << kUsage << "\ncalculators:\n";
     for (const auto& c : io::calculators()) {
         std::string name = c.name;
         name.resize(std::max<std::size_t>(name.size() + 1, 18), ' ');
-        std::cout << "  " << name << c.summary << '\n';
+        standardOutput << "  " << name << c.summary << '\n';
     }
     return kExitOk;
 }
 
 int calculatorHelp(const io::Calculator& c) {
-    std::cout << c.name << ": " << c.summary << "\n\ntax year: " << processYearFigures().label()
+    standardOutput << c.name << ": " << c.summary << "\n\ntax year: " << processYearFigures().label()
               << "\n\ninput keys (a key left out takes the window's starting value):\n";
     for (const auto& f : c.inputs) {
         std::string key = f.key;
         key.resize(std::max<std::size_t>(key.size() + 1, 24), ' ');
-        std::cout << "  " << key << io::describeAllowed(f) << '\n';
+        standardOutput << "  " << key << io::describeAllowed(f) << '\n';
     }
     if (c.hasName)
-        std::cout << "  name                    (print only) a text of at most 50 characters\n";
-    std::cout << "\noutput keys:\n";
+        standardOutput << "  name                    (print only) a text of at most 50 characters\n";
+    standardOutput << "\noutput keys:\n";
     for (const auto& o : c.outputs)
-        std::cout << "  " << o << '\n';
-    std::cout << "\nprint: ";
+        standardOutput << "  " << o << '\n';
+    standardOutput << "\nprint: ";
     if (!c.print)
-        std::cout << "no printout from the command line\n";
+        standardOutput << "no printout from the command line\n";
     else
-        std::cout << (c.hasLanguage ? "English (--language en) or Afrikaans (--language af)\n"
+        standardOutput << (c.hasLanguage ? "English (--language en) or Afrikaans (--language af)\n"
                                     : "English only (--language is ignored)\n");
     return kExitOk;
 }
@@ -197,7 +221,7 @@ int runCalc(const io::Calculator& calc, const std::string& inputPath) {
     auto& result = std::get<io::CalcResult>(outcome);
     if (result.refusal)
         return refused(*result.refusal);
-    std::cout << result.output.dump(2, ' ', false, io::json::error_handler_t::replace) << '\n';
+    standardOutput << result.output.dump(2, ' ', false, io::json::error_handler_t::replace) << '\n';
     return kExitOk;
 }
 
@@ -215,19 +239,19 @@ bool parseJobs(const std::string& text, int& jobs) {
 int listYears() {
     const TaxYears& t = taxYears();
     for (const YearPtr& y : t.years()) {
-        std::cout << y->year << "  " << y->firstDayText << " - " << y->lastDayText << "  " << y->source;
+        standardOutput << y->year << "  " << y->firstDayText << " - " << y->lastDayText << "  " << y->source;
         const auto missing = y->missingSections();
         if (!missing.empty()) {
-            std::cout << "  not published:";
+            standardOutput << "  not published:";
             for (const auto& m : missing)
-                std::cout << ' ' << m;
+                standardOutput << ' ' << m;
         }
         if (y->year == kDefaultTaxYear)
-            std::cout << "  (default)";
-        std::cout << '\n';
+            standardOutput << "  (default)";
+        standardOutput << '\n';
     }
     for (const YearFileFault& f : t.faults())
-        std::cerr << "bad tax-year file: " << f.text() << '\n';
+        standardError << "bad tax-year file: " << f.text() << '\n';
     return t.faults().empty() ? kExitOk : kExitUsage;
 }
 
@@ -275,7 +299,7 @@ int run(int argc, char** argv) {
     if (a[0] == "--help" || a[0] == "-h" || a[0] == "help")
         return help();
     if (a[0] == "--version") {
-        std::cout << "grossup-cli (" << kProgramTitle << ") " << versionText() << '\n';
+        standardOutput << "grossup-cli (" << kProgramTitle << ") " << versionText() << '\n';
         return kExitOk;
     }
     if (a[0] == "years")
@@ -365,7 +389,15 @@ int run(int argc, char** argv) {
 } // namespace gx::cli
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
+    // The few statements a run makes need neither SQLite's per-connection lookaside arena nor a
+    // page cache allocated in bulk; both would be written through (and faulted in) at every start.
+    sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0);
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    // Bulk runs (batch, calc --lines) free and take again the same few megabytes block after
+    // block: memory handed back to the system at each free comes back as fresh pages, each one
+    // a page fault, so the allocator keeps it.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     // A file-size limit must end in a failed write that is reported (a store, a PDF), not in
     // the signal's silent end of the program.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -1,8 +1,11 @@
 #include "vehicle/company_car.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 #include "taxengine/day_number.h"
 #include "taxengine/rounding.h"
@@ -236,9 +239,106 @@ const std::vector<std::string>& CompanyCarModel::allControls() {
     return all;
 }
 
+// ---- the controls' values by name ----
+
+namespace {
+
+// The place of each of the window's controls in CompanyCarModel::Shown, and what it feeds.
+struct ControlTable {
+    std::unordered_map<std::string_view, std::size_t> index;
+    std::vector<std::string_view> names; // by place
+    std::size_t size = 0;
+    std::vector<double Record::*> numberLink;
+    std::vector<std::string Record::*> textLink;
+    std::vector<std::int16_t Record::*> flagLink;
+};
+
+const ControlTable& controls() {
+    static const ControlTable t = [] {
+        ControlTable c;
+        const auto& names = CompanyCarModel::allControls(); // static: the views stay valid
+        for (const std::string& n : names)
+            if (c.index.emplace(n, c.index.size()).second)
+                c.names.push_back(n);
+        c.size = c.index.size();
+        c.numberLink.assign(c.size, nullptr);
+        c.textLink.assign(c.size, nullptr);
+        c.flagLink.assign(c.size, nullptr);
+        for (const auto& l : kNumberLinks)
+            c.numberLink[c.index.at(l.control)] = l.member;
+        for (const auto& l : kTextLinks)
+            c.textLink[c.index.at(l.control)] = l.member;
+        for (const auto& l : kFlagLinks)
+            c.flagLink[c.index.at(l.control)] = l.member;
+        return c;
+    }();
+    return t;
+}
+
+constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
+
+std::size_t placeOf(std::string_view control) {
+    const auto& t = controls();
+    // The model names its controls by literals, so the same text comes at the same address again
+    // and again: a small cache by address (checked against the name, as an address may be reused
+    // by another text) spares most of the hashing.
+    struct Seen {
+        const char* data = nullptr;
+        std::size_t place = kNoPlace;
+    };
+    thread_local Seen seen[64];
+    Seen& s = seen[(reinterpret_cast<std::uintptr_t>(control.data()) >> 3) & 63];
+    if (s.data == control.data() && s.place != kNoPlace && t.names[s.place] == control)
+        return s.place;
+    auto it = t.index.find(control);
+    const std::size_t place = it == t.index.end() ? kNoPlace : it->second;
+    s = Seen{control.data(), place};
+    return place;
+}
+
+} // namespace
+
+template <class T>
+const T* CompanyCarModel::Shown<T>::find(std::string_view control) const {
+    const std::size_t i = placeOf(control);
+    if (i == kNoPlace) {
+        auto it = other.find(control);
+        return it == other.end() ? nullptr : &it->second;
+    }
+    return i < places.size() && places[i].set ? &places[i].value : nullptr;
+}
+
+template <class T>
+T& CompanyCarModel::Shown<T>::operator[](std::string_view control) {
+    const std::size_t i = placeOf(control);
+    if (i == kNoPlace) {
+        auto it = other.find(control);
+        if (it == other.end())
+            it = other.emplace(std::string(control), T{}).first;
+        return it->second;
+    }
+    if (places.empty())
+        places.resize(controls().size);
+    Slot& slot = places[i];
+    if (!slot.set) {
+        slot.set = true;
+        slot.value = T{};
+    }
+    return slot.value;
+}
+
+template <class T>
+void CompanyCarModel::Shown<T>::clear() {
+    for (Slot& slot : places)
+        slot.set = false;
+    other.clear();
+}
+
+void CompanyCarModel::enable(std::string_view control, bool on) { enabledOverride_[control] = on; }
+
 // ---- what the controls show ----
 
-void CompanyCarModel::show(const std::string& control, double value) {
+void CompanyCarModel::show(std::string_view control, double value) {
     numbers_[control] = value;
     if (control == "numActual3802") {
         rw().Actual3802 = value;
@@ -247,23 +347,25 @@ void CompanyCarModel::show(const std::string& control, double value) {
     // Record 0 stays blank: nothing can be typed while the register is empty.
     if (rw().CurrentCar == 0)
         return;
-    for (const auto& l : kNumberLinks)
-        if (control == l.control)
-            current().*l.member = value;
+    if (const std::size_t i = placeOf(control); i != kNoPlace) {
+        if (auto member = controls().numberLink[i])
+            current().*member = value;
+    }
 }
 
-void CompanyCarModel::showText(const std::string& control, const std::string& text) {
-    const bool changed = texts_[control] != text;
-    texts_[control] = text;
+void CompanyCarModel::showText(std::string_view control, const std::string& text) {
+    std::string& shown = texts_[control];
+    const bool changed = shown != text;
+    shown = text;
     if (rw().CurrentCar != 0)
-        for (const auto& l : kTextLinks)
-            if (control == l.control)
-                current().*l.member = text;
+        if (const std::size_t i = placeOf(control); i != kNoPlace)
+            if (auto member = controls().textLink[i])
+                current().*member = text;
     if (control == "txtCCRegNumber" && changed)
         regNumberRule();
 }
 
-void CompanyCarModel::showChecked(const std::string& control, bool on) {
+void CompanyCarModel::showChecked(std::string_view control, bool on) {
     checks_[control] = on;
     if (control == "chkAutoCalc3802") {
         rw().AutoSplit3802 = on ? 1 : 0;
@@ -271,9 +373,9 @@ void CompanyCarModel::showChecked(const std::string& control, bool on) {
         return;
     }
     if (rw().CurrentCar != 0)
-        for (const auto& l : kFlagLinks)
-            if (control == l.control)
-                current().*l.member = on ? 1 : 0;
+        if (const std::size_t i = placeOf(control); i != kNoPlace)
+            if (auto member = controls().flagLink[i])
+                current().*member = on ? 1 : 0;
     if (control == "chkSARSTable")
         show(on ? "numActualExpEmployee" : "numFuelComponent", 0);
 }
@@ -826,25 +928,25 @@ Message CompanyCarModel::daysOutOfRange() {
 // ---- state for the window ----
 
 double CompanyCarModel::number(const std::string& control) const {
-    auto it = numbers_.find(control);
-    return it == numbers_.end() ? 0 : it->second;
+    const double* v = numbers_.find(control);
+    return v ? *v : 0;
 }
 
 double CompanyCarModel::date(const std::string& control) const { return number(control); }
 
 std::string CompanyCarModel::text(const std::string& control) const {
-    auto it = texts_.find(control);
-    return it == texts_.end() ? std::string() : it->second;
+    const std::string* v = texts_.find(control);
+    return v ? *v : std::string();
 }
 
 bool CompanyCarModel::checked(const std::string& control) const {
-    auto it = checks_.find(control);
-    return it != checks_.end() && it->second;
+    const bool* v = checks_.find(control);
+    return v && *v;
 }
 
 bool CompanyCarModel::enabled(const std::string& control) const {
-    auto it = enabledOverride_.find(control);
-    return it == enabledOverride_.end() ? allEnabled_ : it->second;
+    const bool* v = enabledOverride_.find(control);
+    return v ? *v : allEnabled_;
 }
 
 std::string CompanyCarModel::caption() const {

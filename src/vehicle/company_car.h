@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/field_spec.h"
@@ -126,9 +127,9 @@ private:
     CompanyCarRecord& current() { return rw().cars[static_cast<std::size_t>(rw().CurrentCar)]; }
 
     // The program puts a value into a control; entry fields hand it to the car on screen.
-    void show(const std::string& control, double value);
-    void showText(const std::string& control, const std::string& text);
-    void showChecked(const std::string& control, bool on);
+    void show(std::string_view control, double value);
+    void showText(std::string_view control, const std::string& text);
+    void showChecked(std::string_view control, bool on);
     void showRecord(std::size_t index);
     void showTotals();
     void showBlankResults();
@@ -136,7 +137,7 @@ private:
 
     void move(int step); // cmdBack (-1) and cmdForward (+1)
     void setAll(bool on);
-    void enable(const std::string& control, bool on = true) { enabledOverride_[control] = on; }
+    void enable(std::string_view control, bool on = true);
 
     // The figures of one car after its days and distance (through the period amounts when
     // `periods`); daysOfAllCars divides the code 3802 total among the cars.
@@ -144,11 +145,27 @@ private:
 
     SharedState& s_;
     YearPtr year_;
-    std::map<std::string, double> numbers_;
-    std::map<std::string, std::string> texts_;
-    std::map<std::string, bool> checks_;
+    // What each control shows (or whether it is enabled), by control name. The window's own
+    // controls (allControls()) have fixed places, so that showing a value, which a calculation
+    // does some eighty times, neither allocates nor walks a tree; any other name a caller uses
+    // is kept beside them.
+    template <class T>
+    struct Shown {
+        struct Slot {
+            T value{};
+            bool set = false;
+        };
+        std::vector<Slot> places;
+        std::map<std::string, T, std::less<>> other;
+        const T* find(std::string_view control) const;
+        T& operator[](std::string_view control);
+        void clear();
+    };
+    Shown<double> numbers_;
+    Shown<std::string> texts_;
+    Shown<bool> checks_;
     bool allEnabled_ = false;
-    std::map<std::string, bool> enabledOverride_;
+    Shown<bool> enabledOverride_;
     bool autoSplitVisible_ = false;
     bool printPanel_ = false;
     bool stale_ = false;
