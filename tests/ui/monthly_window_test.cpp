@@ -392,7 +392,7 @@ void MonthlyWindowTest::viewReportPrintsInTheChosenLanguage_data() {
                              << QStringList{"Monthly Check", "For : Thandi Mokoena", "Remuneration/salary",
                                             "Start date",    "16/03/2024",           "Tax liability",
                                             "8 557.12",      "Total tax deduction",  "7 390.64",
-                                            "Grossup 2025   2024/2025"}
+                                            "Grossup 2025 2024/2025"}
                              << "printout-monthly-en.pdf";
     QTest::newRow("Afrikaans") << true
                                << QStringList{"Maandelikse Inkomste",
