@@ -2,7 +2,8 @@
 """Fails when a figure of a delivered tax year is typed in src/.
 
 The figures belong in data/taxyears/*.json only. Checked: the rate table's bounds and bases,
-the rebates, the medical credits and the retirement-fund cap, and the vehicle cost scale. Each
+the rebates, the medical credits, the retirement-fund cap, the payroll levies (the UIF ceiling;
+the one-per-cent rates are too short to tell from any other 1) and the vehicle cost scale. Each
 hit is named by file and line. Comments count too: a comment that quotes a year's figure goes
 stale with the next year's file.
 """
@@ -42,6 +43,8 @@ for path in sorted((root / "data" / "taxyears").glob("*.json")):
         if isinstance(credits.get(key), int):
             add(2 * credits[key], f"{name} twice medicalCredits.{key}")
     add((year.get("retirementFunds") or {}).get("annualCap"), f"{name} retirementFunds.annualCap")
+    for key, value in (year.get("payrollLevies") or {}).items():
+        add(value, f"{name} payrollLevies.{key}")
     scale = year.get("vehicleCostScale")
     if isinstance(scale, list):
         for i, row in enumerate(scale):

@@ -1,6 +1,7 @@
 #include "core/tax_years.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 
@@ -18,18 +19,24 @@ struct Process {
     YearPtr selected;
 };
 
+YearPtr emptyYear() {
+    static const YearPtr empty = std::make_shared<const YearFigures>();
+    return empty;
+}
+
+// The record processYearFigures hands out, once the years are loaded. Every rule call that names
+// no year goes through it, so it is one load rather than a guard, a call_once and a branch each
+// time. It points into Process (or the empty year), which live until the process ends.
+std::atomic<const YearFigures*> selectedFigures{nullptr};
+
 Process& process() {
     static Process p;
     std::call_once(p.once, [] {
         p.years = TaxYears::load(taxYearFolders());
         p.selected = p.years.find(kDefaultTaxYear);
+        selectedFigures.store(p.selected ? p.selected.get() : emptyYear().get(), std::memory_order_release);
     });
     return p;
-}
-
-YearPtr emptyYear() {
-    static const YearPtr empty = std::make_shared<const YearFigures>();
-    return empty;
 }
 
 } // namespace
@@ -100,8 +107,10 @@ YearPtr processYear() {
 
 // Called on every rule call that names no year: no shared_ptr copy (its count is atomic).
 const YearFigures& processYearFigures() {
-    const Process& p = process();
-    return p.selected ? *p.selected : *emptyYear();
+    if (const YearFigures* y = selectedFigures.load(std::memory_order_acquire))
+        return *y;
+    process();
+    return *selectedFigures.load(std::memory_order_acquire);
 }
 
 bool selectProcessYear(int year) {
@@ -110,6 +119,7 @@ bool selectProcessYear(int year) {
     if (!y)
         return false;
     p.selected = y;
+    selectedFigures.store(y.get(), std::memory_order_release);
     return true;
 }
 

@@ -251,6 +251,7 @@ PrintJob AnnualModel::AnnualTaxPrint(int language) const {
         {"TOTAL", label("Total tax deduction", "Totaal")},
         {"TotalNum", net},
         {"EOE", label("(E.& O.E.)", "(B.& F.W.)")},
+        {"TaxYear", sql::Value{year().span()}},
     };
     row.insert(row.end(), tail.begin(), tail.end());
     return PrintJob{kTable, {row}, kTemplate, kPreviewTitle};

@@ -335,6 +335,7 @@ PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
     // Worked out again from the printed figures; a total that is not above 0 prints as the integer 0.
     const double total = r_.TL - (r_.MTC + r_.AMTC);
     row.push_back({"TotalNum", total > 0 ? real(total) : integer(0)});
+    row.push_back({"TaxYear", text(year().span())});
     return PrintJob{form.table, {row}, form.templateName, form.previewTitle};
 }
 

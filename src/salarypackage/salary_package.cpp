@@ -585,6 +585,7 @@ PrintJob SalaryPackageModel::SalPackPrint() const {
         {"PlusCompCar1", text(onceOff ? "(plus a 'once-off' cost of R " + plainDigits(r_.numOnceOff) : "")});
     row.push_back({"PlusCompCar2",
                    text(onceOff ? "for the company car and this does not include fuel, maintenance etc)." : "")});
+    row.push_back({"TaxYear", text(year().span())});
     PrintJob job{"SalPackage", {row}, form_.templateName, form_.previewTitle};
     job.chart = salaryPackageChart(*this);
     return job;

@@ -52,6 +52,7 @@ std::vector<ReportColumn> payeColumns(const std::vector<ReportColumn>& travel,
         {"MedAidBens", T},
         {"TOTAL", T},
         {"TotalNum", R},
+        {"TaxYear", T}, // "2024/2025": the year the printout was worked in, for its footer
     };
     c.insert(c.end(), rest.begin(), rest.end());
     return c;
@@ -111,7 +112,7 @@ std::vector<ReportColumn> annualColumns() {
         c.push_back({m[1], I});
     }
     const std::vector<ReportColumn> rest = {
-        {"MedAidBens", T}, {"MedAidBensnum", I}, {"TOTAL", T}, {"TotalNum", R}, {"EOE", T},
+        {"MedAidBens", T}, {"MedAidBensnum", I}, {"TOTAL", T}, {"TotalNum", R}, {"EOE", T}, {"TaxYear", T},
     };
     c.insert(c.end(), rest.begin(), rest.end());
     return c;
@@ -146,6 +147,7 @@ std::vector<ReportColumn> salPackageColumns() {
         {"TotCostComp", R},
         {"PlusCompCar1", T},
         {"PlusCompCar2", T},
+        {"TaxYear", T},
     };
     c.insert(c.end(), rest.begin(), rest.end());
     return c;

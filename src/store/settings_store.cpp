@@ -15,6 +15,7 @@
 
 #include "core/echo_text.h"
 #include "core/field_limits.h"
+#include "core/tax_years.h"
 #include "store/sqlite_db.h"
 
 namespace gx {
@@ -97,6 +98,10 @@ bool schemaComplete(sql::Db& db) {
 
 // Creates whatever is missing: the table, any column, the first row. Returns what was repaired.
 std::optional<sql::Error> ensureSchema(sql::Db& db, bool& repaired) {
+    // Zeros in place of the levies would stay in the store after the year file is mended.
+    if (!deliveredLevies().known)
+        return sql::Error{0, "the delivered settings come from the " + std::to_string(kDefaultTaxYear) +
+                                 " tax-year file, which could not be read"};
     const Settings delivered;
     sql::Transaction tx(db);
     if (tx.beginError())
@@ -151,7 +156,7 @@ std::optional<sql::Error> ensureSchema(sql::Db& db, bool& repaired) {
     return tx.commit();
 }
 
-// A stored value as a number: a text must be a number in full ('17712abc' is not 17712).
+// A stored value as a number: a text must be a number in full ('1250abc' is not 1250).
 std::optional<double> storedNumber(const sql::Value& v) {
     if (auto* i = std::get_if<std::int64_t>(&v))
         return static_cast<double>(*i);
@@ -290,6 +295,21 @@ Replacement replaceDamaged(const std::string& path) {
 }
 
 }  // namespace
+
+const DeliveredLevies& deliveredLevies() {
+    static const DeliveredLevies levies = [] {
+        DeliveredLevies d;
+        if (const YearPtr y = taxYears().find(kDefaultTaxYear)) {
+            d.known = true;
+            d.employeeUIF = y->uifEmployeePercent;
+            d.employerUIF = y->uifEmployerPercent;
+            d.uifLimit = y->uifMonthlyCeiling;
+            d.skillLevy = y->sdlPercent;
+        }
+        return d;
+    }();
+    return levies;
+}
 
 const char* setupColumnName(SetupColumn c) {
     switch (c) {

@@ -10,12 +10,25 @@
 
 namespace gx {
 
+// The levy figures the delivered settings start from: the default tax year's payrollLevies
+// (data/taxyears), read on first use. `known` is false when that year's file could not be read;
+// the figures are then 0 and no store is seeded with them.
+struct DeliveredLevies {
+    bool known = false;
+    double employeeUIF = 0; // per cent
+    double employerUIF = 0; // per cent
+    double uifLimit = 0;    // rand a month
+    double skillLevy = 0;   // per cent
+};
+const DeliveredLevies& deliveredLevies();
+
 struct Settings {
-    // The values delivered with the program.
-    double EmployeeUIF = 1;
-    double EmployerUIF = 1;
-    double UIFLimit = 17712;
-    double SkillLevy = 1;
+    // The values delivered with the program: the levies from the default year, the rest the
+    // program's own.
+    double EmployeeUIF = deliveredLevies().employeeUIF;
+    double EmployerUIF = deliveredLevies().employerUIF;
+    double UIFLimit = deliveredLevies().uifLimit;
+    double SkillLevy = deliveredLevies().skillLevy;
     double TAIncRate8020 = 0.8;
     double PensionCont = 0;
     double EmployerPenCont = 0;

@@ -12,17 +12,17 @@ void TaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year) {
         work.TotalTax = 0;
         return;
     }
-    const TaxBand* band = &bands.back();
-    if (!(x > bands.front().upper)) {
-        band = &bands.front(); // also 0 and negative incomes
-    } else {
-        for (const auto& b : bands) {
-            if (x > b.lower && x <= b.upper) {
-                band = &b;
-                break;
-            }
-        }
-    }
+    // The band is the one after every band whose upper bound the income passes: counted without
+    // a branch per band, as incomes come in any order (0, negative and NaN incomes count none and
+    // get the first band). The year file's check makes the bands ascend and touch; were there a
+    // gap below the band found, the income would lie in no band and gets the last, as a search
+    // band by band would give it.
+    std::size_t passed = 0;
+    for (std::size_t i = 0; i + 1 < bands.size(); ++i)
+        passed += x > bands[i].upper;
+    const TaxBand* band = &bands[passed];
+    if (passed > 0 && !(x > band->lower))
+        band = &bands.back();
     work.BandRate = band->rate;
     work.BandLower = band->lower;
     work.BandUpper = band->upper;

@@ -73,6 +73,8 @@ struct YearFigures {
 
     // "2025 (01/03/2024 - 28/02/2025)"
     std::string label() const;
+    // "2024/2025", as the payroll printouts name the year; empty for a year that was not read.
+    std::string span() const;
     // The names of the sections the file marks as not published, in file order.
     std::vector<std::string> missingSections() const;
 };

@@ -374,6 +374,14 @@ std::string YearFigures::label() const {
     return std::to_string(year) + " (" + firstDayText + " - " + lastDayText + ")";
 }
 
+std::string YearFigures::span() const {
+    // The calendar years of the first and the last day (dd/mm/yyyy).
+    auto calendarYear = [](const std::string& date) { return date.size() >= 4 ? date.substr(date.size() - 4) : date; };
+    if (firstDayText.empty() || lastDayText.empty())
+        return {};
+    return calendarYear(firstDayText) + "/" + calendarYear(lastDayText);
+}
+
 std::vector<std::string> YearFigures::missingSections() const {
     std::vector<std::string> m;
     if (!carBenefit)

@@ -5,6 +5,7 @@
 #include "taxengine/day_number.h"
 #include "taxengine/rounding.h"
 #include "taxengine/tax_year.h"
+#include "vehicle/car_allowance_rules.h"
 #include "vehicle/cost_scale.h"
 #include "vehicle/date_message.h"
 
@@ -37,15 +38,15 @@ KmSplit kilometreSplit(double close, double open, double days, double businessIn
     s.total = t;
     double business = 0, priv = 0;
     // 1
-    if (t > 32000) {
-        business = days * 14000 / yearDays;
+    if (t > caralloc::kDeemedCeilingKm) {
+        business = days * caralloc::kDeemedBusinessKm / yearDays;
         priv = trunc2(t - business);
         if (businessIn > 0) {
             business = businessIn;
             priv = t - businessIn;
         }
     } else {
-        priv = trunc2(days * 18000 / yearDays);
+        priv = trunc2(days * caralloc::kDeemedPrivateKm / yearDays);
         if (priv > t) {
             business = 0;
             priv = t;
@@ -54,7 +55,7 @@ KmSplit kilometreSplit(double close, double open, double days, double businessIn
         }
     }
     // 2
-    if (t < 18000) {
+    if (t < caralloc::kDeemedPrivateKm) {
         business = 0;
         priv = t;
         if (businessIn > 0) {
@@ -68,9 +69,9 @@ KmSplit kilometreSplit(double close, double open, double days, double businessIn
         priv = t - businessIn;
     }
     // 4
-    if (days < yearDays && t < 32001) {
-        const double o = days * 32000 / yearDays;
-        const double r = days * 18000 / yearDays;
+    if (days < yearDays && t < caralloc::kDeemedCeilingKm + 1) {
+        const double o = days * caralloc::kDeemedCeilingKm / yearDays;
+        const double r = days * caralloc::kDeemedPrivateKm / yearDays;
         if (t > o) {
             business = trunc2(o - r);
             priv = t - business;
@@ -309,12 +310,12 @@ void CarAllowanceModel::actualCost() {
         if (deduction > cap)
             deduction = cap;
     } else {
-        double u = x.V * 0.025 * 12 * x.D / yearDays;
+        double u = x.V * caralloc::kPrivateUseMonthlyFactor * 12 * x.D / yearDays;
         if (x.V > 0) {
             if (x.includeFuel == 1)
-                u = u - (0.0022 * x.V * x.D / yearDays) * 12;
+                u = u - (caralloc::kFuelMonthlyFactor * x.V * x.D / yearDays) * 12;
             if (x.includeMaint == 1)
-                u = u - (0.0018 * x.V * x.D / yearDays) * 12;
+                u = u - (caralloc::kMaintenanceMonthlyFactor * x.V * x.D / yearDays) * 12;
         }
         privateUse = u > costs ? 0 : u;
         deduction = costs - u;

@@ -233,6 +233,7 @@ TEST_F(AnnualTest, PrintoutRowInEnglish) {
         "TOTAL",
         "TotalNum",
         "EOE",
+        "TaxYear",
     };
     std::vector<std::string> got;
     for (const auto& [col, value] : job.rows[0])
@@ -289,7 +290,7 @@ TEST_F(AnnualTest, AfrikaansPrintoutDiffersOnlyInTheLabels) {
     ASSERT_EQ(en.size(), af.size());
     const std::set<std::string> sameInBoth = {
         "Bonus",        "SDL",          "AnnCalcBens4",  "AnnCalcBens6", "AnnCalcBens7",
-        "AnnCalcBens8", "AnnCalcBens9", "AnnCalcBens11", "AnnCalcBens1", "AnnCalcBens2"};
+        "AnnCalcBens8", "AnnCalcBens9", "AnnCalcBens11", "AnnCalcBens1", "AnnCalcBens2", "TaxYear"};
     for (std::size_t i = 0; i < en.size(); ++i) {
         SCOPED_TRACE(en[i].first);
         ASSERT_EQ(en[i].first, af[i].first);

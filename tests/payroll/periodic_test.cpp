@@ -77,7 +77,8 @@ std::vector<std::string> expectedColumns(const std::vector<std::string>& travel,
                           "AnnCalcBens3num",
                           "MedAidBens",
                           "TOTAL",
-                          "TotalNum"})
+                          "TotalNum",
+                          "TaxYear"})
         c.push_back(s);
     return c;
 }
@@ -331,7 +332,7 @@ TEST_F(PeriodicTest, AfrikaansAndEnglishDifferOnlyInTheLabels) {
             SCOPED_TRACE(col);
             const bool value = col.find("Num") != std::string::npos || col.find("num") != std::string::npos ||
                                col == "TravOne" || col == "TravTwo";
-            const bool sameText = col == "Bonus" || col == "SDL";
+            const bool sameText = col == "Bonus" || col == "SDL" || col == "TaxYear";
             if (col == "EDateNum" && m != &monthly) {
                 // The day count is text in English and a number in Afrikaans.
                 EXPECT_TRUE(std::holds_alternative<std::string>(en[i].second));

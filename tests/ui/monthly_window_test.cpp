@@ -391,7 +391,8 @@ void MonthlyWindowTest::viewReportPrintsInTheChosenLanguage_data() {
     QTest::newRow("English") << false
                              << QStringList{"Monthly Check", "For : Thandi Mokoena", "Remuneration/salary",
                                             "Start date",    "16/03/2024",           "Tax liability",
-                                            "8 557.12",      "Total tax deduction",  "7 390.64"}
+                                            "8 557.12",      "Total tax deduction",  "7 390.64",
+                                            "Grossup 2025 2024/2025"}
                              << "printout-monthly-en.pdf";
     QTest::newRow("Afrikaans") << true
                                << QStringList{"Maandelikse Inkomste",
@@ -402,7 +403,8 @@ void MonthlyWindowTest::viewReportPrintsInTheChosenLanguage_data() {
                                               "Belasting verpligting",
                                               "8 557.12",
                                               "Totaal belasting",
-                                              "7 390.64"}
+                                              "7 390.64",
+                                              "2024/2025"}
                                << "printout-monthly-af.pdf";
 }
 

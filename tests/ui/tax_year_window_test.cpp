@@ -108,8 +108,14 @@ void TaxYearWindowTest::monthlyWindowIn2027() {
     const QString pdf = QDir(stores.folder()).filePath("printout-monthly-2027.pdf");
     QVERIFY(!preview->exportPdf(pdf));
     const QString text = pdfText(pdf);
-    for (const QString& s : {QString("Monthly Check - 2027 tax year"), QString("01/03/2026"), QString("4 681.00")})
+    // The footer names the printout's own year.
+    for (const QString& s : {QString("Monthly Check - 2027 tax year"), QString("01/03/2026"), QString("4 681.00"),
+                             QString("2026/2027")})
         QVERIFY2(text.contains(s), qPrintable(s + " not in:\n" + text));
+    QVERIFY2(!text.contains("2024/2025"), qPrintable(text));
+    const auto taxYear = reportValue(stores.shared.ReportStorePath, "IRP5Mon", "TaxYear");
+    QVERIFY(taxYear);
+    QCOMPARE(std::get<std::string>(*taxYear), std::string("2026/2027"));
     const QByteArray shots = qgetenv("GROSSUP_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
         QFile::copy(pdf, QDir(QString::fromLocal8Bit(shots)).filePath("printout-monthly-2027.pdf"));
