@@ -15,14 +15,21 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/echo_text.h"
+#include "cli/batch_cells.h"
 #include "cli/cli.h"
 #include "cli/csv.h"
 
@@ -108,7 +115,7 @@ void appendJsonCell(std::string& out, const io::json& v) {
     if (v.is_null())
         return;
     if (v.is_number())
-        io::appendNumber(out, v.get<double>());
+        cli::appendNumber(out, v.get<double>());
     else if (v.is_boolean())
         out += v.get<bool>() ? "true" : "false";
     else if (v.is_string())
@@ -116,6 +123,311 @@ void appendJsonCell(std::string& out, const io::json& v) {
     else
         appendCell(out, v.dump(-1, ' ', false, io::json::error_handler_t::replace));
 }
+
+// The calculation of rows on one thread: the column readers, the buffers every row reuses and
+// a shared state of its own, set back to the fresh one before every row (each row is a window
+// freshly opened, whatever the rows before it did).
+class RowWorker {
+public:
+    RowWorker(const io::Calculator& calc, const std::vector<std::string>& header, const std::vector<int>& specOf)
+        : calc_(calc), header_(header), specOf_(specOf), row_(calc.inputs.size()), out_(calc.outputs.size()) {
+        readers_.reserve(specOf_.size());
+        for (int s : specOf_)
+            readers_.emplace_back(calc_.inputs[static_cast<std::size_t>(s)]);
+    }
+    RowWorker(const RowWorker&) = delete;
+    RowWorker& operator=(const RowWorker&) = delete;
+
+    // Before the first row calculated (the check reads cells only).
+    void start(const SharedState& fresh, const Settings& settings) {
+        fresh_ = fresh;
+        shared_ = fresh;
+        ctx_.emplace(io::CalcContext{shared_, settings});
+    }
+
+    // One record: its cells read by their columns' rules and, when `compute`, calculated and
+    // appended to `b`. `raw`: the record as the input holds it when no cell was quoted (its
+    // cells joined by commas), else null.
+    std::optional<UsageError> row(const std::vector<std::string_view>& cells, const std::string_view* raw,
+                                  bool compute, std::string& b) {
+        return calc_.calculateRow ? rowFast(cells, raw, compute, b) : rowJson(cells, raw, compute, b);
+    }
+
+private:
+    std::optional<UsageError> rowFast(const std::vector<std::string_view>& cells, const std::string_view* raw,
+                                      bool compute, std::string& b) {
+        row_.clear();
+        for (std::size_t j = 0; j < cells.size(); ++j)
+            if (auto e = readers_[j].read(cells[j], row_.slot(static_cast<std::size_t>(specOf_[j]))))
+                return e;
+        if (!compute)
+            return std::nullopt;
+        out_.clear();
+        shared_ = fresh_;
+        io::RowOutcome r = calc_.calculateRow(row_, *ctx_, out_);
+        if (r.usage)
+            return r.usage;
+        writeInputs(b, cells, raw);
+        for (std::size_t k = 0; k < out_.size(); ++k) {
+            const auto& v = out_.at(k);
+            if (!r.refusal) {
+                if (v.kind == io::RowOut::Kind::Number)
+                    cli::appendNumber(b, v.number);
+                else if (v.kind == io::RowOut::Kind::Boolean)
+                    b += v.number != 0 ? "true" : "false";
+                else if (v.kind == io::RowOut::Kind::Text)
+                    appendCell(b, v.text);
+            }
+            b += ',';
+        }
+        writeRefusal(b, r.refusal);
+        return std::nullopt;
+    }
+
+    std::optional<UsageError> rowJson(const std::vector<std::string_view>& cells, const std::string_view* raw,
+                                      bool compute, std::string& b) {
+        io::json input = io::json::object();
+        for (std::size_t j = 0; j < cells.size(); ++j) {
+            if (cells[j].empty())
+                continue;
+            io::json value;
+            if (specOf_[j] >= 0) {
+                // A list's key is declared once (cars.N.price); the cell's error names its column.
+                const FieldSpec& spec = calc_.inputs[static_cast<std::size_t>(specOf_[j])];
+                io::Slot slot;
+                if (auto e = readers_[j].read(cells[j], slot)) {
+                    e->key = header_[j];
+                    return e;
+                }
+                const bool numeric = spec.kind == FieldKind::Integer || spec.kind == FieldKind::Decimal ||
+                                     (spec.kind == FieldKind::Choice && isNumber(cells[j]));
+                if (spec.kind == FieldKind::Boolean)
+                    value = slot.number != 0;
+                else if (numeric)
+                    value = slot.number;
+                else
+                    value = std::string(cells[j]);
+            }
+            // A column name is a place in the input; one that cannot be (a list position
+            // written "01", a place under a value already set) is bad input, not a crash.
+            if (beyondAnyList(header_[j]))
+                return UsageError{header_[j], std::string(cells[j]),
+                                  "a list position from 0 to " + std::to_string(kMaxListPosition)};
+            try {
+                input[io::json::json_pointer(pointerOf(header_[j]))] = std::move(value);
+            } catch (const io::json::exception&) {
+                return UsageError{header_[j], std::string(cells[j]),
+                                  "a column named after an input key, dotted for a nested one"};
+            }
+        }
+        if (auto e = calc_.validate(input))
+            return e;
+        if (!compute)
+            return std::nullopt;
+        shared_ = fresh_;
+        io::CalcOutcome outcome = calc_.calculate(input, *ctx_);
+        if (auto* e = std::get_if<UsageError>(&outcome))
+            return *e;
+        const auto& result = std::get<io::CalcResult>(outcome);
+        writeInputs(b, cells, raw);
+        for (const auto& o : calc_.outputs) {
+            if (!result.refusal)
+                if (const io::json* v = io::find(result.output, o))
+                    appendJsonCell(b, *v);
+            b += ',';
+        }
+        writeRefusal(b, result.refusal);
+        return std::nullopt;
+    }
+
+    static bool isNumber(std::string_view t) {
+        return !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' || t[0] == '.');
+    }
+
+    // The input cells as they came: a record without quoted cells is copied whole.
+    static void writeInputs(std::string& b, const std::vector<std::string_view>& cells, const std::string_view* raw) {
+        if (raw) {
+            b.append(*raw);
+            b += ',';
+            return;
+        }
+        for (auto cell : cells) {
+            appendCell(b, cell);
+            b += ',';
+        }
+    }
+
+    static void writeRefusal(std::string& b, const std::optional<Message>& refusal) {
+        if (refusal) {
+            const Message m = io::explained(*refusal);
+            appendCell(b, m.title);
+            b += ',';
+            appendCell(b, m.text);
+        } else {
+            b += ',';
+        }
+        b += '\n';
+    }
+
+    const io::Calculator& calc_;
+    const std::vector<std::string>& header_;
+    const std::vector<int>& specOf_;
+    std::vector<CellReader> readers_;
+    io::Row row_;
+    io::RowOut out_;
+    SharedState shared_;
+    SharedState fresh_;
+    std::optional<io::CalcContext> ctx_;
+};
+
+// Records a block at a time for the worker threads of --jobs: this thread reads (the CSV reader
+// is one stream) and copies the records of a block into one buffer; a worker reads their cells,
+// calculates and writes the block's output; this thread then writes the blocks in the input's
+// order. A fixed number of blocks circulate, so memory stays the same on any length of input,
+// and threads meet once a block, never a row.
+class Pipeline {
+public:
+    struct Block {
+        struct Record {
+            std::uint32_t firstCell;
+            long line;
+            bool plain;
+        };
+        bool compute = false;
+        std::string text;                                           // the records' cells
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> cells; // [begin, end) in text
+        std::vector<Record> records;
+        std::string out;
+        std::optional<std::pair<long, UsageError>> error; // the first bad row (its rows before are in out)
+        std::optional<UsageError> bad;                    // a malformed record after the rows
+        bool done = false;
+    };
+    static constexpr std::size_t kRows = 2048;        // records a block, at most
+    static constexpr std::size_t kBytes = 256u << 10; // and about this much text
+
+    // workers: one per thread; false when no thread could be started.
+    bool start(std::vector<std::unique_ptr<RowWorker>>& workers) {
+        blocks_.resize(2 * workers.size() + 2);
+        for (auto& b : blocks_) {
+            b = std::make_unique<Block>();
+            free_.push_back(b.get());
+        }
+        try {
+            for (auto& w : workers)
+                threads_.emplace_back([this, worker = w.get()] { work(*worker); });
+        } catch (const std::system_error&) {
+            stop();
+            return false;
+        }
+        return true;
+    }
+    ~Pipeline() { stop(); }
+
+    // A block to fill, once one is free (the oldest in flight is handed to `consume` first).
+    // nullptr when `consume` said to stop.
+    template <class Consume> Block* nextFree(Consume&& consume) {
+        for (;;) {
+            if (!free_.empty()) {
+                Block* b = free_.back();
+                free_.pop_back();
+                b->text.clear();
+                b->cells.clear();
+                b->records.clear();
+                b->out.clear();
+                b->error.reset();
+                b->bad.reset();
+                b->done = false;
+                return b;
+            }
+            if (!consumeOldest(consume))
+                return nullptr;
+        }
+    }
+
+    void submit(Block* b) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            todo_.push_back(b);
+        }
+        inFlight_.push_back(b);
+        workCv_.notify_one();
+    }
+
+    // Hands every block in flight to `consume` in order; false when it said to stop.
+    template <class Consume> bool drain(Consume&& consume) {
+        while (!inFlight_.empty())
+            if (!consumeOldest(consume))
+                return false;
+        return true;
+    }
+
+private:
+    template <class Consume> bool consumeOldest(Consume&& consume) {
+        Block* b = inFlight_.front();
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            doneCv_.wait(lock, [b] { return b->done; });
+        }
+        inFlight_.pop_front();
+        free_.push_back(b);
+        return consume(*b);
+    }
+
+    void work(RowWorker& worker) {
+        std::vector<std::string_view> cells;
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            workCv_.wait(lock, [this] { return stopping_ || !todo_.empty(); });
+            if (stopping_)
+                return;
+            Block* b = todo_.front();
+            todo_.pop_front();
+            lock.unlock();
+            run(worker, *b, cells);
+            lock.lock();
+            b->done = true;
+            doneCv_.notify_one();
+        }
+    }
+
+    static void run(RowWorker& worker, Block& b, std::vector<std::string_view>& cells) {
+        const char* text = b.text.data();
+        for (std::size_t r = 0; r < b.records.size(); ++r) {
+            const auto& rec = b.records[r];
+            const std::size_t last = r + 1 < b.records.size() ? b.records[r + 1].firstCell : b.cells.size();
+            cells.clear();
+            for (std::size_t c = rec.firstCell; c < last; ++c)
+                cells.emplace_back(text + b.cells[c].first, b.cells[c].second - b.cells[c].first);
+            const std::string_view raw(text + b.cells[rec.firstCell].first,
+                                       b.cells[last - 1].second - b.cells[rec.firstCell].first);
+            if (auto e = worker.row(cells, rec.plain ? &raw : nullptr, b.compute, b.out)) {
+                b.error.emplace(rec.line, std::move(*e));
+                return;
+            }
+        }
+    }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stopping_ = true;
+        }
+        workCv_.notify_all();
+        for (auto& t : threads_)
+            t.join();
+        threads_.clear();
+    }
+
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<Block*> free_;
+    std::deque<Block*> inFlight_; // submitted, in input order (this thread's own)
+    std::mutex m_;
+    std::condition_variable workCv_;
+    std::condition_variable doneCv_;
+    std::deque<Block*> todo_; // submitted, not yet taken by a worker
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
 
 class Batch {
 public:
@@ -126,7 +438,13 @@ public:
         const bool seekable = isRegularFile();
         if (auto code = readHeader())
             return *code;
-        startWorkers();
+        for (int k = 0; k < std::max(jobs_, 1); ++k)
+            workers_.push_back(std::make_unique<RowWorker>(calc_, header_, specOf_));
+        if (jobs_ > 1) {
+            pipeline_ = std::make_unique<Pipeline>();
+            if (!pipeline_->start(workers_))
+                pipeline_.reset(); // no threads to be had: this one does it all
+        }
         if (seekable) {
             if (auto code = pass(false))
                 return *code;
@@ -142,14 +460,9 @@ public:
             std::fprintf(stderr, "%s: %s\n", failure.title.c_str(), failure.text.c_str());
             return kExitRefused;
         }
-        shared_ = freshSharedState();
-        fresh_ = shared_;
-        ctx_.emplace(io::CalcContext{shared_, *settings});
-        for (auto& w : workers_) {
-            w->shared_ = shared_;
-            w->fresh_ = fresh_;
-            w->ctx_.emplace(io::CalcContext{w->shared_, *settings});
-        }
+        const SharedState fresh = freshSharedState();
+        for (auto& w : workers_)
+            w->start(fresh, *settings);
         writeHeader();
         auto code = pass(true);
         if (code)
@@ -162,9 +475,8 @@ public:
 private:
     bool isRegularFile() const {
         struct stat st {};
-        return ::fstat(fd(), &st) == 0 && S_ISREG(st.st_mode);
+        return ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
     }
-    int fd() const { return fd_; }
 
     std::optional<int> readHeader() {
         if (!reader_.next(cells_)) {
@@ -253,118 +565,25 @@ private:
         b += "errorTitle,errorMessage\n";
     }
 
-    // With --jobs, one more Batch a thread beyond this one, used only for its rows: they hold
-    // the header's reading, their own shared state and output buffer, and keep a usage error
-    // for this thread to report in input order.
-    void startWorkers() {
-        for (int k = 0; k < jobs_; ++k) {
-            auto w = std::make_unique<Batch>(calc_, -1);
-            w->header_ = header_;
-            w->specOf_ = specOf_;
-            w->deferred_ = true;
-            w->row_.resize(calc_.inputs.size());
-            w->rowOut_.resize(calc_.outputs.size());
-            workers_.push_back(std::move(w));
-        }
-    }
-
-    // A usage error found in a row: said at once, or kept by a worker thread.
-    int rowUsage(long line, const UsageError& e) {
-        if (deferred_) {
-            deferredError_.emplace(line, e);
-            return kExitUsage;
-        }
-        return cli::rowUsage(line, e);
-    }
-
-    // pass() on jobs_ threads: a block of records is copied out of the reader, its slices are
-    // checked (and calculated) by the workers, and their outputs are joined in the input's order.
-    std::optional<int> passParallel(bool compute) {
-        constexpr std::size_t kBlock = 8192;
-        std::vector<std::string> text(kBlock);
-        std::vector<std::vector<std::size_t>> ends(kBlock);
-        std::vector<long> lines(kBlock);
-        long rows = 0;
-        for (bool more = true; more;) {
-            std::size_t count = 0;
-            std::optional<UsageError> bad;
-            long badLine = 0;
-            while (count < kBlock) {
-                if (!reader_.next(cells_)) {
-                    more = false;
-                    break;
-                }
-                if (cells_.size() != header_.size()) {
-                    badLine = reader_.line();
-                    bad = malformed(badLine, std::to_string(cells_.size()) + " cells where the header has " +
-                                                 std::to_string(header_.size()));
-                    more = false;
-                    break;
-                }
-                lines[count] = reader_.line();
-                text[count].clear();
-                ends[count].clear();
-                for (auto cell : cells_) {
-                    text[count].append(cell);
-                    ends[count].push_back(text[count].size());
-                }
-                ++count;
-            }
-            inSlices(jobs_, count, [&](int slice, std::size_t first, std::size_t last) {
-                Batch& w = *workers_[static_cast<std::size_t>(slice)];
-                w.out_.buf().clear();
-                w.deferredError_.reset();
-                for (std::size_t i = first; i < last; ++i) {
-                    w.cells_.clear();
-                    std::size_t from = 0;
-                    for (std::size_t end : ends[i]) {
-                        w.cells_.emplace_back(text[i].data() + from, end - from);
-                        from = end;
-                    }
-                    std::optional<int> code = calc_.calculateRow ? w.rowFast(w.row_, w.rowOut_, lines[i], compute)
-                                                                  : w.rowJson(lines[i], compute);
-                    if (code)
-                        return;
-                }
-            });
-            const std::size_t used = std::min<std::size_t>(static_cast<std::size_t>(jobs_), std::max<std::size_t>(count, 1));
-            for (std::size_t k = 0; k < used && count > 0; ++k) {
-                Batch& w = *workers_[k];
-                if (compute)
-                    out_.buf() += w.out_.buf();
-                if (w.deferredError_)
-                    return cli::rowUsage(w.deferredError_->first, w.deferredError_->second);
-            }
-            rows += static_cast<long>(count);
-            if (compute) {
-                rows_ = rows;
-                out_.maybeFlush();
-            }
-            progress_.tick(rows & ~1023L, !compute);
-            if (bad)
-                return usage(*bad);
-        }
-        if (!reader_.error().empty())
-            return usage(malformed(reader_.line(), reader_.error()));
-        return std::nullopt;
+    UsageError wrongCellCount(long line) const {
+        return malformed(line, std::to_string(cells_.size()) + " cells where the header has " +
+                                   std::to_string(header_.size()));
     }
 
     // One pass over the records. `compute` false: check only. Returns an exit code to stop with.
     std::optional<int> pass(bool compute) {
-        if (jobs_ > 1)
+        if (pipeline_)
             return passParallel(compute);
-        io::Row row(calc_.inputs.size());
-        io::RowOut out(calc_.outputs.size());
+        RowWorker& worker = *workers_.front();
+        std::string& b = out_.buf();
         long rows = 0;
         while (reader_.next(cells_)) {
             const long line = reader_.line();
             if (cells_.size() != header_.size())
-                return usage(malformed(line, std::to_string(cells_.size()) + " cells where the header has " +
-                                                 std::to_string(header_.size())));
-            std::optional<int> code =
-                calc_.calculateRow ? rowFast(row, out, line, compute) : rowJson(line, compute);
-            if (code)
-                return code;
+                return usage(wrongCellCount(line));
+            const std::string_view raw = reader_.raw();
+            if (auto e = worker.row(cells_, reader_.plain() ? &raw : nullptr, compute, b))
+                return rowUsage(line, *e);
             ++rows;
             progress_.tick(rows, !compute);
             if (compute) {
@@ -377,115 +596,70 @@ private:
         return std::nullopt;
     }
 
-    std::optional<int> rowFast(io::Row& row, io::RowOut& out, long line, bool compute) {
-        row.clear();
-        for (std::size_t j = 0; j < cells_.size(); ++j) {
-            const auto s = static_cast<std::size_t>(specOf_[j]);
-            if (auto e = io::parseCell(calc_.inputs[s], cells_[j], row.slot(s)))
-                return rowUsage(line, *e);
-        }
-        if (!compute)
-            return std::nullopt;
-        out.clear();
-        shared_ = fresh_;
-        io::RowOutcome r = calc_.calculateRow(row, *ctx_, out);
-        if (r.usage)
-            return rowUsage(line, *r.usage);
-        std::string& b = out_.buf();
-        writeInputs(b);
-        for (std::size_t k = 0; k < out.size(); ++k) {
-            const auto& v = out.at(k);
-            if (!r.refusal) {
-                if (v.kind == io::RowOut::Kind::Number)
-                    io::appendNumber(b, v.number);
-                else if (v.kind == io::RowOut::Kind::Boolean)
-                    b += v.number != 0 ? "true" : "false";
-                else if (v.kind == io::RowOut::Kind::Text)
-                    appendCell(b, v.text);
+    // pass() with the rows calculated by the pipeline's threads; the same output and the same
+    // first error, in the input's order.
+    std::optional<int> passParallel(bool compute) {
+        long rows = 0;
+        std::optional<int> code;
+        auto consume = [&](Pipeline::Block& b) {
+            if (compute) {
+                out_.buf() += b.out;
+                rows_ = rows + static_cast<long>(b.records.size());
+                out_.maybeFlush();
             }
-            b += ',';
-        }
-        writeRefusal(b, r.refusal);
-        return std::nullopt;
-    }
-
-    std::optional<int> rowJson(long line, bool compute) {
-        io::json input = io::json::object();
-        for (std::size_t j = 0; j < cells_.size(); ++j) {
-            if (cells_[j].empty())
-                continue;
-            io::json value;
-            if (specOf_[j] >= 0) {
-                // A list's key is declared once (cars.N.price); the cell's error names its column.
-                const FieldSpec& spec = calc_.inputs[static_cast<std::size_t>(specOf_[j])];
-                io::Slot slot;
-                if (auto e = io::parseCell(spec, cells_[j], slot)) {
-                    e->key = header_[j];
-                    return rowUsage(line, *e);
+            if (b.error) {
+                code = rowUsage(b.error->first, b.error->second);
+                return false;
+            }
+            rows += static_cast<long>(b.records.size());
+            progress_.tick(rows & ~1023L, !compute);
+            if (b.bad) {
+                code = usage(*b.bad);
+                return false;
+            }
+            return true;
+        };
+        for (bool more = true; more;) {
+            Pipeline::Block* b = pipeline_->nextFree(consume);
+            if (!b)
+                return code;
+            b->compute = compute;
+            while (b->records.size() < Pipeline::kRows && b->text.size() < Pipeline::kBytes) {
+                if (!reader_.next(cells_)) {
+                    more = false;
+                    if (!reader_.error().empty())
+                        b->bad = malformed(reader_.line(), reader_.error());
+                    break;
                 }
-                const bool numeric = spec.kind == FieldKind::Integer || spec.kind == FieldKind::Decimal ||
-                                     (spec.kind == FieldKind::Choice && isNumber(cells_[j]));
-                if (spec.kind == FieldKind::Boolean)
-                    value = slot.number != 0;
-                else if (numeric)
-                    value = slot.number;
-                else
-                    value = std::string(cells_[j]);
+                if (cells_.size() != header_.size()) {
+                    b->bad = wrongCellCount(reader_.line());
+                    more = false;
+                    break;
+                }
+                b->records.push_back({static_cast<std::uint32_t>(b->cells.size()), reader_.line(), reader_.plain()});
+                const auto base = static_cast<std::uint32_t>(b->text.size());
+                if (reader_.plain()) {
+                    // The cells lie in the record's own text, commas between.
+                    const std::string_view raw = reader_.raw();
+                    b->text.append(raw);
+                    for (auto cell : cells_) {
+                        const auto at = base + static_cast<std::uint32_t>(cell.data() - raw.data());
+                        b->cells.emplace_back(at, at + static_cast<std::uint32_t>(cell.size()));
+                    }
+                } else {
+                    for (auto cell : cells_) {
+                        const auto at = static_cast<std::uint32_t>(b->text.size());
+                        b->text.append(cell);
+                        b->cells.emplace_back(at, at + static_cast<std::uint32_t>(cell.size()));
+                        b->text += ',';
+                    }
+                }
             }
-            // A column name is a place in the input; one that cannot be (a list position
-            // written "01", a place under a value already set) is bad input, not a crash.
-            if (beyondAnyList(header_[j]))
-                return rowUsage(line, UsageError{header_[j], std::string(cells_[j]),
-                                                 "a list position from 0 to " + std::to_string(kMaxListPosition)});
-            try {
-                input[io::json::json_pointer(pointerOf(header_[j]))] = std::move(value);
-            } catch (const io::json::exception&) {
-                return rowUsage(line, UsageError{header_[j], std::string(cells_[j]),
-                                                 "a column named after an input key, dotted for a nested one"});
-            }
+            pipeline_->submit(b);
         }
-        if (auto e = calc_.validate(input))
-            return rowUsage(line, *e);
-        if (!compute)
-            return std::nullopt;
-        shared_ = fresh_;
-        io::CalcOutcome outcome = calc_.calculate(input, *ctx_);
-        if (auto* e = std::get_if<UsageError>(&outcome))
-            return rowUsage(line, *e);
-        const auto& result = std::get<io::CalcResult>(outcome);
-        std::string& b = out_.buf();
-        writeInputs(b);
-        for (const auto& o : calc_.outputs) {
-            if (!result.refusal)
-                if (const io::json* v = io::find(result.output, o))
-                    appendJsonCell(b, *v);
-            b += ',';
-        }
-        writeRefusal(b, result.refusal);
+        if (!pipeline_->drain(consume))
+            return code;
         return std::nullopt;
-    }
-
-    static bool isNumber(std::string_view t) {
-        return !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' || t[0] == '.');
-    }
-
-    void writeInputs(std::string& b) {
-        for (auto cell : cells_) {
-            appendCell(b, cell);
-            b += ',';
-        }
-    }
-
-    void writeRefusal(std::string& b, const std::optional<Message>& refusal) {
-        if (refusal) {
-            const Message m = io::explained(*refusal);
-            appendCell(b, m.title);
-            b += ',';
-            appendCell(b, m.text);
-        } else {
-            b += ',';
-        }
-        b += '\n';
     }
 
     const io::Calculator& calc_;
@@ -496,16 +670,10 @@ private:
     std::vector<std::string> header_;
     std::vector<int> specOf_;
     std::vector<std::string_view> cells_;
-    SharedState shared_;
-    SharedState fresh_;
-    std::optional<io::CalcContext> ctx_;
     long rows_ = 0;
     int jobs_ = 1;
-    std::vector<std::unique_ptr<Batch>> workers_;
-    bool deferred_ = false;
-    std::optional<std::pair<long, UsageError>> deferredError_;
-    io::Row row_;
-    io::RowOut rowOut_;
+    std::vector<std::unique_ptr<RowWorker>> workers_;
+    std::unique_ptr<Pipeline> pipeline_; // with --jobs
 };
 
 // An unnamed file in the temporary folder holding everything `from` delivers, positioned at its

@@ -9,7 +9,15 @@ namespace gx::cli {
 
 namespace {
 constexpr std::size_t kChunk = 1u << 20;
-}
+
+// The bytes that end an unquoted cell (or make it malformed).
+struct Specials {
+    bool v[256] = {};
+    constexpr Specials() { v[','] = v['\n'] = v['\r'] = v['"'] = true; }
+    constexpr bool operator[](unsigned char c) const { return v[c]; }
+};
+constexpr Specials kSpecial;
+} // namespace
 
 CsvReader::CsvReader(int fd) : fd_(fd), buf_(kChunk) {
     off_t at = ::lseek(fd, 0, SEEK_CUR);
@@ -62,22 +70,25 @@ bool CsvReader::refill() {
 // off by the end of the buffer can be scanned again after a refill.
 CsvReader::Scan CsvReader::scan(std::size_t& consumed, long& lines) {
     spans_.clear();
+    // Locals, not members: the compiler must otherwise reload them after every byte read.
+    const std::size_t end = end_;
+    const bool eof = eof_;
     const char* b = buf_.data();
     std::size_t i = begin_;
     lines = 0;
     for (;;) {
         Cell cell{i, i, false};
-        if (i < end_ && b[i] == '"') {
+        if (i < end && b[i] == '"') {
             cell.quoted = true;
             ++i;
             cell.start = i;
             for (;;) {
-                if (i >= end_)
-                    return eof_ ? (error_ = "a quoted cell is not closed", Scan::Malformed) : Scan::NeedMore;
+                if (i >= end)
+                    return eof ? (error_ = "a quoted cell is not closed", Scan::Malformed) : Scan::NeedMore;
                 if (b[i] == '"') {
-                    if (i + 1 >= end_ && !eof_)
+                    if (i + 1 >= end && !eof)
                         return Scan::NeedMore;
-                    if (i + 1 < end_ && b[i + 1] == '"') {
+                    if (i + 1 < end && b[i + 1] == '"') {
                         i += 2;
                         continue;
                     }
@@ -90,21 +101,18 @@ CsvReader::Scan CsvReader::scan(std::size_t& consumed, long& lines) {
             cell.end = i;
             ++i; // the closing quote
         } else {
-            while (i < end_) {
-                char c = b[i];
-                if (c == ',' || c == '\n' || c == '\r')
-                    break;
-                if (c == '"') {
-                    error_ = "a quote inside a cell that does not begin with one";
-                    return Scan::Malformed;
-                }
+            // One table look-up a byte: the cells of a batch are short and many.
+            while (i < end && !kSpecial[static_cast<unsigned char>(b[i])])
                 ++i;
+            if (i < end && b[i] == '"') {
+                error_ = "a quote inside a cell that does not begin with one";
+                return Scan::Malformed;
             }
             cell.end = i;
         }
         spans_.push_back(cell);
-        if (i >= end_) {
-            if (!eof_)
+        if (i >= end) {
+            if (!eof)
                 return Scan::NeedMore;
             consumed = i;
             return Scan::Record;
@@ -120,9 +128,9 @@ CsvReader::Scan CsvReader::scan(std::size_t& consumed, long& lines) {
             return Scan::Record;
         }
         if (c == '\r') {
-            if (i + 1 >= end_ && !eof_)
+            if (i + 1 >= end && !eof)
                 return Scan::NeedMore;
-            if (i + 1 < end_ && b[i + 1] == '\n') {
+            if (i + 1 < end && b[i + 1] == '\n') {
                 ++lines;
                 consumed = i + 2;
                 return Scan::Record;
@@ -171,6 +179,11 @@ bool CsvReader::next(std::vector<std::string_view>& cells) {
         if (spans_.size() == 1 && !spans_[0].quoted && spans_[0].start == spans_[0].end)
             continue;
         char* b = buf_.data();
+        plain_ = true;
+        for (const Cell& c : spans_)
+            plain_ = plain_ && !c.quoted;
+        if (plain_)
+            raw_ = std::string_view(b + spans_.front().start, spans_.back().end - spans_.front().start);
         for (const Cell& c : spans_) {
             if (!c.quoted) {
                 cells.emplace_back(b + c.start, c.end - c.start);

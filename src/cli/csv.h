@@ -20,6 +20,10 @@ public:
     // The next record. Its cells point into the reader's buffer and stay valid until the next
     // call. Returns false at the end of the input or on an error (see error()).
     bool next(std::vector<std::string_view>& cells);
+    // True when no cell of the record last returned was quoted: its cells joined by commas
+    // are then raw(), the record as it stands in the input without its line end.
+    bool plain() const { return plain_; }
+    std::string_view raw() const { return raw_; }
     // The line on which the record last returned begins (1-based).
     long line() const { return recordLine_; }
     // Empty unless the input is malformed or could not be read.
@@ -49,6 +53,8 @@ private:
         bool quoted;
     };
     std::vector<Cell> spans_;
+    bool plain_ = false;
+    std::string_view raw_;
 };
 
 // Appends a cell, quoted when it holds a comma, a quote or a line break.
