@@ -101,23 +101,26 @@ private:
 };
 
 // io::appendNumber(out, v), the same text, quicker for the figures a payslip is made of: a value
-// of fewer than a billion with at most six decimals (177.12, 18959.495) is written from its
-// integer of hundredths, thousandths ... when that integer over its power of ten is the value
-// again. The first such count of decimals is the shortest text that reads back as the value,
-// which is what appendNumber writes; every other value goes to appendNumber itself.
+// under a billion with at most six decimals (177.12, 18959.495) is written from its count of
+// millionths when that count over a million is the value again. Below a billion the doubles
+// lie closer together than a millionth, so no other text of six decimals or fewer reads back
+// as the value: the count without its trailing zeros is the shortest text, the one
+// appendNumber writes. Every other value goes to appendNumber itself.
 inline void appendNumber(std::string& out, double v) {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     const double a = std::fabs(v);
     if (a < 1e9 && a != std::trunc(a)) {
-        for (int k = 1; k <= 6; ++k) {
-            const double scaled = std::nearbyint(a * kPow10[k]);
-            if (scaled / kPow10[k] != a)
-                continue;
-            // At most 15 digits (a < 1e9, k <= 6): exact as an integer.
-            std::uint64_t m = static_cast<std::uint64_t>(scaled);
+        // a * 1e6 is below 1e15: the product is off by far less than a half, and the count exact.
+        const double scaled = std::nearbyint(a * 1e6);
+        if (scaled / 1e6 == a) {
+            auto m = static_cast<std::uint64_t>(scaled);
+            int decimals = 6;
+            while (m % 10 == 0) { // not a whole number, so a digit after the point stays
+                m /= 10;
+                --decimals;
+            }
             char buf[32];
             char* p = buf + sizeof buf;
-            for (int d = 0; d < k; ++d) {
+            for (int d = 0; d < decimals; ++d) {
                 *--p = static_cast<char>('0' + m % 10);
                 m /= 10;
             }

@@ -143,6 +143,31 @@ CsvReader::Scan CsvReader::scan(std::size_t& consumed, long& lines) {
     }
 }
 
+// The usual record, a whole line in the buffer with no quote and no carriage return, read with
+// a few library searches instead of byte by byte; scan() reads it to the same cells.
+bool CsvReader::plainLine(std::vector<std::string_view>& cells) {
+    const char* p = buf_.data() + begin_;
+    const std::size_t avail = end_ - begin_;
+    const auto* nl = static_cast<const char*>(std::memchr(p, '\n', avail));
+    if (!nl || nl == p)
+        return false; // no whole line yet, or a blank one (skipped by the full reading)
+    const auto len = static_cast<std::size_t>(nl - p);
+    if (std::memchr(p, '"', len) || std::memchr(p, '\r', len))
+        return false;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < len; ++i)
+        if (p[i] == ',') {
+            cells.emplace_back(p + from, i - from);
+            from = i + 1;
+        }
+    cells.emplace_back(p + from, len - from);
+    recordLine_ = nextLine_++;
+    begin_ += len + 1;
+    plain_ = true;
+    raw_ = std::string_view(p, len);
+    return true;
+}
+
 bool CsvReader::next(std::vector<std::string_view>& cells) {
     cells.clear();
     if (!error_.empty())
@@ -160,6 +185,8 @@ bool CsvReader::next(std::vector<std::string_view>& cells) {
             return false;
         if (begin_ >= end_ && eof_)
             return false;
+        if (plainLine(cells))
+            return true;
         std::size_t consumed = 0;
         long lines = 0;
         Scan s = scan(consumed, lines);

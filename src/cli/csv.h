@@ -36,6 +36,7 @@ private:
     enum class Scan { Record, NeedMore, Malformed };
     Scan scan(std::size_t& consumed, long& lines);
     bool refill();
+    bool plainLine(std::vector<std::string_view>& cells);
 
     int fd_;
     long startOffset_ = -1;
