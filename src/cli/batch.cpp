@@ -280,36 +280,48 @@ private:
     std::optional<io::CalcContext> ctx_;
 };
 
-// Records a block at a time for the worker threads of --jobs: this thread reads (the CSV reader
-// is one stream) and copies the records of a block into one buffer; a worker reads their cells,
-// calculates and writes the block's output; this thread then writes the blocks in the input's
-// order. A fixed number of blocks circulate, so memory stays the same on any length of input,
-// and threads meet once a block, never a row.
+// Blocks of the input for the worker threads of --jobs. This thread only reads: it fills a block
+// with the input's bytes and cuts it after the last line end outside a quoted cell, so that
+// every block begins with a record. A worker reads the block's records with a CSV reader of its
+// own, calculates them and writes the block's output; this thread then writes the blocks in the
+// input's order and turns a block's line numbers into the input's. A fixed number of blocks
+// circulate, so memory stays the same on any length of input, and threads meet once a block,
+// never a row.
 class Pipeline {
 public:
     struct Block {
-        struct Record {
-            std::uint32_t firstCell;
-            long line;
-            bool plain;
-        };
         bool compute = false;
-        std::string text;                                           // the records' cells
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> cells; // [begin, end) in text
-        std::vector<Record> records;
+        std::vector<char> data; // the input's bytes, records from the first
+        std::size_t size = 0;   // of which the block's
+        bool whole = true;      // false: cut inside a record at the longest record allowed
         std::string out;
-        std::optional<std::pair<long, UsageError>> error; // the first bad row (its rows before are in out)
-        std::optional<UsageError> bad;                    // a malformed record after the rows
+        long records = 0; // read and (when computing) written
+        long lines = 0;   // line ends in the block
+        // The first bad record, its line counted from the block's first (1).
+        struct Bad {
+            long line;
+            bool malformed; // the CSV itself (why); else a row's cells or calculation (error)
+            std::string why;
+            UsageError error;
+        };
+        std::optional<Bad> bad;
         bool done = false;
     };
-    static constexpr std::size_t kRows = 2048;        // records a block, at most
-    static constexpr std::size_t kBytes = 256u << 10; // and about this much text
+    static constexpr std::size_t kBytes = 128u << 10; // read into a block
+    static constexpr std::size_t kSlack = 16u << 10;  // room for a record carried from the last
+
+    Pipeline(std::size_t columns) : columns_(columns) {}
+    ~Pipeline() { stop(); }
 
     // workers: one per thread; false when no thread could be started.
     bool start(std::vector<std::unique_ptr<RowWorker>>& workers) {
         blocks_.resize(2 * workers.size() + 2);
         for (auto& b : blocks_) {
+            // Sized once for the usual block (a row's output is a few times its input), so
+            // that no thread grows another's buffer.
             b = std::make_unique<Block>();
+            b->data.resize(kBytes + kSlack);
+            b->out.reserve(4 * kBytes);
             free_.push_back(b.get());
         }
         try {
@@ -321,7 +333,6 @@ public:
         }
         return true;
     }
-    ~Pipeline() { stop(); }
 
     // A block to fill, once one is free (the oldest in flight is handed to `consume` first).
     // nullptr when `consume` said to stop.
@@ -330,11 +341,10 @@ public:
             if (!free_.empty()) {
                 Block* b = free_.back();
                 free_.pop_back();
-                b->text.clear();
-                b->cells.clear();
-                b->records.clear();
+                b->size = 0;
+                b->whole = true;
                 b->out.clear();
-                b->error.reset();
+                b->records = b->lines = 0;
                 b->bad.reset();
                 b->done = false;
                 return b;
@@ -343,6 +353,7 @@ public:
                 return nullptr;
         }
     }
+    void giveBack(Block* b) { free_.push_back(b); }
 
     void submit(Block* b) {
         {
@@ -361,6 +372,29 @@ public:
         return true;
     }
 
+    // Where `data` (a block's first `size` bytes, beginning with a record) can be cut so that it
+    // ends with a whole record: after the last line end outside a quoted cell; 0 when there is
+    // none. Inside a quoted cell an odd number of quotes has been seen since the record began (a
+    // doubled quote counts two). Input whose quotes break the rule is malformed, and the reader
+    // of the block says so at the first bad quote, before any cut made after it.
+    static std::size_t cut(const char* data, std::size_t size) {
+        if (!std::memchr(data, '"', size)) {
+            for (std::size_t i = size; i > 0; --i)
+                if (data[i - 1] == '\n')
+                    return i;
+            return 0;
+        }
+        std::size_t last = 0;
+        bool quoted = false;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (data[i] == '"')
+                quoted = !quoted;
+            else if (data[i] == '\n' && !quoted)
+                last = i + 1;
+        }
+        return last;
+    }
+
 private:
     template <class Consume> bool consumeOldest(Consume&& consume) {
         Block* b = inFlight_.front();
@@ -374,6 +408,7 @@ private:
     }
 
     void work(RowWorker& worker) {
+        CsvReader reader(-1);
         std::vector<std::string_view> cells;
         std::unique_lock<std::mutex> lock(m_);
         for (;;) {
@@ -383,28 +418,34 @@ private:
             Block* b = todo_.front();
             todo_.pop_front();
             lock.unlock();
-            run(worker, *b, cells);
+            run(worker, reader, *b, cells);
             lock.lock();
             b->done = true;
             doneCv_.notify_one();
         }
     }
 
-    static void run(RowWorker& worker, Block& b, std::vector<std::string_view>& cells) {
-        const char* text = b.text.data();
-        for (std::size_t r = 0; r < b.records.size(); ++r) {
-            const auto& rec = b.records[r];
-            const std::size_t last = r + 1 < b.records.size() ? b.records[r + 1].firstCell : b.cells.size();
-            cells.clear();
-            for (std::size_t c = rec.firstCell; c < last; ++c)
-                cells.emplace_back(text + b.cells[c].first, b.cells[c].second - b.cells[c].first);
-            const std::string_view raw(text + b.cells[rec.firstCell].first,
-                                       b.cells[last - 1].second - b.cells[rec.firstCell].first);
-            if (auto e = worker.row(cells, rec.plain ? &raw : nullptr, b.compute, b.out)) {
-                b.error.emplace(rec.line, std::move(*e));
-                return;
+    void run(RowWorker& worker, CsvReader& reader, Block& b, std::vector<std::string_view>& cells) const {
+        reader.assign(b.data, b.size, b.whole);
+        while (reader.next(cells)) {
+            if (cells.size() != columns_) {
+                b.bad = Block::Bad{reader.line(), true,
+                                   std::to_string(cells.size()) + " cells where the header has " +
+                                       std::to_string(columns_),
+                                   {}};
+                break;
             }
+            const std::string_view raw = reader.raw();
+            if (auto e = worker.row(cells, reader.plain() ? &raw : nullptr, b.compute, b.out)) {
+                b.bad = Block::Bad{reader.line(), false, {}, std::move(*e)};
+                break;
+            }
+            ++b.records;
         }
+        if (!b.bad && !reader.error().empty())
+            b.bad = Block::Bad{reader.line(), true, reader.error(), {}};
+        b.lines = reader.nextLine() - 1;
+        reader.release(b.data);
     }
 
     void stop() {
@@ -418,6 +459,7 @@ private:
         threads_.clear();
     }
 
+    std::size_t columns_;
     std::vector<std::unique_ptr<Block>> blocks_;
     std::vector<Block*> free_;
     std::deque<Block*> inFlight_; // submitted, in input order (this thread's own)
@@ -441,7 +483,7 @@ public:
         for (int k = 0; k < std::max(jobs_, 1); ++k)
             workers_.push_back(std::make_unique<RowWorker>(calc_, header_, specOf_));
         if (jobs_ > 1) {
-            pipeline_ = std::make_unique<Pipeline>();
+            pipeline_ = std::make_unique<Pipeline>(header_.size());
             if (!pipeline_->start(workers_))
                 pipeline_.reset(); // no threads to be had: this one does it all
         }
@@ -596,69 +638,84 @@ private:
         return std::nullopt;
     }
 
-    // pass() with the rows calculated by the pipeline's threads; the same output and the same
-    // first error, in the input's order.
+    // pass() with the records read and calculated by the pipeline's threads; the same output
+    // and the same first error, in the input's order.
     std::optional<int> passParallel(bool compute) {
         long rows = 0;
+        long line = reader_.nextLine(); // where the block being handed on begins
         std::optional<int> code;
         auto consume = [&](Pipeline::Block& b) {
             if (compute) {
                 out_.buf() += b.out;
-                rows_ = rows + static_cast<long>(b.records.size());
+                rows_ = rows + b.records;
                 out_.maybeFlush();
             }
-            if (b.error) {
-                code = rowUsage(b.error->first, b.error->second);
-                return false;
-            }
-            rows += static_cast<long>(b.records.size());
-            progress_.tick(rows & ~1023L, !compute);
             if (b.bad) {
-                code = usage(*b.bad);
+                const long at = line + std::max(b.bad->line, 1L) - 1;
+                code = b.bad->malformed ? usage(malformed(at, b.bad->why)) : rowUsage(at, b.bad->error);
                 return false;
             }
+            line += b.lines;
+            rows += b.records;
+            progress_.tick(rows & ~1023L, !compute);
             return true;
         };
-        for (bool more = true; more;) {
+        // Bytes read beyond the last cut, the first block's start.
+        std::vector<char> carry(reader_.pending().begin(), reader_.pending().end());
+        bool end = false;
+        std::string readError;
+        while (!end || !carry.empty()) {
             Pipeline::Block* b = pipeline_->nextFree(consume);
             if (!b)
                 return code;
             b->compute = compute;
-            while (b->records.size() < Pipeline::kRows && b->text.size() < Pipeline::kBytes) {
-                if (!reader_.next(cells_)) {
-                    more = false;
-                    if (!reader_.error().empty())
-                        b->bad = malformed(reader_.line(), reader_.error());
+            if (b->data.size() < carry.size() + Pipeline::kBytes)
+                b->data.resize(carry.size() + Pipeline::kBytes);
+            // The block is filled up to kBytes beyond what was carried (it is larger only
+            // after a long record).
+            const std::size_t fill = std::min(b->data.size(), carry.size() + Pipeline::kBytes);
+            std::memcpy(b->data.data(), carry.data(), carry.size());
+            std::size_t size = carry.size(), cutAt = 0;
+            for (;;) {
+                const std::size_t want = size < fill ? fill : b->data.size();
+                while (!end && size < want) {
+                    ssize_t n = ::read(fd_, b->data.data() + size, want - size);
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n < 0)
+                        readError = std::string("the input could not be read (") + std::strerror(errno) + ")";
+                    if (n <= 0)
+                        end = true;
+                    else
+                        size += static_cast<std::size_t>(n);
+                }
+                cutAt = end ? size : Pipeline::cut(b->data.data(), size);
+                if (cutAt > 0 || end)
+                    break;
+                // No record ends in the block: it grows to the longest record allowed.
+                if (b->data.size() >= CsvReader::kMaxRecord) {
+                    b->whole = false;
+                    cutAt = size;
+                    end = true;
                     break;
                 }
-                if (cells_.size() != header_.size()) {
-                    b->bad = wrongCellCount(reader_.line());
-                    more = false;
-                    break;
-                }
-                b->records.push_back({static_cast<std::uint32_t>(b->cells.size()), reader_.line(), reader_.plain()});
-                const auto base = static_cast<std::uint32_t>(b->text.size());
-                if (reader_.plain()) {
-                    // The cells lie in the record's own text, commas between.
-                    const std::string_view raw = reader_.raw();
-                    b->text.append(raw);
-                    for (auto cell : cells_) {
-                        const auto at = base + static_cast<std::uint32_t>(cell.data() - raw.data());
-                        b->cells.emplace_back(at, at + static_cast<std::uint32_t>(cell.size()));
-                    }
-                } else {
-                    for (auto cell : cells_) {
-                        const auto at = static_cast<std::uint32_t>(b->text.size());
-                        b->text.append(cell);
-                        b->cells.emplace_back(at, at + static_cast<std::uint32_t>(cell.size()));
-                        b->text += ',';
-                    }
-                }
+                b->data.resize(b->data.size() * 2);
+            }
+            carry.assign(b->data.begin() + static_cast<std::ptrdiff_t>(cutAt),
+                         b->data.begin() + static_cast<std::ptrdiff_t>(size));
+            if (!b->whole)
+                carry.clear();
+            b->size = cutAt;
+            if (cutAt == 0) {
+                pipeline_->giveBack(b);
+                continue;
             }
             pipeline_->submit(b);
         }
         if (!pipeline_->drain(consume))
             return code;
+        if (!readError.empty())
+            return usage(malformed(line - 1, readError));
         return std::nullopt;
     }
 

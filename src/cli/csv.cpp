@@ -36,9 +36,25 @@ bool CsvReader::rewind() {
     return true;
 }
 
+void CsvReader::assign(std::vector<char>& data, std::size_t size, bool whole) {
+    buf_.swap(data);
+    begin_ = 0;
+    end_ = size;
+    eof_ = whole;
+    first_ = false;
+    nextLine_ = 1;
+    recordLine_ = 0;
+    error_.clear();
+}
+
 // Moves the unread part to the front and reads more behind it, growing the buffer only when a
 // single record fills it.
 bool CsvReader::refill() {
+    if (fd_ < 0) {
+        // A block given by assign() that ends inside a record: it was cut at the longest record.
+        error_ = "a record longer than " + std::to_string(kMaxRecord >> 20) + " MiB";
+        return false;
+    }
     if (begin_ > 0) {
         std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
         end_ -= begin_;

@@ -32,6 +32,17 @@ public:
     // Starts again from where the reader began (a seekable input only).
     bool rewind();
 
+    // What has been read from the descriptor beyond the record last returned, and the line it
+    // begins on: where a reader of the same input in blocks (batch --jobs) takes over.
+    std::string_view pending() const { return {buf_.data() + begin_, end_ - begin_}; }
+    long nextLine() const { return nextLine_; }
+    // Reads records from `data` (its first `size` bytes, which begin a record) instead of the
+    // descriptor, counting lines from 1. `whole`: the block ends where a record ends (or where
+    // the input does); otherwise a record running past its end is too long. The buffer is
+    // swapped in, and handed back by release().
+    void assign(std::vector<char>& data, std::size_t size, bool whole);
+    void release(std::vector<char>& data) { buf_.swap(data); }
+
 private:
     enum class Scan { Record, NeedMore, Malformed };
     Scan scan(std::size_t& consumed, long& lines);
