@@ -108,11 +108,11 @@ private:
 // appendNumber writes. Every other value goes to appendNumber itself.
 inline void appendNumber(std::string& out, double v) {
     const double a = std::fabs(v);
-    if (a < 1e9 && a != std::trunc(a)) {
-        // a * 1e6 is below 1e15: the product is off by far less than a half, and the count exact.
-        const double scaled = std::nearbyint(a * 1e6);
-        if (scaled / 1e6 == a) {
-            auto m = static_cast<std::uint64_t>(scaled);
+    if (a < 1e9) {
+        // a * 1e6 is below 1e15: the product is off by far less than a half, and the count of
+        // millionths nearest to it exact. (No library rounding call: this is the hot path.)
+        auto m = static_cast<std::uint64_t>(a * 1e6 + 0.5);
+        if (m % 1000000 != 0 && static_cast<double>(m) / 1e6 == a) { // whole numbers go on
             int decimals = 6;
             while (m % 10 == 0) { // not a whole number, so a digit after the point stays
                 m /= 10;
