@@ -646,9 +646,15 @@ private:
         std::optional<int> code;
         auto consume = [&](Pipeline::Block& b) {
             if (compute) {
-                out_.buf() += b.out;
                 rows_ = rows + b.records;
-                out_.maybeFlush();
+                if (out_.buf().size() + b.out.size() < Pipeline::kBytes) {
+                    out_.buf() += b.out;
+                } else {
+                    // A block's output is written as it stands, not copied once more.
+                    out_.flush();
+                    out_.buf().swap(b.out);
+                    out_.flush();
+                }
             }
             if (b.bad) {
                 const long at = line + std::max(b.bad->line, 1L) - 1;
