@@ -15,14 +15,21 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/echo_text.h"
+#include "cli/batch_cells.h"
 #include "cli/cli.h"
 #include "cli/csv.h"
 
@@ -108,7 +115,7 @@ void appendJsonCell(std::string& out, const io::json& v) {
     if (v.is_null())
         return;
     if (v.is_number())
-        io::appendNumber(out, v.get<double>());
+        cli::appendNumber(out, v.get<double>());
     else if (v.is_boolean())
         out += v.get<bool>() ? "true" : "false";
     else if (v.is_string())
@@ -116,6 +123,353 @@ void appendJsonCell(std::string& out, const io::json& v) {
     else
         appendCell(out, v.dump(-1, ' ', false, io::json::error_handler_t::replace));
 }
+
+// The calculation of rows on one thread: the column readers, the buffers every row reuses and
+// a shared state of its own, set back to the fresh one before every row (each row is a window
+// freshly opened, whatever the rows before it did).
+class RowWorker {
+public:
+    RowWorker(const io::Calculator& calc, const std::vector<std::string>& header, const std::vector<int>& specOf)
+        : calc_(calc), header_(header), specOf_(specOf), row_(calc.inputs.size()), out_(calc.outputs.size()) {
+        readers_.reserve(specOf_.size());
+        for (int s : specOf_)
+            readers_.emplace_back(calc_.inputs[static_cast<std::size_t>(s)]);
+    }
+    RowWorker(const RowWorker&) = delete;
+    RowWorker& operator=(const RowWorker&) = delete;
+
+    // Before the first row calculated (the check reads cells only).
+    void start(const SharedState& fresh, const Settings& settings) {
+        fresh_ = fresh;
+        shared_ = fresh;
+        ctx_.emplace(io::CalcContext{shared_, settings});
+    }
+
+    // One record: its cells read by their columns' rules and, when `compute`, calculated and
+    // appended to `b`. `raw`: the record as the input holds it when no cell was quoted (its
+    // cells joined by commas), else null.
+    std::optional<UsageError> row(const std::vector<std::string_view>& cells, const std::string_view* raw,
+                                  bool compute, std::string& b) {
+        return calc_.calculateRow ? rowFast(cells, raw, compute, b) : rowJson(cells, raw, compute, b);
+    }
+
+private:
+    std::optional<UsageError> rowFast(const std::vector<std::string_view>& cells, const std::string_view* raw,
+                                      bool compute, std::string& b) {
+        row_.clear();
+        for (std::size_t j = 0; j < cells.size(); ++j)
+            if (auto e = readers_[j].read(cells[j], row_.slot(static_cast<std::size_t>(specOf_[j]))))
+                return e;
+        if (!compute)
+            return std::nullopt;
+        out_.clear();
+        shared_ = fresh_;
+        io::RowOutcome r = calc_.calculateRow(row_, *ctx_, out_);
+        if (r.usage)
+            return r.usage;
+        writeInputs(b, cells, raw);
+        for (std::size_t k = 0; k < out_.size(); ++k) {
+            const auto& v = out_.at(k);
+            if (!r.refusal) {
+                if (v.kind == io::RowOut::Kind::Number)
+                    cli::appendNumber(b, v.number);
+                else if (v.kind == io::RowOut::Kind::Boolean)
+                    b += v.number != 0 ? "true" : "false";
+                else if (v.kind == io::RowOut::Kind::Text)
+                    appendCell(b, v.text);
+            }
+            b += ',';
+        }
+        writeRefusal(b, r.refusal);
+        return std::nullopt;
+    }
+
+    std::optional<UsageError> rowJson(const std::vector<std::string_view>& cells, const std::string_view* raw,
+                                      bool compute, std::string& b) {
+        io::json input = io::json::object();
+        for (std::size_t j = 0; j < cells.size(); ++j) {
+            if (cells[j].empty())
+                continue;
+            io::json value;
+            if (specOf_[j] >= 0) {
+                // A list's key is declared once (cars.N.price); the cell's error names its column.
+                const FieldSpec& spec = calc_.inputs[static_cast<std::size_t>(specOf_[j])];
+                io::Slot slot;
+                if (auto e = readers_[j].read(cells[j], slot)) {
+                    e->key = header_[j];
+                    return e;
+                }
+                const bool numeric = spec.kind == FieldKind::Integer || spec.kind == FieldKind::Decimal ||
+                                     (spec.kind == FieldKind::Choice && isNumber(cells[j]));
+                if (spec.kind == FieldKind::Boolean)
+                    value = slot.number != 0;
+                else if (numeric)
+                    value = slot.number;
+                else
+                    value = std::string(cells[j]);
+            }
+            // A column name is a place in the input; one that cannot be (a list position
+            // written "01", a place under a value already set) is bad input, not a crash.
+            if (beyondAnyList(header_[j]))
+                return UsageError{header_[j], std::string(cells[j]),
+                                  "a list position from 0 to " + std::to_string(kMaxListPosition)};
+            try {
+                input[io::json::json_pointer(pointerOf(header_[j]))] = std::move(value);
+            } catch (const io::json::exception&) {
+                return UsageError{header_[j], std::string(cells[j]),
+                                  "a column named after an input key, dotted for a nested one"};
+            }
+        }
+        if (auto e = calc_.validate(input))
+            return e;
+        if (!compute)
+            return std::nullopt;
+        shared_ = fresh_;
+        io::CalcOutcome outcome = calc_.calculate(input, *ctx_);
+        if (auto* e = std::get_if<UsageError>(&outcome))
+            return *e;
+        const auto& result = std::get<io::CalcResult>(outcome);
+        writeInputs(b, cells, raw);
+        for (const auto& o : calc_.outputs) {
+            if (!result.refusal)
+                if (const io::json* v = io::find(result.output, o))
+                    appendJsonCell(b, *v);
+            b += ',';
+        }
+        writeRefusal(b, result.refusal);
+        return std::nullopt;
+    }
+
+    static bool isNumber(std::string_view t) {
+        return !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' || t[0] == '.');
+    }
+
+    // The input cells as they came: a record without quoted cells is copied whole.
+    static void writeInputs(std::string& b, const std::vector<std::string_view>& cells, const std::string_view* raw) {
+        if (raw) {
+            b.append(*raw);
+            b += ',';
+            return;
+        }
+        for (auto cell : cells) {
+            appendCell(b, cell);
+            b += ',';
+        }
+    }
+
+    static void writeRefusal(std::string& b, const std::optional<Message>& refusal) {
+        if (refusal) {
+            const Message m = io::explained(*refusal);
+            appendCell(b, m.title);
+            b += ',';
+            appendCell(b, m.text);
+        } else {
+            b += ',';
+        }
+        b += '\n';
+    }
+
+    const io::Calculator& calc_;
+    const std::vector<std::string>& header_;
+    const std::vector<int>& specOf_;
+    std::vector<CellReader> readers_;
+    io::Row row_;
+    io::RowOut out_;
+    SharedState shared_;
+    SharedState fresh_;
+    std::optional<io::CalcContext> ctx_;
+};
+
+// Blocks of the input for the worker threads of --jobs. This thread only reads: it fills a block
+// with the input's bytes and cuts it after the last line end outside a quoted cell, so that
+// every block begins with a record. A worker reads the block's records with a CSV reader of its
+// own, calculates them and writes the block's output; this thread then writes the blocks in the
+// input's order and turns a block's line numbers into the input's. A fixed number of blocks
+// circulate, so memory stays the same on any length of input, and threads meet once a block,
+// never a row.
+class Pipeline {
+public:
+    struct Block {
+        bool compute = false;
+        std::vector<char> data; // the input's bytes, records from the first
+        std::size_t size = 0;   // of which the block's
+        bool whole = true;      // false: cut inside a record at the longest record allowed
+        std::string out;
+        long records = 0; // read and (when computing) written
+        long lines = 0;   // line ends in the block
+        // The first bad record, its line counted from the block's first (1).
+        struct Bad {
+            long line;
+            bool malformed; // the CSV itself (why); else a row's cells or calculation (error)
+            std::string why;
+            UsageError error;
+        };
+        std::optional<Bad> bad;
+        bool done = false;
+    };
+    static constexpr std::size_t kBytes = 128u << 10; // read into a block
+    static constexpr std::size_t kSlack = 16u << 10;  // room for a record carried from the last
+
+    Pipeline(std::size_t columns) : columns_(columns) {}
+    ~Pipeline() { stop(); }
+
+    // workers: one per thread; false when no thread could be started.
+    bool start(std::vector<std::unique_ptr<RowWorker>>& workers) {
+        blocks_.resize(2 * workers.size() + 2);
+        for (auto& b : blocks_) {
+            // Sized once for the usual block (a row's output is a few times its input), so
+            // that no thread grows another's buffer.
+            b = std::make_unique<Block>();
+            b->data.resize(kBytes + kSlack);
+            b->out.reserve(4 * kBytes);
+            free_.push_back(b.get());
+        }
+        try {
+            for (auto& w : workers)
+                threads_.emplace_back([this, worker = w.get()] { work(*worker); });
+        } catch (const std::system_error&) {
+            stop();
+            return false;
+        }
+        return true;
+    }
+
+    // A block to fill, once one is free (the oldest in flight is handed to `consume` first).
+    // nullptr when `consume` said to stop.
+    template <class Consume> Block* nextFree(Consume&& consume) {
+        for (;;) {
+            if (!free_.empty()) {
+                Block* b = free_.back();
+                free_.pop_back();
+                b->size = 0;
+                b->whole = true;
+                b->out.clear();
+                b->records = b->lines = 0;
+                b->bad.reset();
+                b->done = false;
+                return b;
+            }
+            if (!consumeOldest(consume))
+                return nullptr;
+        }
+    }
+    void giveBack(Block* b) { free_.push_back(b); }
+
+    void submit(Block* b) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            todo_.push_back(b);
+        }
+        inFlight_.push_back(b);
+        workCv_.notify_one();
+    }
+
+    // Hands every block in flight to `consume` in order; false when it said to stop.
+    template <class Consume> bool drain(Consume&& consume) {
+        while (!inFlight_.empty())
+            if (!consumeOldest(consume))
+                return false;
+        return true;
+    }
+
+    // Where `data` (a block's first `size` bytes, beginning with a record) can be cut so that it
+    // ends with a whole record: after the last line end outside a quoted cell; 0 when there is
+    // none. Inside a quoted cell an odd number of quotes has been seen since the record began (a
+    // doubled quote counts two). Input whose quotes break the rule is malformed, and the reader
+    // of the block says so at the first bad quote, before any cut made after it.
+    static std::size_t cut(const char* data, std::size_t size) {
+        if (!std::memchr(data, '"', size)) {
+            for (std::size_t i = size; i > 0; --i)
+                if (data[i - 1] == '\n')
+                    return i;
+            return 0;
+        }
+        std::size_t last = 0;
+        bool quoted = false;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (data[i] == '"')
+                quoted = !quoted;
+            else if (data[i] == '\n' && !quoted)
+                last = i + 1;
+        }
+        return last;
+    }
+
+private:
+    template <class Consume> bool consumeOldest(Consume&& consume) {
+        Block* b = inFlight_.front();
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            doneCv_.wait(lock, [b] { return b->done; });
+        }
+        inFlight_.pop_front();
+        free_.push_back(b);
+        return consume(*b);
+    }
+
+    void work(RowWorker& worker) {
+        CsvReader reader(-1);
+        std::vector<std::string_view> cells;
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            workCv_.wait(lock, [this] { return stopping_ || !todo_.empty(); });
+            if (stopping_)
+                return;
+            Block* b = todo_.front();
+            todo_.pop_front();
+            lock.unlock();
+            run(worker, reader, *b, cells);
+            lock.lock();
+            b->done = true;
+            doneCv_.notify_one();
+        }
+    }
+
+    void run(RowWorker& worker, CsvReader& reader, Block& b, std::vector<std::string_view>& cells) const {
+        reader.assign(b.data, b.size, b.whole);
+        while (reader.next(cells)) {
+            if (cells.size() != columns_) {
+                b.bad = Block::Bad{reader.line(), true,
+                                   std::to_string(cells.size()) + " cells where the header has " +
+                                       std::to_string(columns_),
+                                   {}};
+                break;
+            }
+            const std::string_view raw = reader.raw();
+            if (auto e = worker.row(cells, reader.plain() ? &raw : nullptr, b.compute, b.out)) {
+                b.bad = Block::Bad{reader.line(), false, {}, std::move(*e)};
+                break;
+            }
+            ++b.records;
+        }
+        if (!b.bad && !reader.error().empty())
+            b.bad = Block::Bad{reader.line(), true, reader.error(), {}};
+        b.lines = reader.nextLine() - 1;
+        reader.release(b.data);
+    }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stopping_ = true;
+        }
+        workCv_.notify_all();
+        for (auto& t : threads_)
+            t.join();
+        threads_.clear();
+    }
+
+    std::size_t columns_;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<Block*> free_;
+    std::deque<Block*> inFlight_; // submitted, in input order (this thread's own)
+    std::mutex m_;
+    std::condition_variable workCv_;
+    std::condition_variable doneCv_;
+    std::deque<Block*> todo_; // submitted, not yet taken by a worker
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
 
 class Batch {
 public:
@@ -126,7 +480,13 @@ public:
         const bool seekable = isRegularFile();
         if (auto code = readHeader())
             return *code;
-        startWorkers();
+        for (int k = 0; k < std::max(jobs_, 1); ++k)
+            workers_.push_back(std::make_unique<RowWorker>(calc_, header_, specOf_));
+        if (jobs_ > 1) {
+            pipeline_ = std::make_unique<Pipeline>(header_.size());
+            if (!pipeline_->start(workers_))
+                pipeline_.reset(); // no threads to be had: this one does it all
+        }
         if (seekable) {
             if (auto code = pass(false))
                 return *code;
@@ -142,14 +502,9 @@ public:
             std::fprintf(stderr, "%s: %s\n", failure.title.c_str(), failure.text.c_str());
             return kExitRefused;
         }
-        shared_ = freshSharedState();
-        fresh_ = shared_;
-        ctx_.emplace(io::CalcContext{shared_, *settings});
-        for (auto& w : workers_) {
-            w->shared_ = shared_;
-            w->fresh_ = fresh_;
-            w->ctx_.emplace(io::CalcContext{w->shared_, *settings});
-        }
+        const SharedState fresh = freshSharedState();
+        for (auto& w : workers_)
+            w->start(fresh, *settings);
         writeHeader();
         auto code = pass(true);
         if (code)
@@ -162,9 +517,8 @@ public:
 private:
     bool isRegularFile() const {
         struct stat st {};
-        return ::fstat(fd(), &st) == 0 && S_ISREG(st.st_mode);
+        return ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
     }
-    int fd() const { return fd_; }
 
     std::optional<int> readHeader() {
         if (!reader_.next(cells_)) {
@@ -253,118 +607,25 @@ private:
         b += "errorTitle,errorMessage\n";
     }
 
-    // With --jobs, one more Batch a thread beyond this one, used only for its rows: they hold
-    // the header's reading, their own shared state and output buffer, and keep a usage error
-    // for this thread to report in input order.
-    void startWorkers() {
-        for (int k = 0; k < jobs_; ++k) {
-            auto w = std::make_unique<Batch>(calc_, -1);
-            w->header_ = header_;
-            w->specOf_ = specOf_;
-            w->deferred_ = true;
-            w->row_.resize(calc_.inputs.size());
-            w->rowOut_.resize(calc_.outputs.size());
-            workers_.push_back(std::move(w));
-        }
-    }
-
-    // A usage error found in a row: said at once, or kept by a worker thread.
-    int rowUsage(long line, const UsageError& e) {
-        if (deferred_) {
-            deferredError_.emplace(line, e);
-            return kExitUsage;
-        }
-        return cli::rowUsage(line, e);
-    }
-
-    // pass() on jobs_ threads: a block of records is copied out of the reader, its slices are
-    // checked (and calculated) by the workers, and their outputs are joined in the input's order.
-    std::optional<int> passParallel(bool compute) {
-        constexpr std::size_t kBlock = 8192;
-        std::vector<std::string> text(kBlock);
-        std::vector<std::vector<std::size_t>> ends(kBlock);
-        std::vector<long> lines(kBlock);
-        long rows = 0;
-        for (bool more = true; more;) {
-            std::size_t count = 0;
-            std::optional<UsageError> bad;
-            long badLine = 0;
-            while (count < kBlock) {
-                if (!reader_.next(cells_)) {
-                    more = false;
-                    break;
-                }
-                if (cells_.size() != header_.size()) {
-                    badLine = reader_.line();
-                    bad = malformed(badLine, std::to_string(cells_.size()) + " cells where the header has " +
-                                                 std::to_string(header_.size()));
-                    more = false;
-                    break;
-                }
-                lines[count] = reader_.line();
-                text[count].clear();
-                ends[count].clear();
-                for (auto cell : cells_) {
-                    text[count].append(cell);
-                    ends[count].push_back(text[count].size());
-                }
-                ++count;
-            }
-            inSlices(jobs_, count, [&](int slice, std::size_t first, std::size_t last) {
-                Batch& w = *workers_[static_cast<std::size_t>(slice)];
-                w.out_.buf().clear();
-                w.deferredError_.reset();
-                for (std::size_t i = first; i < last; ++i) {
-                    w.cells_.clear();
-                    std::size_t from = 0;
-                    for (std::size_t end : ends[i]) {
-                        w.cells_.emplace_back(text[i].data() + from, end - from);
-                        from = end;
-                    }
-                    std::optional<int> code = calc_.calculateRow ? w.rowFast(w.row_, w.rowOut_, lines[i], compute)
-                                                                  : w.rowJson(lines[i], compute);
-                    if (code)
-                        return;
-                }
-            });
-            const std::size_t used = std::min<std::size_t>(static_cast<std::size_t>(jobs_), std::max<std::size_t>(count, 1));
-            for (std::size_t k = 0; k < used && count > 0; ++k) {
-                Batch& w = *workers_[k];
-                if (compute)
-                    out_.buf() += w.out_.buf();
-                if (w.deferredError_)
-                    return cli::rowUsage(w.deferredError_->first, w.deferredError_->second);
-            }
-            rows += static_cast<long>(count);
-            if (compute) {
-                rows_ = rows;
-                out_.maybeFlush();
-            }
-            progress_.tick(rows & ~1023L, !compute);
-            if (bad)
-                return usage(*bad);
-        }
-        if (!reader_.error().empty())
-            return usage(malformed(reader_.line(), reader_.error()));
-        return std::nullopt;
+    UsageError wrongCellCount(long line) const {
+        return malformed(line, std::to_string(cells_.size()) + " cells where the header has " +
+                                   std::to_string(header_.size()));
     }
 
     // One pass over the records. `compute` false: check only. Returns an exit code to stop with.
     std::optional<int> pass(bool compute) {
-        if (jobs_ > 1)
+        if (pipeline_)
             return passParallel(compute);
-        io::Row row(calc_.inputs.size());
-        io::RowOut out(calc_.outputs.size());
+        RowWorker& worker = *workers_.front();
+        std::string& b = out_.buf();
         long rows = 0;
         while (reader_.next(cells_)) {
             const long line = reader_.line();
             if (cells_.size() != header_.size())
-                return usage(malformed(line, std::to_string(cells_.size()) + " cells where the header has " +
-                                                 std::to_string(header_.size())));
-            std::optional<int> code =
-                calc_.calculateRow ? rowFast(row, out, line, compute) : rowJson(line, compute);
-            if (code)
-                return code;
+                return usage(wrongCellCount(line));
+            const std::string_view raw = reader_.raw();
+            if (auto e = worker.row(cells_, reader_.plain() ? &raw : nullptr, compute, b))
+                return rowUsage(line, *e);
             ++rows;
             progress_.tick(rows, !compute);
             if (compute) {
@@ -377,115 +638,91 @@ private:
         return std::nullopt;
     }
 
-    std::optional<int> rowFast(io::Row& row, io::RowOut& out, long line, bool compute) {
-        row.clear();
-        for (std::size_t j = 0; j < cells_.size(); ++j) {
-            const auto s = static_cast<std::size_t>(specOf_[j]);
-            if (auto e = io::parseCell(calc_.inputs[s], cells_[j], row.slot(s)))
-                return rowUsage(line, *e);
-        }
-        if (!compute)
-            return std::nullopt;
-        out.clear();
-        shared_ = fresh_;
-        io::RowOutcome r = calc_.calculateRow(row, *ctx_, out);
-        if (r.usage)
-            return rowUsage(line, *r.usage);
-        std::string& b = out_.buf();
-        writeInputs(b);
-        for (std::size_t k = 0; k < out.size(); ++k) {
-            const auto& v = out.at(k);
-            if (!r.refusal) {
-                if (v.kind == io::RowOut::Kind::Number)
-                    io::appendNumber(b, v.number);
-                else if (v.kind == io::RowOut::Kind::Boolean)
-                    b += v.number != 0 ? "true" : "false";
-                else if (v.kind == io::RowOut::Kind::Text)
-                    appendCell(b, v.text);
-            }
-            b += ',';
-        }
-        writeRefusal(b, r.refusal);
-        return std::nullopt;
-    }
-
-    std::optional<int> rowJson(long line, bool compute) {
-        io::json input = io::json::object();
-        for (std::size_t j = 0; j < cells_.size(); ++j) {
-            if (cells_[j].empty())
-                continue;
-            io::json value;
-            if (specOf_[j] >= 0) {
-                // A list's key is declared once (cars.N.price); the cell's error names its column.
-                const FieldSpec& spec = calc_.inputs[static_cast<std::size_t>(specOf_[j])];
-                io::Slot slot;
-                if (auto e = io::parseCell(spec, cells_[j], slot)) {
-                    e->key = header_[j];
-                    return rowUsage(line, *e);
+    // pass() with the records read and calculated by the pipeline's threads; the same output
+    // and the same first error, in the input's order.
+    std::optional<int> passParallel(bool compute) {
+        long rows = 0;
+        long line = reader_.nextLine(); // where the block being handed on begins
+        std::optional<int> code;
+        auto consume = [&](Pipeline::Block& b) {
+            if (compute) {
+                rows_ = rows + b.records;
+                if (out_.buf().size() + b.out.size() < Pipeline::kBytes) {
+                    out_.buf() += b.out;
+                } else {
+                    // A block's output is written as it stands, not copied once more.
+                    out_.flush();
+                    out_.buf().swap(b.out);
+                    out_.flush();
                 }
-                const bool numeric = spec.kind == FieldKind::Integer || spec.kind == FieldKind::Decimal ||
-                                     (spec.kind == FieldKind::Choice && isNumber(cells_[j]));
-                if (spec.kind == FieldKind::Boolean)
-                    value = slot.number != 0;
-                else if (numeric)
-                    value = slot.number;
-                else
-                    value = std::string(cells_[j]);
             }
-            // A column name is a place in the input; one that cannot be (a list position
-            // written "01", a place under a value already set) is bad input, not a crash.
-            if (beyondAnyList(header_[j]))
-                return rowUsage(line, UsageError{header_[j], std::string(cells_[j]),
-                                                 "a list position from 0 to " + std::to_string(kMaxListPosition)});
-            try {
-                input[io::json::json_pointer(pointerOf(header_[j]))] = std::move(value);
-            } catch (const io::json::exception&) {
-                return rowUsage(line, UsageError{header_[j], std::string(cells_[j]),
-                                                 "a column named after an input key, dotted for a nested one"});
+            if (b.bad) {
+                const long at = line + std::max(b.bad->line, 1L) - 1;
+                code = b.bad->malformed ? usage(malformed(at, b.bad->why)) : rowUsage(at, b.bad->error);
+                return false;
             }
+            line += b.lines;
+            rows += b.records;
+            progress_.tick(rows & ~1023L, !compute);
+            return true;
+        };
+        // Bytes read beyond the last cut, the first block's start.
+        std::vector<char> carry(reader_.pending().begin(), reader_.pending().end());
+        bool end = false;
+        std::string readError;
+        while (!end || !carry.empty()) {
+            Pipeline::Block* b = pipeline_->nextFree(consume);
+            if (!b)
+                return code;
+            b->compute = compute;
+            if (b->data.size() < carry.size() + Pipeline::kBytes)
+                b->data.resize(carry.size() + Pipeline::kBytes);
+            // The block is filled up to kBytes beyond what was carried (it is larger only
+            // after a long record).
+            const std::size_t fill = std::min(b->data.size(), carry.size() + Pipeline::kBytes);
+            std::memcpy(b->data.data(), carry.data(), carry.size());
+            std::size_t size = carry.size(), cutAt = 0;
+            for (;;) {
+                const std::size_t want = size < fill ? fill : b->data.size();
+                while (!end && size < want) {
+                    ssize_t n = ::read(fd_, b->data.data() + size, want - size);
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n < 0)
+                        readError = std::string("the input could not be read (") + std::strerror(errno) + ")";
+                    if (n <= 0)
+                        end = true;
+                    else
+                        size += static_cast<std::size_t>(n);
+                }
+                cutAt = end ? size : Pipeline::cut(b->data.data(), size);
+                if (cutAt > 0 || end)
+                    break;
+                // No record ends in the block: it grows to the longest record allowed.
+                if (b->data.size() >= CsvReader::kMaxRecord) {
+                    b->whole = false;
+                    cutAt = size;
+                    end = true;
+                    break;
+                }
+                b->data.resize(b->data.size() * 2);
+            }
+            carry.assign(b->data.begin() + static_cast<std::ptrdiff_t>(cutAt),
+                         b->data.begin() + static_cast<std::ptrdiff_t>(size));
+            if (!b->whole)
+                carry.clear();
+            b->size = cutAt;
+            if (cutAt == 0) {
+                pipeline_->giveBack(b);
+                continue;
+            }
+            pipeline_->submit(b);
         }
-        if (auto e = calc_.validate(input))
-            return rowUsage(line, *e);
-        if (!compute)
-            return std::nullopt;
-        shared_ = fresh_;
-        io::CalcOutcome outcome = calc_.calculate(input, *ctx_);
-        if (auto* e = std::get_if<UsageError>(&outcome))
-            return rowUsage(line, *e);
-        const auto& result = std::get<io::CalcResult>(outcome);
-        std::string& b = out_.buf();
-        writeInputs(b);
-        for (const auto& o : calc_.outputs) {
-            if (!result.refusal)
-                if (const io::json* v = io::find(result.output, o))
-                    appendJsonCell(b, *v);
-            b += ',';
-        }
-        writeRefusal(b, result.refusal);
+        if (!pipeline_->drain(consume))
+            return code;
+        if (!readError.empty())
+            return usage(malformed(line - 1, readError));
         return std::nullopt;
-    }
-
-    static bool isNumber(std::string_view t) {
-        return !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' || t[0] == '.');
-    }
-
-    void writeInputs(std::string& b) {
-        for (auto cell : cells_) {
-            appendCell(b, cell);
-            b += ',';
-        }
-    }
-
-    void writeRefusal(std::string& b, const std::optional<Message>& refusal) {
-        if (refusal) {
-            const Message m = io::explained(*refusal);
-            appendCell(b, m.title);
-            b += ',';
-            appendCell(b, m.text);
-        } else {
-            b += ',';
-        }
-        b += '\n';
     }
 
     const io::Calculator& calc_;
@@ -496,16 +733,10 @@ private:
     std::vector<std::string> header_;
     std::vector<int> specOf_;
     std::vector<std::string_view> cells_;
-    SharedState shared_;
-    SharedState fresh_;
-    std::optional<io::CalcContext> ctx_;
     long rows_ = 0;
     int jobs_ = 1;
-    std::vector<std::unique_ptr<Batch>> workers_;
-    bool deferred_ = false;
-    std::optional<std::pair<long, UsageError>> deferredError_;
-    io::Row row_;
-    io::RowOut rowOut_;
+    std::vector<std::unique_ptr<RowWorker>> workers_;
+    std::unique_ptr<Pipeline> pipeline_; // with --jobs
 };
 
 // An unnamed file in the temporary folder holding everything `from` delivers, positioned at its

@@ -9,7 +9,15 @@ namespace gx::cli {
 
 namespace {
 constexpr std::size_t kChunk = 1u << 20;
-}
+
+// The bytes that end an unquoted cell (or make it malformed).
+struct Specials {
+    bool v[256] = {};
+    constexpr Specials() { v[','] = v['\n'] = v['\r'] = v['"'] = true; }
+    constexpr bool operator[](unsigned char c) const { return v[c]; }
+};
+constexpr Specials kSpecial;
+} // namespace
 
 CsvReader::CsvReader(int fd) : fd_(fd), buf_(kChunk) {
     off_t at = ::lseek(fd, 0, SEEK_CUR);
@@ -28,9 +36,25 @@ bool CsvReader::rewind() {
     return true;
 }
 
+void CsvReader::assign(std::vector<char>& data, std::size_t size, bool whole) {
+    buf_.swap(data);
+    begin_ = 0;
+    end_ = size;
+    eof_ = whole;
+    first_ = false;
+    nextLine_ = 1;
+    recordLine_ = 0;
+    error_.clear();
+}
+
 // Moves the unread part to the front and reads more behind it, growing the buffer only when a
 // single record fills it.
 bool CsvReader::refill() {
+    if (fd_ < 0) {
+        // A block given by assign() that ends inside a record: it was cut at the longest record.
+        error_ = "a record longer than " + std::to_string(kMaxRecord >> 20) + " MiB";
+        return false;
+    }
     if (begin_ > 0) {
         std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
         end_ -= begin_;
@@ -62,22 +86,25 @@ bool CsvReader::refill() {
 // off by the end of the buffer can be scanned again after a refill.
 CsvReader::Scan CsvReader::scan(std::size_t& consumed, long& lines) {
     spans_.clear();
+    // Locals, not members: the compiler must otherwise reload them after every byte read.
+    const std::size_t end = end_;
+    const bool eof = eof_;
     const char* b = buf_.data();
     std::size_t i = begin_;
     lines = 0;
     for (;;) {
         Cell cell{i, i, false};
-        if (i < end_ && b[i] == '"') {
+        if (i < end && b[i] == '"') {
             cell.quoted = true;
             ++i;
             cell.start = i;
             for (;;) {
-                if (i >= end_)
-                    return eof_ ? (error_ = "a quoted cell is not closed", Scan::Malformed) : Scan::NeedMore;
+                if (i >= end)
+                    return eof ? (error_ = "a quoted cell is not closed", Scan::Malformed) : Scan::NeedMore;
                 if (b[i] == '"') {
-                    if (i + 1 >= end_ && !eof_)
+                    if (i + 1 >= end && !eof)
                         return Scan::NeedMore;
-                    if (i + 1 < end_ && b[i + 1] == '"') {
+                    if (i + 1 < end && b[i + 1] == '"') {
                         i += 2;
                         continue;
                     }
@@ -90,21 +117,18 @@ CsvReader::Scan CsvReader::scan(std::size_t& consumed, long& lines) {
             cell.end = i;
             ++i; // the closing quote
         } else {
-            while (i < end_) {
-                char c = b[i];
-                if (c == ',' || c == '\n' || c == '\r')
-                    break;
-                if (c == '"') {
-                    error_ = "a quote inside a cell that does not begin with one";
-                    return Scan::Malformed;
-                }
+            // One table look-up a byte: the cells of a batch are short and many.
+            while (i < end && !kSpecial[static_cast<unsigned char>(b[i])])
                 ++i;
+            if (i < end && b[i] == '"') {
+                error_ = "a quote inside a cell that does not begin with one";
+                return Scan::Malformed;
             }
             cell.end = i;
         }
         spans_.push_back(cell);
-        if (i >= end_) {
-            if (!eof_)
+        if (i >= end) {
+            if (!eof)
                 return Scan::NeedMore;
             consumed = i;
             return Scan::Record;
@@ -120,9 +144,9 @@ CsvReader::Scan CsvReader::scan(std::size_t& consumed, long& lines) {
             return Scan::Record;
         }
         if (c == '\r') {
-            if (i + 1 >= end_ && !eof_)
+            if (i + 1 >= end && !eof)
                 return Scan::NeedMore;
-            if (i + 1 < end_ && b[i + 1] == '\n') {
+            if (i + 1 < end && b[i + 1] == '\n') {
                 ++lines;
                 consumed = i + 2;
                 return Scan::Record;
@@ -133,6 +157,31 @@ CsvReader::Scan CsvReader::scan(std::size_t& consumed, long& lines) {
         error_ = "text after the closing quote of a cell";
         return Scan::Malformed;
     }
+}
+
+// The usual record, a whole line in the buffer with no quote and no carriage return, read with
+// a few library searches instead of byte by byte; scan() reads it to the same cells.
+bool CsvReader::plainLine(std::vector<std::string_view>& cells) {
+    const char* p = buf_.data() + begin_;
+    const std::size_t avail = end_ - begin_;
+    const auto* nl = static_cast<const char*>(std::memchr(p, '\n', avail));
+    if (!nl || nl == p)
+        return false; // no whole line yet, or a blank one (skipped by the full reading)
+    const auto len = static_cast<std::size_t>(nl - p);
+    if (std::memchr(p, '"', len) || std::memchr(p, '\r', len))
+        return false;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < len; ++i)
+        if (p[i] == ',') {
+            cells.emplace_back(p + from, i - from);
+            from = i + 1;
+        }
+    cells.emplace_back(p + from, len - from);
+    recordLine_ = nextLine_++;
+    begin_ += len + 1;
+    plain_ = true;
+    raw_ = std::string_view(p, len);
+    return true;
 }
 
 bool CsvReader::next(std::vector<std::string_view>& cells) {
@@ -152,6 +201,8 @@ bool CsvReader::next(std::vector<std::string_view>& cells) {
             return false;
         if (begin_ >= end_ && eof_)
             return false;
+        if (plainLine(cells))
+            return true;
         std::size_t consumed = 0;
         long lines = 0;
         Scan s = scan(consumed, lines);
@@ -171,6 +222,11 @@ bool CsvReader::next(std::vector<std::string_view>& cells) {
         if (spans_.size() == 1 && !spans_[0].quoted && spans_[0].start == spans_[0].end)
             continue;
         char* b = buf_.data();
+        plain_ = true;
+        for (const Cell& c : spans_)
+            plain_ = plain_ && !c.quoted;
+        if (plain_)
+            raw_ = std::string_view(b + spans_.front().start, spans_.back().end - spans_.front().start);
         for (const Cell& c : spans_) {
             if (!c.quoted) {
                 cells.emplace_back(b + c.start, c.end - c.start);

@@ -20,6 +20,10 @@ public:
     // The next record. Its cells point into the reader's buffer and stay valid until the next
     // call. Returns false at the end of the input or on an error (see error()).
     bool next(std::vector<std::string_view>& cells);
+    // True when no cell of the record last returned was quoted: its cells joined by commas
+    // are then raw(), the record as it stands in the input without its line end.
+    bool plain() const { return plain_; }
+    std::string_view raw() const { return raw_; }
     // The line on which the record last returned begins (1-based).
     long line() const { return recordLine_; }
     // Empty unless the input is malformed or could not be read.
@@ -28,10 +32,22 @@ public:
     // Starts again from where the reader began (a seekable input only).
     bool rewind();
 
+    // What has been read from the descriptor beyond the record last returned, and the line it
+    // begins on: where a reader of the same input in blocks (batch --jobs) takes over.
+    std::string_view pending() const { return {buf_.data() + begin_, end_ - begin_}; }
+    long nextLine() const { return nextLine_; }
+    // Reads records from `data` (its first `size` bytes, which begin a record) instead of the
+    // descriptor, counting lines from 1. `whole`: the block ends where a record ends (or where
+    // the input does); otherwise a record running past its end is too long. The buffer is
+    // swapped in, and handed back by release().
+    void assign(std::vector<char>& data, std::size_t size, bool whole);
+    void release(std::vector<char>& data) { buf_.swap(data); }
+
 private:
     enum class Scan { Record, NeedMore, Malformed };
     Scan scan(std::size_t& consumed, long& lines);
     bool refill();
+    bool plainLine(std::vector<std::string_view>& cells);
 
     int fd_;
     long startOffset_ = -1;
@@ -49,6 +65,8 @@ private:
         bool quoted;
     };
     std::vector<Cell> spans_;
+    bool plain_ = false;
+    std::string_view raw_;
 };
 
 // Appends a cell, quoted when it holds a comma, a quote or a line break.
