@@ -11,6 +11,9 @@
 
 #ifndef GROSSUP_NO_PRINT
 #include <QApplication>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QString>
 #include <QtGlobal>
 
@@ -34,6 +37,13 @@ Message failure(const std::string& text) {
 // widgets), which needs an application object; no window is
 // ever shown, so no display is needed either.
 QApplication& startQt() {
+#ifdef __GLIBC__
+    // A long printout allocates and frees the same few hundred kilobytes for every page; left to
+    // itself the allocator hands them back to the system each time and maps them again for the
+    // next page, which costs more than laying the page out. The memory stays bounded by one page.
+    ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Qt's own chatter (a missing runtime folder, font notes) is not this program's to report:
