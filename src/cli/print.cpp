@@ -11,10 +11,14 @@
 
 #ifndef GROSSUP_NO_PRINT
 #include <QApplication>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QString>
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include "report/report.h"
@@ -33,6 +37,13 @@ Message failure(const std::string& text) {
 // widgets), which needs an application object; no window is
 // ever shown, so no display is needed either.
 QApplication& startQt() {
+#ifdef __GLIBC__
+    // A long printout allocates and frees the same few hundred kilobytes for every page; left to
+    // itself the allocator hands them back to the system each time and maps them again for the
+    // next page, which costs more than laying the page out. The memory stays bounded by one page.
+    ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Qt's own chatter (a missing runtime folder, font notes) is not this program's to report:
@@ -48,13 +59,16 @@ QApplication& startQt() {
     return app;
 }
 
-int render(const PrintJob& job, const std::string& storePath, const std::string& pdfPath) {
+int render(PrintJob&& job, const std::string& storePath, const std::string& pdfPath) {
     startQt();
     // The page is laid out from the store while this print still holds it: a print running at
     // the same moment cannot put its own row under this one's page.
     std::optional<std::variant<report::Report, report::Error>> loaded;
-    ReportStoreResult written = writePrintJob(storePath, job, [&](const ReportTableReader& read) {
-        loaded = report::Report::load(programFolder(), job.templateName, read, job.chart);
+    // The job's rows are let go of once in the store: the layout reads them back from there.
+    const std::string templateName = job.templateName;
+    const ChartData chart = job.chart;
+    ReportStoreResult written = writePrintJob(storePath, std::move(job), [&](const ReportTableReader& read) {
+        loaded = report::Report::load(programFolder(), templateName, read, chart);
     });
     if (!written.notice.empty())
         std::fprintf(stderr, "%s: %s\n", kProgramTitle, written.notice.c_str());
@@ -91,27 +105,33 @@ int runPrint(const io::Calculator& calc, const std::string& inputPath, int langu
     int fd = openInput(inputPath, err);
     if (fd < 0)
         return usage(err);
-    std::string text;
-    const bool ok = readAll(fd, text, err, inputLimit(calc));
-    if (fd != STDIN_FILENO)
-        ::close(fd);
-    if (!ok)
-        return usage(err);
+    // The text, its copy for the check and the input itself are let go of as soon as they are
+    // done with: a register of thousands of cars is large in every form.
     io::json input;
-    if (!parseJson(text, input, err))
-        return usage(err);
+    {
+        std::string text;
+        const bool ok = readAll(fd, text, err, inputLimit(calc));
+        if (fd != STDIN_FILENO)
+            ::close(fd);
+        if (!ok)
+            return usage(err);
+        if (!parseJson(text, input, err))
+            return usage(err);
+    }
 
     // The name box is the print panel's, not the calculation's: check it here and hand the
     // calculation's own check the rest.
-    io::json calcInput = input;
     if (calc.hasName && input.is_object() && input.contains("name")) {
         const FieldSpec nameSpec{"name", "Text1", FieldKind::Text, 0, 0, 0, 0, 50, {}};
         if (auto e = io::checkValue(nameSpec, input["name"]))
             return usage(*e);
+        io::json calcInput = input;
         calcInput.erase("name");
-    }
-    if (auto e = calc.validate(calcInput))
+        if (auto e = calc.validate(calcInput))
+            return usage(*e);
+    } else if (auto e = calc.validate(input)) {
         return usage(*e);
+    }
 
     Message settingsFailure;
     auto settings = loadStoreSettings(settingsFailure);
@@ -120,6 +140,7 @@ int runPrint(const io::Calculator& calc, const std::string& inputPath, int langu
     SharedState shared = freshSharedState();
     io::CalcContext ctx{shared, *settings};
     io::PrintOutcome outcome = calc.print(input, ctx, language);
+    input = nullptr;
     if (auto* e = std::get_if<io::UsageError>(&outcome))
         return usage(*e);
     auto& result = std::get<io::PrintResult>(outcome);
@@ -128,7 +149,7 @@ int runPrint(const io::Calculator& calc, const std::string& inputPath, int langu
     if (!result.job)
         return refused(io::silentRefusal("Nothing was printed: the window prints nothing with these inputs."));
 
-    return render(*result.job, shared.ReportStorePath, pdfPath);
+    return render(std::move(*result.job), shared.ReportStorePath, pdfPath);
 #endif
 }
 

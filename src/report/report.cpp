@@ -144,16 +144,19 @@ std::variant<Report, Error> Report::load(const std::string& programFolder, const
                              .toStdString()};
     }
 
+    // Laid out where it stays: the page starts point into the template and the tables.
     auto layout = std::make_shared<Layout>();
     layout->chart = chart;
-    compose(tpl, main, repeats, *layout);
-    if (!tpl.title.isEmpty()) {
-        const auto sums = sumOrder(tpl.body, main, repeats);
+    layout->tpl = std::move(tpl);
+    layout->main = std::move(std::get<TableData>(mainData));
+    layout->repeats = std::move(repeats);
+    paginate(*layout);
+    if (!layout->tpl.title.isEmpty()) {
         Scope scope;
-        scope.sumTables = &sums;
-        scope.main = &main;
-        scope.mainRow = main.rows.empty() ? nullptr : &main.rows.front();
-        layout->title = fill(tpl.title, scope);
+        scope.sumTables = &layout->sumTables;
+        scope.main = &layout->main;
+        scope.mainRow = layout->main.rows.empty() ? nullptr : &layout->main.rows.front();
+        layout->title = fill(layout->tpl.title, scope);
     }
     Report report;
     report.layout_ = std::move(layout);
@@ -161,7 +164,7 @@ std::variant<Report, Error> Report::load(const std::string& programFolder, const
 }
 
 int Report::pageCount() const {
-    return layout_ ? static_cast<int>(layout_->pages.size()) : 0;
+    return layout_ ? static_cast<int>(layout_->pageStarts.size()) : 0;
 }
 
 QSizeF Report::pageSizePoints() const {

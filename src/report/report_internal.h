@@ -4,6 +4,7 @@
 // (report_layout.cpp). Nothing outside src/report includes this.
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointF>
@@ -187,21 +188,64 @@ struct LayoutItem {
     QColor color;
 };
 
+// One laid-out page. Every one alive is counted: a printout of any length is written holding
+// one page at a time, and the count is what shows it.
+class LaidOutPage {
+public:
+    LaidOutPage();
+    LaidOutPage(const LaidOutPage&) = delete;
+    LaidOutPage& operator=(const LaidOutPage&) = delete;
+    ~LaidOutPage();
+
+    std::vector<LayoutItem> items;
+
+    // Pages alive now, and the most alive at once since the last reset.
+    static int alive();
+    static int mostAlive();
+    static void resetMostAlive();
+};
+
+// Where a page begins in the body: the element (and, inside a repeat or a carry, the row and the
+// child) whose placing broke the page, and the carried headings in force there. A page is laid
+// out again from its start alone, so neither a writer nor the preview keeps more than the page
+// it is on.
+struct PageStart {
+    std::size_t element = 0;
+    std::size_t row = 0;
+    std::size_t child = 0;
+    bool consumed = false; // the element broke the page by itself (a space, a page break): skip it
+    std::vector<const detail::Element*> carries;
+};
+
 struct Layout {
     QString title;
     QPageSize pageSize;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QSizeF size; // units, oriented
     std::vector<QFont> fonts;
+    std::vector<QFontMetricsF> metrics; // one per font
     std::vector<QColor> colors;
-    std::vector<std::vector<LayoutItem>> pages;
+    std::map<QString, int> styleIndex; // lower-case style name -> font
+    double width = 0;                  // between the margins, units
+    double bottom = 0;                 // where the body stops above the footers, units
     ChartData chart; // what a chart element draws (the printout's picture); may be empty
+
+    // What the pages are laid out from: kept, and never moved once the page starts point into it.
+    detail::Template tpl;
+    detail::TableData main;
+    std::map<QString, detail::TableData> repeats;
+    std::vector<const detail::TableData*> sumTables;
+    std::vector<PageStart> pageStarts; // one per page
 };
 
 namespace detail {
 
-// Lays the template's body over the rows into pages.
-void compose(const Template& tpl, const TableData& main, const std::map<QString, TableData>& repeats, Layout& out);
+// Measures the template's page and styles into out (which already holds tpl, its tables and chart),
+// then runs the body once without keeping anything to find where every page begins.
+void paginate(Layout& out);
+
+// Lays out one page (0-based) from its start, footers included.
+void layPage(const Layout& layout, int pageIndex, LaidOutPage& page);
 
 } // namespace detail
 

@@ -6,12 +6,13 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QBuffer>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <cmath>
@@ -20,135 +21,207 @@ namespace gx::report {
 
 using namespace detail;
 
+namespace {
+
+std::atomic<int> pagesAlive{0};
+std::atomic<int> pagesMostAlive{0};
+
+} // namespace
+
+LaidOutPage::LaidOutPage() {
+    const int now = ++pagesAlive;
+    int most = pagesMostAlive.load();
+    while (now > most && !pagesMostAlive.compare_exchange_weak(most, now)) {
+    }
+}
+
+LaidOutPage::~LaidOutPage() {
+    --pagesAlive;
+}
+
+int LaidOutPage::alive() {
+    return pagesAlive.load();
+}
+
+int LaidOutPage::mostAlive() {
+    return pagesMostAlive.load();
+}
+
+void LaidOutPage::resetMostAlive() {
+    pagesMostAlive.store(pagesAlive.load());
+}
+
 namespace detail {
 
 namespace {
 
+double lineHeightOf(const Layout& layout, int style) {
+    return layout.metrics[static_cast<std::size_t>(style)].height() * layout.tpl.lineFactor;
+}
+
+int styleIndexOf(const Layout& layout, const QString& name) {
+    auto it = layout.styleIndex.find(name.toLower());
+    return it == layout.styleIndex.end() ? 0 : it->second;
+}
+
+void addStyle(Layout& out, const QString& name, const StyleDef& def) {
+    QFont f(def.family);
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(ptToUnits(def.size)))));
+    f.setBold(def.bold);
+    f.setItalic(def.italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    out.styleIndex[name.toLower()] = static_cast<int>(out.fonts.size());
+    out.fonts.push_back(f);
+    out.metrics.emplace_back(f);
+    out.colors.push_back(def.color);
+}
+
+// The page, the styles and the room for the body, from the template alone.
+void measurePage(Layout& out) {
+    const Template& tpl = out.tpl;
+    out.pageSize = tpl.pageSize;
+    out.orientation = tpl.orientation;
+    // From millimetres: the size in points that QPageSize gives is rounded to whole points.
+    QSizeF pt = tpl.pageSize.size(QPageSize::Millimeter) * kPointsPerMm;
+    if (tpl.orientation == QPageLayout::Landscape)
+        pt.transpose();
+    out.size = QSizeF(ptToUnits(pt.width()), ptToUnits(pt.height()));
+    addStyle(out, QStringLiteral("normal"), StyleDef{});
+    for (const auto& [name, def] : tpl.styles)
+        addStyle(out, name, def);
+    out.width = out.size.width() - tpl.left - tpl.right;
+    double footerHeight = 0;
+    for (const Footer& f : tpl.footers)
+        footerHeight += lineHeightOf(out, styleIndexOf(out, f.style));
+    out.bottom = out.size.height() - tpl.bottom - (footerHeight > 0 ? footerHeight + ptToUnits(8) : 0);
+    // A template whose margins leave no room still gets its lines, one page after another.
+    if (out.bottom < tpl.top + ptToUnits(24))
+        out.bottom = tpl.top + ptToUnits(24);
+}
+
+// Runs the template's body from a page start. Without a page to fill it only finds where every
+// later page starts (measuring what decides a break, drawing nothing); with one it lays out that
+// page alone and stops where the next one would begin.
 class Composer {
 public:
-    Composer(const Template& tpl, Layout& out) : tpl_(tpl), out_(out) {
-        out_.pageSize = tpl.pageSize;
-        out_.orientation = tpl.orientation;
-        // From millimetres: the size in points that QPageSize gives is rounded to whole points.
-        QSizeF pt = tpl.pageSize.size(QPageSize::Millimeter) * kPointsPerMm;
-        if (tpl.orientation == QPageLayout::Landscape)
-            pt.transpose();
-        out_.size = QSizeF(ptToUnits(pt.width()), ptToUnits(pt.height()));
-        addStyle(QStringLiteral("normal"), StyleDef{});
-        for (const auto& [name, def] : tpl.styles)
-            addStyle(name, def);
-        width_ = out_.size.width() - tpl.left - tpl.right;
-        double footerHeight = 0;
-        for (const Footer& f : tpl.footers)
-            footerHeight += lineHeight(styleIndex(f.style));
-        bottom_ = out_.size.height() - tpl.bottom - (footerHeight > 0 ? footerHeight + ptToUnits(8) : 0);
-        // A template whose margins leave no room still gets its lines, one page after another.
-        if (bottom_ < tpl.top + ptToUnits(24))
-            bottom_ = tpl.top + ptToUnits(24);
+    Composer(const Layout& layout, LaidOutPage* page, int pageIndex, std::vector<PageStart>* starts)
+        : l_(layout), tpl_(layout.tpl), page_(page), pageIndex_(pageIndex), starts_(starts) {
+        scope_.sumTables = &layout.sumTables;
+        scope_.main = &layout.main;
+        scope_.mainRow = layout.main.rows.empty() ? nullptr : &layout.main.rows.front();
     }
 
-    void run(const TableData& main, const std::map<QString, TableData>& repeats) {
-        sumTables_ = sumOrder(tpl_.body, main, repeats);
-        Scope scope;
-        scope.sumTables = &sumTables_;
-        scope.main = &main;
-        scope.mainRow = main.rows.empty() ? nullptr : &main.rows.front();
-        newPage();
-        for (const Element& e : tpl_.body) {
+    void run(const PageStart& from) {
+        carries_ = from.carries;
+        skip_ = from.consumed;
+        startPage();
+        const std::vector<Element>& body = tpl_.body;
+        for (std::size_t i = from.element; i < body.size(); ++i) {
+            const Element& e = body[i];
+            const bool resumed = i == from.element;
             if (e.kind == Element::Repeat) {
-                const TableData& t = repeats.at(e.table.toLower());
-                Scope inner = scope;
+                const TableData& t = l_.repeats.at(e.table.toLower());
+                Scope inner = scope_;
                 inner.repeat = &t;
-                for (const auto& row : t.rows) {
-                    inner.repeatRow = &row;
-                    for (const Element& c : e.children)
-                        place(c, inner);
+                for (std::size_t r = resumed ? from.row : 0; r < t.rows.size(); ++r) {
+                    inner.repeatRow = &t.rows[r];
+                    const std::size_t first = resumed && r == from.row ? from.child : 0;
+                    for (std::size_t c = first; c < e.children.size(); ++c)
+                        if (!step(i, r, c, e.children[c], inner))
+                            return finish();
                 }
             } else if (e.kind == Element::Carry) {
-                for (const Element& c : e.children)
-                    place(c, scope);
-                carries_.push_back({&e, scope});
+                for (std::size_t c = resumed ? from.child : 0; c < e.children.size(); ++c)
+                    if (!step(i, 0, c, e.children[c], scope_))
+                        return finish();
+                carries_.push_back(&e);
             } else if (e.kind == Element::Release) {
                 carries_.clear();
-            } else {
-                place(e, scope);
+            } else if (!step(i, 0, 0, e, scope_)) {
+                return finish();
             }
         }
-        addFooters(scope);
+        finish();
     }
 
 private:
-    struct ActiveCarry {
-        const Element* element;
-        Scope scope;
-    };
-
-    void addStyle(const QString& name, const StyleDef& def) {
-        QFont f(def.family);
-        f.setPixelSize(std::max(1, static_cast<int>(std::lround(ptToUnits(def.size)))));
-        f.setBold(def.bold);
-        f.setItalic(def.italic);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        f.setKerning(false);
-        styleIndex_[name.toLower()] = static_cast<int>(out_.fonts.size());
-        out_.fonts.push_back(f);
-        out_.colors.push_back(def.color);
+    // Places one element; false once the page being laid out is full.
+    bool step(std::size_t element, std::size_t row, std::size_t child, const Element& e, const Scope& scope) {
+        at_ = PageStart{element, row, child, false, {}};
+        if (skip_) {
+            skip_ = false;
+            return true;
+        }
+        place(e, scope);
+        return !stop_;
     }
 
-    int styleIndex(const QString& name) const {
-        auto it = styleIndex_.find(name.toLower());
-        return it == styleIndex_.end() ? 0 : it->second;
+    void finish() {
+        if (page_)
+            addFooters();
     }
 
-    double lineHeight(int style) const {
-        return QFontMetricsF(out_.fonts[static_cast<std::size_t>(style)]).height() * tpl_.lineFactor;
-    }
+    int styleIndex(const QString& name) const { return styleIndexOf(l_, name); }
+
+    double lineHeight(int style) const { return lineHeightOf(l_, style); }
 
     double textWidth(int style, const QString& s) const {
-        return QFontMetricsF(out_.fonts[static_cast<std::size_t>(style)]).horizontalAdvance(s);
+        return l_.metrics[static_cast<std::size_t>(style)].horizontalAdvance(s);
     }
 
     double baselineIn(int style, double y) const {
-        QFontMetricsF fm(out_.fonts[static_cast<std::size_t>(style)]);
+        const QFontMetricsF& fm = l_.metrics[static_cast<std::size_t>(style)];
         return y + (lineHeight(style) - fm.height()) / 2 + fm.ascent();
     }
 
-    void newPage() {
-        out_.pages.emplace_back();
+    void startPage() {
         y_ = tpl_.top;
         if (!carries_.empty()) {
             // Carried headings come back on every later page, unless they would fill half of it.
             double height = 0;
-            for (const auto& c : carries_)
-                for (const Element& e : c.element->children)
-                    height += measure(e, c.scope);
-            if (height < (bottom_ - tpl_.top) / 2) {
-                auto carries = carries_;
-                for (const auto& c : carries)
-                    for (const Element& e : c.element->children)
-                        if (shown(e, c.scope))
-                            draw(e, c.scope);
+            for (const Element* c : carries_)
+                for (const Element& e : c->children)
+                    height += measure(e, scope_);
+            if (height < (l_.bottom - tpl_.top) / 2) {
+                for (const Element* c : carries_)
+                    for (const Element& e : c->children)
+                        if (shown(e, scope_))
+                            draw(e, scope_);
             }
         }
         fresh_ = true;
     }
 
+    // `consumed`: the element asking for the page has done all it does by breaking it.
+    void newPage(bool consumed) {
+        if (page_) {
+            stop_ = true;
+            return;
+        }
+        PageStart start = at_;
+        start.consumed = consumed;
+        start.carries = carries_;
+        starts_->push_back(std::move(start));
+        startPage();
+    }
+
     // Room for `height` on this page, or a new page; a line taller than a page goes on anyway.
     void reserve(double height) {
-        if (y_ + height > bottom_ && !fresh_)
-            newPage();
+        if (y_ + height > l_.bottom && !fresh_)
+            newPage(false);
     }
 
     QStringList wrap(int style, const QString& text) const {
         QStringList lines;
-        if (textWidth(style, text) <= width_) {
+        if (textWidth(style, text) <= l_.width) {
             lines << text;
             return lines;
         }
         QString current;
         for (const QString& word : text.split(QLatin1Char(' '))) {
             const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-            if (!current.isEmpty() && textWidth(style, candidate) > width_) {
+            if (!current.isEmpty() && textWidth(style, candidate) > l_.width) {
                 lines << current;
                 current = word;
             } else {
@@ -182,7 +255,7 @@ private:
         case Element::Space:
             return e.amount;
         case Element::Chart:
-            return out_.chart.empty() ? 0 : e.amount;
+            return l_.chart.empty() ? 0 : e.amount;
         default:
             return 0;
         }
@@ -191,36 +264,42 @@ private:
     void place(const Element& e, const Scope& scope) {
         if (e.kind == Element::NewPage) {
             if (!fresh_)
-                newPage();
+                newPage(true);
             return;
         }
         if (!shown(e, scope))
             return;
         // A printout without a picture (one laid out again from the store alone) leaves no gap.
-        if (e.kind == Element::Chart && out_.chart.empty())
+        if (e.kind == Element::Chart && l_.chart.empty())
             return;
         if (e.kind == Element::Space) {
             // Space at the top of a page is not carried over to it.
-            if (y_ + e.amount > bottom_)
-                newPage();
+            if (y_ + e.amount > l_.bottom)
+                newPage(true);
             else
                 y_ += e.amount;
             return;
         }
         reserve(measure(e, scope));
+        if (stop_)
+            return;
         draw(e, scope);
         fresh_ = false;
     }
 
+    // Moves down past the element and, when a page is being laid out, puts its items there;
+    // finding the page starts only needs the heights.
     void draw(const Element& e, const Scope& scope) {
-        auto& page = out_.pages.back();
+        std::vector<LayoutItem>* page = page_ ? &page_->items : nullptr;
         const double left = tpl_.left;
+        const double width = l_.width;
         switch (e.kind) {
         case Element::Text: {
             const int st = styleIndex(e.style);
             for (const QString& line : wrap(st, fill(e.cells[0], scope).trimmed())) {
-                page.push_back(
-                    textItem(st, line, alignedX(st, line, left, width_, e.align), baselineIn(st, y_)));
+                if (page)
+                    page->push_back(
+                        textItem(st, line, alignedX(st, line, left, width, e.align), baselineIn(st, y_)));
                 y_ += lineHeight(st);
             }
             break;
@@ -229,46 +308,52 @@ private:
             const int st = styleIndex(e.style);
             const double pad = ptToUnits(3);
             const double h = lineHeight(st) + 2 * pad;
-            LayoutItem fillItem;
-            fillItem.kind = LayoutItem::Fill;
-            fillItem.rect = QRectF(left, y_, width_, h);
-            fillItem.color = e.color;
-            page.push_back(fillItem);
-            const QString text = fill(e.cells[0], scope).trimmed();
-            const double inset = ptToUnits(6);
-            page.push_back(textItem(st, text, alignedX(st, text, left + inset, width_ - 2 * inset, e.align),
-                                    baselineIn(st, y_ + pad)));
+            if (page) {
+                LayoutItem fillItem;
+                fillItem.kind = LayoutItem::Fill;
+                fillItem.rect = QRectF(left, y_, width, h);
+                fillItem.color = e.color;
+                page->push_back(fillItem);
+                const QString text = fill(e.cells[0], scope).trimmed();
+                const double inset = ptToUnits(6);
+                page->push_back(textItem(st, text, alignedX(st, text, left + inset, width - 2 * inset, e.align),
+                                         baselineIn(st, y_ + pad)));
+            }
             y_ += h;
             break;
         }
         case Element::Row: {
             const int st = styleIndex(e.style);
-            const double base = baselineIn(st, y_);
-            for (int i = 0; i < e.cells.size(); ++i) {
-                const QString text = fill(e.cells[i], scope).trimmed();
-                if (text.isEmpty())
-                    continue;
-                const TabStop& tab = e.tabs[static_cast<std::size_t>(i)];
-                const double w = textWidth(st, text);
-                double x = left + tab.x;
-                if (tab.align == Align::Right)
-                    x -= w;
-                else if (tab.align == Align::Center)
-                    x -= w / 2;
-                page.push_back(textItem(st, text, x, base));
+            if (page) {
+                const double base = baselineIn(st, y_);
+                for (int i = 0; i < e.cells.size(); ++i) {
+                    const QString text = fill(e.cells[i], scope).trimmed();
+                    if (text.isEmpty())
+                        continue;
+                    const TabStop& tab = e.tabs[static_cast<std::size_t>(i)];
+                    const double w = textWidth(st, text);
+                    double x = left + tab.x;
+                    if (tab.align == Align::Right)
+                        x -= w;
+                    else if (tab.align == Align::Center)
+                        x -= w / 2;
+                    page->push_back(textItem(st, text, x, base));
+                }
             }
             y_ += lineHeight(st);
             break;
         }
         case Element::Rule: {
-            const double mid = y_ + (ptToUnits(6) + e.amount) / 2;
-            LayoutItem line;
-            line.kind = LayoutItem::Line;
-            line.at = QPointF(left + (e.from >= 0 ? e.from : 0), mid);
-            line.to = QPointF(left + (e.to >= 0 ? e.to : width_), mid);
-            line.pen = e.amount;
-            line.color = Qt::black;
-            page.push_back(line);
+            if (page) {
+                const double mid = y_ + (ptToUnits(6) + e.amount) / 2;
+                LayoutItem line;
+                line.kind = LayoutItem::Line;
+                line.at = QPointF(left + (e.from >= 0 ? e.from : 0), mid);
+                line.to = QPointF(left + (e.to >= 0 ? e.to : width), mid);
+                line.pen = e.amount;
+                line.color = Qt::black;
+                page->push_back(line);
+            }
             y_ += ptToUnits(6) + e.amount;
             break;
         }
@@ -276,11 +361,13 @@ private:
             y_ += e.amount;
             break;
         case Element::Chart: {
-            const double w = e.width > 0 ? std::min(e.width, width_) : width_;
-            LayoutItem chart;
-            chart.kind = LayoutItem::Chart;
-            chart.rect = QRectF(left + (width_ - w) / 2, y_, w, e.amount);
-            page.push_back(chart);
+            if (page) {
+                const double w = e.width > 0 ? std::min(e.width, width) : width;
+                LayoutItem chart;
+                chart.kind = LayoutItem::Chart;
+                chart.rect = QRectF(left + (width - w) / 2, y_, w, e.amount);
+                page->push_back(chart);
+            }
             y_ += e.amount;
             break;
         }
@@ -308,49 +395,61 @@ private:
         it.at = QPointF(x, baseline);
         it.text = text;
         it.style = style;
-        it.color = out_.colors[static_cast<std::size_t>(style)];
+        it.color = l_.colors[static_cast<std::size_t>(style)];
         return it;
     }
 
-    void addFooters(Scope scope) {
-        scope.pages = static_cast<int>(out_.pages.size());
-        for (std::size_t p = 0; p < out_.pages.size(); ++p) {
-            scope.page = static_cast<int>(p + 1);
-            double y = out_.size.height() - tpl_.bottom;
-            for (auto it = tpl_.footers.rbegin(); it != tpl_.footers.rend(); ++it) {
-                const int st = styleIndex(it->style);
-                y -= lineHeight(st);
-                const QString text = fill(it->content, scope).trimmed();
-                out_.pages[p].push_back(
-                    textItem(st, text, alignedX(st, text, tpl_.left, width_, it->align), baselineIn(st, y)));
-            }
+    void addFooters() {
+        Scope scope = scope_;
+        scope.pages = static_cast<int>(l_.pageStarts.size());
+        scope.page = pageIndex_ + 1;
+        double y = l_.size.height() - tpl_.bottom;
+        for (auto it = tpl_.footers.rbegin(); it != tpl_.footers.rend(); ++it) {
+            const int st = styleIndex(it->style);
+            y -= lineHeight(st);
+            const QString text = fill(it->content, scope).trimmed();
+            page_->items.push_back(
+                textItem(st, text, alignedX(st, text, tpl_.left, l_.width, it->align), baselineIn(st, y)));
         }
     }
 
+    const Layout& l_;
     const Template& tpl_;
-    Layout& out_;
-    std::map<QString, int> styleIndex_;
-    std::vector<ActiveCarry> carries_;
-    std::vector<const TableData*> sumTables_;
-    double width_ = 0;
-    double bottom_ = 0;
+    LaidOutPage* page_;
+    int pageIndex_;
+    std::vector<PageStart>* starts_;
+    Scope scope_;
+    std::vector<const Element*> carries_;
+    PageStart at_;
     double y_ = 0;
     bool fresh_ = true;
+    bool skip_ = false;
+    bool stop_ = false;
 };
 
 } // namespace
 
-void compose(const Template& tpl, const TableData& main, const std::map<QString, TableData>& repeats, Layout& out) {
-    Composer composer(tpl, out);
-    composer.run(main, repeats);
+void paginate(Layout& out) {
+    measurePage(out);
+    out.sumTables = sumOrder(out.tpl.body, out.main, out.repeats);
+    out.pageStarts.assign(1, PageStart{});
+    Composer composer(out, nullptr, 0, &out.pageStarts);
+    composer.run(PageStart{});
+}
+
+void layPage(const Layout& layout, int pageIndex, LaidOutPage& page) {
+    page.items.clear();
+    Composer composer(layout, &page, pageIndex, nullptr);
+    composer.run(layout.pageStarts[static_cast<std::size_t>(pageIndex)]);
 }
 
 } // namespace detail
 
-void Report::paintPage(QPainter& painter, int pageIndex, const QRectF& target) const {
-    if (!layout_ || pageIndex < 0 || pageIndex >= pageCount() || target.isEmpty())
-        return;
-    const QSizeF size = layout_->size;
+namespace {
+
+void paintItems(QPainter& painter, const Layout& layout, const std::vector<LayoutItem>& items,
+                const QRectF& target) {
+    const QSizeF size = layout.size;
     const double scale = std::min(target.width() / size.width(), target.height() / size.height());
     painter.save();
     painter.translate(target.left() + (target.width() - size.width() * scale) / 2,
@@ -359,7 +458,7 @@ void Report::paintPage(QPainter& painter, int pageIndex, const QRectF& target) c
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-    for (const LayoutItem& it : layout_->pages[static_cast<std::size_t>(pageIndex)]) {
+    for (const LayoutItem& it : items) {
         switch (it.kind) {
         case LayoutItem::Fill:
             painter.fillRect(it.rect, it.color);
@@ -369,41 +468,97 @@ void Report::paintPage(QPainter& painter, int pageIndex, const QRectF& target) c
             painter.drawLine(it.at, it.to);
             break;
         case LayoutItem::Text:
-            painter.setFont(layout_->fonts[static_cast<std::size_t>(it.style)]);
+            painter.setFont(layout.fonts[static_cast<std::size_t>(it.style)]);
             painter.setPen(it.color);
             painter.drawText(it.at, it.text);
             break;
         case LayoutItem::Chart:
             // Qt Charts draws through this painter: shapes and text stay vectors in a PDF.
-            gx::charts::paint(painter, layout_->chart, it.rect);
+            gx::charts::paint(painter, layout.chart, it.rect);
             break;
         }
     }
     painter.restore();
 }
 
-std::optional<Error> Report::writePdf(QIODevice& device) const {
-    if (!layout_)
-        return Error{"There is no report to write."};
+// Passes every write on to the file and keeps the system's reason for the first one that
+// failed: the PDF writer does not look at what its writes return, and a full disk must stop the
+// printout at once rather than after every page was laid out for nothing.
+class CheckedWrites : public QIODevice {
+public:
+    explicit CheckedWrites(QFileDevice& file) : file_(file) { open(QIODevice::WriteOnly); }
+    bool failed() const { return failed_; }
+    QString reason() const { return reason_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (failed_)
+            return -1;
+        qint64 done = 0;
+        while (done < size) {
+            errno = 0;
+            const qint64 n = file_.write(data + done, size - done);
+            if (n <= 0) {
+                const int code = errno;
+                failed_ = true;
+                reason_ = code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : file_.errorString();
+                return -1;
+            }
+            done += n;
+        }
+        return size;
+    }
+
+private:
+    QFileDevice& file_;
+    bool failed_ = false;
+    QString reason_;
+};
+
+// The pages one after another, each laid out from its start and let go once painted. Stops at
+// the first page after `stopped` says so.
+std::optional<Error> writePages(const Layout& layout, QIODevice& device, const std::function<bool()>& stopped) {
     QPdfWriter writer(&device);
-    writer.setPageSize(layout_->pageSize);
-    writer.setPageOrientation(layout_->orientation);
+    writer.setPageSize(layout.pageSize);
+    writer.setPageOrientation(layout.orientation);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("Grossup 2025"));
-    writer.setTitle(layout_->title);
+    writer.setTitle(layout.title);
     QPainter painter;
     if (!painter.begin(&writer))
         return Error{"The PDF could not be started."};
     const QRectF target(0, 0, writer.width(), writer.height());
-    for (int i = 0; i < pageCount(); ++i) {
+    LaidOutPage page;
+    const int count = static_cast<int>(layout.pageStarts.size());
+    for (int i = 0; i < count; ++i) {
+        if (stopped && stopped())
+            break;
         if (i > 0)
             writer.newPage();
-        paintPage(painter, i, target);
+        layPage(layout, i, page);
+        paintItems(painter, layout, page.items, target);
     }
     if (!painter.end())
         return Error{"The PDF could not be completed."};
     return std::nullopt;
+}
+
+} // namespace
+
+void Report::paintPage(QPainter& painter, int pageIndex, const QRectF& target) const {
+    if (!layout_ || pageIndex < 0 || pageIndex >= pageCount() || target.isEmpty())
+        return;
+    LaidOutPage page;
+    layPage(*layout_, pageIndex, page);
+    paintItems(painter, *layout_, page.items, target);
+}
+
+std::optional<Error> Report::writePdf(QIODevice& device) const {
+    if (!layout_)
+        return Error{"There is no report to write."};
+    return writePages(*layout_, device, {});
 }
 
 std::optional<Error> Report::writePdf(const QString& path) const {
@@ -415,26 +570,23 @@ std::optional<Error> Report::writePdf(const QString& path) const {
                          .arg(shown, why)
                          .toStdString()};
     };
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (auto e = writePdf(buffer))
-        return failed(QString::fromStdString(e->message));
-    const QByteArray& bytes = buffer.data();
-
+    // Written as the pages are laid out: a printout of any length needs no more memory than one
+    // page and the PDF writer's own bookkeeping.
     const QFileInfo target(path);
     if (target.exists() && !target.isFile()) {
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return failed(out.errorString());
-        qint64 done = 0;
-        while (done < bytes.size()) {
-            const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
-            if (n <= 0)
-                return Error{QStringLiteral("The PDF file %1 could not be written completely (%2).")
-                                 .arg(shown, out.errorString())
-                                 .toStdString()};
-            done += n;
-        }
+        CheckedWrites checked(out);
+        auto e = writePages(*layout_, checked, [&] { return checked.failed(); });
+        if (checked.failed())
+            return Error{QStringLiteral("The PDF file %1 could not be written completely (%2).")
+                             .arg(shown, checked.reason())
+                             .toStdString()};
+        if (e)
+            return Error{QStringLiteral("The PDF file %1 could not be written completely (%2).")
+                             .arg(shown, QString::fromStdString(e->message))
+                             .toStdString()};
         out.close();
         if (out.error() != QFileDevice::NoError)
             return Error{QStringLiteral("The PDF file %1 could not be written completely (%2).")
@@ -454,11 +606,11 @@ std::optional<Error> Report::writePdf(const QString& path) const {
     errno = 0;
     if (!out.open(QIODevice::WriteOnly))
         return failed(out.errorString());
-    errno = 0;
-    if (out.write(bytes) != bytes.size()) {
-        const QString reason = why();
+    CheckedWrites checked(out);
+    auto e = writePages(*layout_, checked, [&] { return checked.failed(); });
+    if (checked.failed() || e) {
         out.cancelWriting();
-        return failed(reason);
+        return failed(checked.failed() ? checked.reason() : QString::fromStdString(e->message));
     }
     errno = 0;
     if (!out.commit())
@@ -485,6 +637,7 @@ std::optional<Error> Report::print(QPrinter& printer, const QPageSize& paper) co
         return Error{
             QStringLiteral("The printer %1 could not be started.").arg(printer.printerName()).toStdString()};
     const QRectF target(QPointF(0, 0), printer.pageLayout().fullRectPixels(printer.resolution()).size());
+    LaidOutPage page;
     for (int i = 0; i < pageCount(); ++i) {
         if (i > 0 && !printer.newPage()) {
             painter.end();
@@ -493,7 +646,8 @@ std::optional<Error> Report::print(QPrinter& printer, const QPageSize& paper) co
                              .arg(i)
                              .toStdString()};
         }
-        paintPage(painter, i, target);
+        layPage(*layout_, i, page);
+        paintItems(painter, *layout_, page.items, target);
     }
     if (!painter.end())
         return Error{QStringLiteral("The printer %1 could not finish the report.")

@@ -531,6 +531,7 @@ std::optional<ReportTableData> readTableIn(sql::Db& db, const std::string& table
         data.columns.push_back(st.columnName(i));
     while (st.step()) {
         std::vector<sql::Value> row;
+        row.reserve(static_cast<std::size_t>(st.columnCount()));
         for (int i = 0; i < st.columnCount(); ++i)
             row.push_back(st.column(i));
         data.rows.push_back(std::move(row));
@@ -622,10 +623,20 @@ ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& jo
     return writePrintJob(storePath, job, [](const ReportTableReader&) {});
 }
 
-ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& job,
-                                const std::function<void(const ReportTableReader& read)>& whileHeld) {
-    std::vector<PrintTableRows> tables{{job.table, job.rows}};
-    tables.insert(tables.end(), job.otherTables.begin(), job.otherTables.end());
+namespace {
+
+// `release`: the job itself, whose rows are let go of once they are in the store, before the
+// reader reads them back (a register of thousands of cars is then never held twice).
+ReportStoreResult writeJob(const std::string& storePath, const PrintJob& job, PrintJob* release,
+                           const std::function<void(const ReportTableReader& read)>& whileHeld) {
+    // The job's own rows, not a copy: a register of thousands of cars is written as it stands.
+    struct TableRows {
+        const std::string& table;
+        const std::vector<ReportRow>& rows;
+    };
+    std::vector<TableRows> tables{{job.table, job.rows}};
+    for (const auto& other : job.otherTables)
+        tables.push_back({other.table, other.rows});
     std::vector<const ReportTable*> defs;
     for (const auto& table : tables) {
         const ReportTable* t = nullptr;
@@ -655,6 +666,12 @@ ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& jo
         if (e) {
             result = written(defs[i - 1]->name, name, e);
         } else {
+            if (release) {
+                tables.clear();
+                std::vector<ReportRow>().swap(release->rows);
+                for (auto& other : release->otherTables)
+                    std::vector<ReportRow>().swap(other.rows);
+            }
             whileHeld([&](const std::string& table, std::string* error) {
                 return readTableIn(db, table, name, error);
             });
@@ -663,6 +680,18 @@ ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& jo
     }
     result.notice = notice;
     return result;
+}
+
+} // namespace
+
+ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& job,
+                                const std::function<void(const ReportTableReader& read)>& whileHeld) {
+    return writeJob(storePath, job, nullptr, whileHeld);
+}
+
+ReportStoreResult writePrintJob(const std::string& storePath, PrintJob&& job,
+                                const std::function<void(const ReportTableReader& read)>& whileHeld) {
+    return writeJob(storePath, job, &job, whileHeld);
 }
 
 } // namespace gx

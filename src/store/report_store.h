@@ -94,5 +94,9 @@ ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& jo
 // so, and `whileHeld` is not called.
 ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& job,
                                 const std::function<void(const ReportTableReader& read)>& whileHeld);
+// The same for a job that is done with once written: its rows are let go of as soon as they
+// are in the store, before `whileHeld` reads them back (the job keeps its names and chart).
+ReportStoreResult writePrintJob(const std::string& storePath, PrintJob&& job,
+                                const std::function<void(const ReportTableReader& read)>& whileHeld);
 
 } // namespace gx
