@@ -733,7 +733,9 @@ std::string text(const json& input, const std::string& key, const std::string& f
 void appendNumber(std::string& out, double v) {
     if (v == 0)
         v = 0; // no "-0"
-    char buf[64];
+    // Room for the fixed form of the smallest value below 1e16 (a subnormal is "0." and 323
+    // zeros before its digits): a shorter buffer makes to_chars give up and hand back its end.
+    char buf[400];
     std::to_chars_result r{};
     // Whole rand are the usual figure; their integer form is the same text and much quicker.
     if (std::fabs(v) < 1e15 && v == std::trunc(v))
