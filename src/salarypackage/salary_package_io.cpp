@@ -176,7 +176,11 @@ Calculator makeCalculator(const char* name, const char* summary, const SalaryPac
             return PrintResult{std::nullopt, Message{kProgramTitle,
                                                      std::string(kOverLimitText) + " Print is not available.",
                                                      Message::Icon::Warning, "cmdPrint"}};
-        m.print();
+        // Print calculates again, as the window's Print does, and the annual net-to-gross check
+        // then sees the employee fund the first calculation found: a refusal there is told, not
+        // handed on as a job with nothing in it.
+        if (auto refusal = refusalOf(m.print(), *f))
+            return PrintResult{std::nullopt, refusal};
         m.setName(text(input, "name", ""));
         return PrintResult{m.viewReport(), std::nullopt};
     };

@@ -106,6 +106,23 @@ TEST(CliRefusals, APrintAfterARefusalIsExit1WithNothingWritten) {
     }
 }
 
+// Print calculates again, as the window's Print does. Annual net to gross with a travel
+// allowance equal to the net asked for passes the first calculation, but the second sees the
+// employee fund the first found and refuses: the refusal is told with its reason, never a job
+// with no table (which failed as "The report store has no table .").
+TEST(CliRefusals, ARefusalOnPrintsOwnCalculationIsToldWithItsReason) {
+    Folder data;
+    const json input = {{"age", 40}, {"employeeUIF", 1}, {"employerUIF", 1}, {"skillsLevy", 1},
+                        {"uifLimit", 17712}, {"pensionPercent", 1}, {"employerFundAmount", 1},
+                        {"target", 100000}, {"travelAllowance", 100000}};
+    const std::string pdf = data.file("out.pdf");
+    const CliRun r = cli(data, "print grossup-annual --language en --pdf '" + pdf + "'", input);
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("Fringe benefits more than salary required!"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ((r.out + r.err).find("no table"), std::string::npos) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
 // The page shows the figures worked from the input it shows (the salary of 50 000 beside the tax
 // of 50 000).
 TEST(CliPrint, TheMonthlyPageCarriesTheFiguresOfItsOwnInput) {
