@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calc/compact_output.h"
+#include "calc/line_function.h"
 #include "cli/cli.h"
 
 namespace gx::cli {
@@ -135,6 +136,12 @@ struct Worker {
 };
 
 void calculateLine(const io::Calculator& calc, Worker& w, const std::string& text, long line, std::string& out) {
+    if (io::LineFunction fast = io::lineFunction(calc.name)) {
+        w.shared = w.fresh;
+        out.clear();
+        if (fast(text, w.ctx, out))
+            return;
+    }
     io::json input;
     io::UsageError err;
     if (!io::parseJsonText(text, input, err)) {

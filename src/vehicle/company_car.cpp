@@ -761,7 +761,7 @@ void CompanyCarModel::showBlankResults() {
         show(p.control, 0);
 }
 
-void CompanyCarModel::showTotals() {
+void CompanyCarModel::sumTotals() {
     auto& r = rw();
     r.TotalAdjustment = 0;
     r.TotalSARSClaim = 0;
@@ -769,36 +769,21 @@ void CompanyCarModel::showTotals() {
         r.TotalAdjustment += r.cars[i].AdjustTaxableInc;
         r.TotalSARSClaim += r.derived[i].SARSDeductionClaim;
     }
-    show("numTotAdjustTaxableInc", r.TotalAdjustment);
-    show("numTotAdjustTaxableIncSARS", r.TotalSARSClaim);
+}
+
+void CompanyCarModel::showTotals() {
+    sumTotals();
+    show("numTotAdjustTaxableInc", rw().TotalAdjustment);
+    show("numTotAdjustTaxableIncSARS", rw().TotalSARSClaim);
 }
 
 void CompanyCarModel::CompCarCalc() {
     stale_ = false;
     auto& r = rw();
-    for (auto& d : r.derived)
-        d = CompanyCarDerived{};
     const auto cur = static_cast<std::size_t>(r.CurrentCar);
+    // Hands the car on screen its own figure again (a no-op on the record), then the pass.
     show("numFB3802ThisCar", r.cars[cur].FB3802ThisCar);
-
-    const auto n = static_cast<std::size_t>(r.CMVMaxNum);
-    const double daysOfAllCars = totalDaysOfUse(r);
-    // Every car by one rule, whichever car is on screen, so that the register's totals are the
-    // same here and on the printout: a car with neither price nor distance has no adjustment,
-    // and a car without a price adjusts by its SARS claim.
-    for (std::size_t i = 1; i <= n; ++i) {
-        Record& c = r.cars[i];
-        setDays(c, r.derived[i]);
-        if (c.EndMileage > 0 && mileageFits(c.StartMileage, c.EndMileage))
-            c.TotalDistance = c.EndMileage - c.StartMileage;
-        if (c.TotalDistance == 0 && c.CCPrice == 0) {
-            c.AdjustTaxableInc = 0;
-            continue;
-        }
-        computeCar(i, daysOfAllCars, true);
-        if (c.CCPrice == 0)
-            c.AdjustTaxableInc = r.derived[i].SARSDeductionClaim;
-    }
+    passCars();
 
     Record& c = r.cars[cur];
     const CompanyCarDerived& d = r.derived[cur];
@@ -823,6 +808,65 @@ void CompanyCarModel::CompCarCalc() {
     show("numIRP53802", d.IRP53802);
     for (const auto& p : kPeriodFields)
         show(p.control, d.*p.member);
+}
+
+void CompanyCarModel::calculateFilled(std::int16_t car) {
+    auto& r = rw();
+    // load() on the empty register: the blank record 0, nothing on screen.
+    r.CurrentCar = 0;
+    r.cars[0].BussMilage = 0;
+    r.cars[0].CCStartDate = year().firstDay;
+    r.cars[0].CCEndDate = year().lastDay;
+    // showCar(car): showing the record hands every field back to the car unchanged, but for
+    // the fuel table, whose tick clears the actual fuel cost.
+    if (car >= 1 && car <= r.CMVMaxNum) {
+        r.CurrentCar = car;
+        autoSplitVisible_ = r.CMVMaxNum > 1;
+        if (current().SARSTable == 1)
+            current().ActualExpEmployee = 0;
+    }
+    // calculate(): a single car takes Actual3802 (the figure showRecord put on screen), then two
+    // passes. Of what a pass shows, only a blank car on screen reaches its record: the blank
+    // results zero its business distance and its code 3802 share.
+    if (r.CMVMaxNum == 1)
+        current().FB3802ThisCar = r.Actual3802;
+    for (int pass = 0; pass < 2; ++pass) {
+        stale_ = false;
+        passCars();
+        if (r.CurrentCar != 0) {
+            Record& c = current();
+            if (c.TotalDistance == 0 && c.CCPrice == 0) {
+                c.TotalDistance = 0;
+                c.BusDistance = 0;
+                c.FB3802ThisCar = 0;
+            }
+        }
+        sumTotals();
+    }
+}
+
+void CompanyCarModel::passCars() {
+    auto& r = rw();
+    for (auto& d : r.derived)
+        d = CompanyCarDerived{};
+    const auto n = static_cast<std::size_t>(r.CMVMaxNum);
+    const double daysOfAllCars = totalDaysOfUse(r);
+    // Every car by one rule, whichever car is on screen, so that the register's totals are the
+    // same here and on the printout: a car with neither price nor distance has no adjustment,
+    // and a car without a price adjusts by its SARS claim.
+    for (std::size_t i = 1; i <= n; ++i) {
+        Record& c = r.cars[i];
+        setDays(c, r.derived[i]);
+        if (c.EndMileage > 0 && mileageFits(c.StartMileage, c.EndMileage))
+            c.TotalDistance = c.EndMileage - c.StartMileage;
+        if (c.TotalDistance == 0 && c.CCPrice == 0) {
+            c.AdjustTaxableInc = 0;
+            continue;
+        }
+        computeCar(i, daysOfAllCars, true);
+        if (c.CCPrice == 0)
+            c.AdjustTaxableInc = r.derived[i].SARSDeductionClaim;
+    }
 }
 
 void CompanyCarModel::PrintCalc() {

@@ -76,6 +76,11 @@ public:
     Message deleteQuestion() const;
     void remove(); // cmdDelete answered Yes
     void calculate(); // cmdCalculate: the single car takes Actual3802, then two passes
+    // The command line in bulk (calc --lines): the caller filled cars 1 .. CMVMaxNum, Actual3802
+    // and AutoSplit3802 into an empty register; car `car` goes on screen and Calculate is pressed.
+    // The records and totals come out as load(), showCar(car) and calculate() leave them, but
+    // what the controls would show is not kept: a register in bulk spends most of its time there.
+    void calculateFilled(std::int16_t car);
     // cmdOk or the close box: empty when the window may close (after one pass).
     std::optional<Message> close();
 
@@ -142,6 +147,9 @@ private:
     // The figures of one car after its days and distance (through the period amounts when
     // `periods`); daysOfAllCars divides the code 3802 total among the cars.
     void computeCar(std::size_t i, double daysOfAllCars, bool periods);
+    // One calculation pass over the records (CompCarCalc without what it shows); the totals.
+    void passCars();
+    void sumTotals();
 
     SharedState& s_;
     YearPtr year_;

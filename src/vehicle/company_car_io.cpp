@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "calc/compact_output.h"
+#include "calc/line_function.h"
+#include "core/field_limits.h"
 #include "taxengine/day_number.h"
 #include "taxengine/tax_year.h"
 #include "vehicle/calculators.h"
@@ -176,44 +179,46 @@ std::optional<double> numberValue(const json& v) {
     return std::nullopt;
 }
 
+// The record value each of a car's keys feeds.
+struct Number {
+    std::string_view key;
+    double CompanyCarRecord::*member;
+};
+constexpr Number kNumbers[] = {
+    {"price", &CompanyCarRecord::CCPrice},
+    {"endMileage", &CompanyCarRecord::EndMileage},
+    {"startMileage", &CompanyCarRecord::StartMileage},
+    {"totalDistance", &CompanyCarRecord::TotalDistance},
+    {"businessDistance", &CompanyCarRecord::BusDistance},
+    {"actualFuelEmployee", &CompanyCarRecord::ActualExpEmployee},
+    {"fuelReimbursedEmployer", &CompanyCarRecord::FuelReimbEmployer},
+    {"insuranceEmployee", &CompanyCarRecord::EmpPaidInsurance},
+    {"licenceEmployee", &CompanyCarRecord::EmpPaidLicence},
+    {"maintenanceEmployee", &CompanyCarRecord::EmpPaidMaintenance},
+    {"fb3802ThisCar", &CompanyCarRecord::FB3802ThisCar},
+};
+struct Flag {
+    std::string_view key;
+    std::int16_t CompanyCarRecord::*member;
+};
+constexpr Flag kFlags[] = {
+    {"maintenancePlan", &CompanyCarRecord::MaintIncluded},
+    {"logBook", &CompanyCarRecord::BussMilage},
+    {"sarsFuelTable", &CompanyCarRecord::SARSTable},
+};
+struct Text {
+    std::string_view key;
+    std::string CompanyCarRecord::*member;
+};
+constexpr Text kTexts[] = {
+    {"regNumber", &CompanyCarRecord::CCRegNumber},
+    {"make", &CompanyCarRecord::CCMake},
+    {"model", &CompanyCarRecord::CCModel},
+    {"yearOfManufacture", &CompanyCarRecord::YearOfManfact},
+};
+
 // One key of a car into its record, as number(), text() and dateOf() read it.
 void carKey(const std::string& key, const json& v, CompanyCarRecord& c) {
-    struct Number {
-        std::string_view key;
-        double CompanyCarRecord::*member;
-    };
-    static constexpr Number kNumbers[] = {
-        {"price", &CompanyCarRecord::CCPrice},
-        {"endMileage", &CompanyCarRecord::EndMileage},
-        {"startMileage", &CompanyCarRecord::StartMileage},
-        {"totalDistance", &CompanyCarRecord::TotalDistance},
-        {"businessDistance", &CompanyCarRecord::BusDistance},
-        {"actualFuelEmployee", &CompanyCarRecord::ActualExpEmployee},
-        {"fuelReimbursedEmployer", &CompanyCarRecord::FuelReimbEmployer},
-        {"insuranceEmployee", &CompanyCarRecord::EmpPaidInsurance},
-        {"licenceEmployee", &CompanyCarRecord::EmpPaidLicence},
-        {"maintenanceEmployee", &CompanyCarRecord::EmpPaidMaintenance},
-        {"fb3802ThisCar", &CompanyCarRecord::FB3802ThisCar},
-    };
-    struct Flag {
-        std::string_view key;
-        std::int16_t CompanyCarRecord::*member;
-    };
-    static constexpr Flag kFlags[] = {
-        {"maintenancePlan", &CompanyCarRecord::MaintIncluded},
-        {"logBook", &CompanyCarRecord::BussMilage},
-        {"sarsFuelTable", &CompanyCarRecord::SARSTable},
-    };
-    struct Text {
-        std::string_view key;
-        std::string CompanyCarRecord::*member;
-    };
-    static constexpr Text kTexts[] = {
-        {"regNumber", &CompanyCarRecord::CCRegNumber},
-        {"make", &CompanyCarRecord::CCMake},
-        {"model", &CompanyCarRecord::CCModel},
-        {"yearOfManufacture", &CompanyCarRecord::YearOfManfact},
-    };
     for (const Number& n : kNumbers)
         if (key == n.key) {
             if (auto d = numberValue(v))
@@ -357,7 +362,11 @@ void appendJsonNumber(std::string& out, double v) {
 }
 
 void writeCompact(const CompanyCarRegister& r, std::string& out) {
-    out.reserve(64 + 560 * static_cast<std::size_t>(r.CMVMaxNum));
+    // calc --lines hands the same strings back line after line: room for a few cars at once
+    // spares growing them again and again as registers of different lengths pass.
+    const std::size_t need = 64 + 560 * static_cast<std::size_t>(r.CMVMaxNum);
+    if (out.capacity() < need)
+        out.reserve(std::max<std::size_t>(need, 4000));
     out += "{\"cars\":[";
     for (std::size_t i = 1; i <= static_cast<std::size_t>(r.CMVMaxNum); ++i) {
         out += i == 1 ? "{" : ",{";
@@ -371,7 +380,11 @@ void writeCompact(const CompanyCarRegister& r, std::string& out) {
             out += "\":";
             const double v = o.value(r.cars[i], r.derived[i]);
             if (o.whole)
-                out += std::to_string(static_cast<long long>(v));
+                {
+                char buf[24];
+                const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+                out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+            }
             else
                 appendJsonNumber(out, v);
         }
@@ -384,6 +397,257 @@ void writeCompact(const CompanyCarRegister& r, std::string& out) {
     out += '}';
 }
 
+
+// ---- calc --lines: a register line read straight into the register ----
+
+// The record value behind each of carFields(), by position.
+struct CarKey {
+    double CompanyCarRecord::*number = nullptr;
+    std::int16_t CompanyCarRecord::*flag = nullptr;
+    std::string CompanyCarRecord::*text = nullptr;
+    int date = 0; // 1 start date, 2 end date
+};
+
+const std::vector<CarKey>& carKeys() {
+    static const std::vector<CarKey> keys = [] {
+        std::vector<CarKey> k;
+        for (const FieldSpec& f : CompanyCarModel::carFields()) {
+            CarKey c;
+            for (const Number& n : kNumbers)
+                if (f.key == n.key)
+                    c.number = n.member;
+            for (const Flag& g : kFlags)
+                if (f.key == g.key)
+                    c.flag = g.member;
+            for (const Text& t : kTexts)
+                if (f.key == t.key)
+                    c.text = t.member;
+            c.date = f.key == "startDate" ? 1 : f.key == "endDate" ? 2 : 0;
+            k.push_back(c);
+        }
+        return k;
+    }();
+    return keys;
+}
+
+// The plain JSON a register line usually is: strings of printable ASCII without escapes,
+// whole numbers without sign, fraction or exponent, true and false. Anything else is not read
+// here (the reader says false) and the line goes the usual way, which reads and checks all of
+// JSON and names what is wrong.
+class PlainJson {
+public:
+    explicit PlainJson(std::string_view t) : p_(t.data()), end_(t.data() + t.size()) {}
+
+    bool take(char c) {
+        space();
+        if (p_ < end_ && *p_ == c) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+    bool atEnd() {
+        space();
+        return p_ == end_;
+    }
+    bool string(std::string_view& out) {
+        if (!take('"'))
+            return false;
+        const char* start = p_;
+        for (; p_ < end_; ++p_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out = std::string_view(start, static_cast<std::size_t>(p_ - start));
+                ++p_;
+                return true;
+            }
+            if (c < 0x20 || c >= 0x7f || c == '\\')
+                return false;
+        }
+        return false;
+    }
+    // At most 15 digits: the double holds the figure exactly, as the usual way reads it.
+    bool whole(double& v) {
+        space();
+        const char* start = p_;
+        std::int64_t n = 0;
+        for (; p_ < end_ && *p_ >= '0' && *p_ <= '9'; ++p_) {
+            if (p_ - start >= 15)
+                return false;
+            n = n * 10 + (*p_ - '0');
+        }
+        const auto digits = p_ - start;
+        if (digits == 0 || (digits > 1 && *start == '0'))
+            return false;
+        if (p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E'))
+            return false;
+        v = static_cast<double>(n);
+        return true;
+    }
+    bool boolean(bool& b) {
+        space();
+        const auto left = static_cast<std::size_t>(end_ - p_);
+        if (left >= 4 && std::memcmp(p_, "true", 4) == 0) {
+            p_ += 4;
+            b = true;
+            return true;
+        }
+        if (left >= 5 && std::memcmp(p_, "false", 5) == 0) {
+            p_ += 5;
+            b = false;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r'))
+            ++p_;
+    }
+    const char* p_;
+    const char* end_;
+};
+
+// One car object into a new record at the register's end, with every check validateAll makes
+// on it; false where any fails or the reader cannot tell.
+bool readCar(PlainJson& in, const std::vector<FieldSpec>& specs, CompanyCarRegister& r) {
+    if (!in.take('{') || r.cars.size() > kMaxCars)
+        return false;
+    const std::vector<CarKey>& keys = carKeys();
+    CompanyCarRecord& c = r.cars.emplace_back();
+    r.derived.emplace_back();
+    c.CCStartDate = processYearFigures().firstDay;
+    c.CCEndDate = processYearFigures().lastDay;
+    if (!in.take('}')) {
+        std::uint32_t seen = 0;
+        do {
+            std::string_view key;
+            if (!in.string(key) || !in.take(':'))
+                return false;
+            std::size_t i = 0;
+            while (i < specs.size() && specs[i].key != key)
+                ++i;
+            if (i == specs.size() || i >= 32 || (seen >> i & 1u) != 0)
+                return false; // not a car's key, or a key twice: the usual way decides
+            seen |= 1u << i;
+            const FieldSpec& f = specs[i];
+            const CarKey& k = keys[i];
+            switch (f.kind) {
+            case FieldKind::Integer: {
+                double v = 0;
+                if (!k.number || !in.whole(v) || !numberFits(f, v))
+                    return false;
+                c.*k.number = v;
+                break;
+            }
+            case FieldKind::Boolean: {
+                bool b = false;
+                if (!k.flag || !in.boolean(b))
+                    return false;
+                c.*k.flag = b ? 1 : 0;
+                break;
+            }
+            case FieldKind::Text: {
+                std::string_view t;
+                if (!k.text || !in.string(t) || (f.maxLength > 0 && t.size() > static_cast<std::size_t>(f.maxLength)))
+                    return false;
+                (c.*k.text).assign(t);
+                break;
+            }
+            case FieldKind::Date: {
+                std::string_view t;
+                if (k.date == 0 || !in.string(t))
+                    return false;
+                const auto d = parseDate(std::string(t));
+                if (!d || ((f.min != 0 || f.max != 0) && (*d < f.min || *d > f.max)))
+                    return false;
+                (k.date == 1 ? c.CCStartDate : c.CCEndDate) = *d;
+                break;
+            }
+            default:
+                return false;
+            }
+        } while (in.take(','));
+        if (!in.take('}'))
+            return false;
+    }
+    // checkDates and checkMileage.
+    return c.CCEndDate >= c.CCStartDate && CompanyCarModel::mileageFits(c.StartMileage, c.EndMileage);
+}
+
+// The whole line: the register-wide keys and the cars, as setUp() fills them, then the
+// calculation and the line as writeCompact() writes it. False for anything that is not a
+// success the reader is sure of (the usual way then gives the answer, error or refusal).
+bool calculateRegisterLine(std::string_view text, CalcContext& ctx, std::string& out) {
+    auto& r = ctx.shared.vehicle.companyCar;
+    if (r.CMVMaxNum != 0 || r.cars.size() != 1 || r.derived.size() != 1)
+        return false; // not the empty register setUp() starts from
+    const std::vector<FieldSpec>& specs = CompanyCarModel::carFields();
+    PlainJson in(text);
+    if (!in.take('{'))
+        return false;
+    double actual = 0;
+    std::optional<bool> autoSplit;
+    std::optional<double> current;
+    unsigned seen = 0;
+    if (!in.take('}')) {
+        do {
+            std::string_view key;
+            if (!in.string(key) || !in.take(':'))
+                return false;
+            unsigned bit = 0;
+            if (key == "cars") {
+                bit = 1;
+                if ((seen & bit) != 0 || !in.take('['))
+                    return false;
+                if (!in.take(']')) {
+                    do {
+                        if (!readCar(in, specs, r))
+                            return false;
+                    } while (in.take(','));
+                    if (!in.take(']'))
+                        return false;
+                }
+            } else if (key == "actual3802") {
+                bit = 2;
+                if ((seen & bit) != 0 || !in.whole(actual) || !numberFits(topSpecs()[0], actual))
+                    return false;
+            } else if (key == "autoSplit3802") {
+                bit = 4;
+                bool b = false;
+                if ((seen & bit) != 0 || !in.boolean(b))
+                    return false;
+                autoSplit = b;
+            } else if (key == "currentCar") {
+                bit = 8;
+                double v = 0;
+                if ((seen & bit) != 0 || !in.whole(v) || !numberFits(topSpecs()[2], v))
+                    return false;
+                current = v;
+            } else {
+                return false;
+            }
+            seen |= bit;
+        } while (in.take(','));
+        if (!in.take('}'))
+            return false;
+    }
+    if (!in.atEnd())
+        return false;
+    const std::size_t count = r.cars.size() - 1;
+    if (count > kMaxCars || (current && *current > static_cast<double>(count)))
+        return false;
+    r.CMVMaxNum = static_cast<std::int16_t>(count);
+    r.Actual3802 = actual;
+    r.AutoSplit3802 = autoSplit ? (*autoSplit ? 1 : 0) : (count > 1 ? 1 : 0);
+    CompanyCarModel model(ctx.shared);
+    if (model.yearRefusal())
+        return false;
+    model.calculateFilled(count > 0 ? static_cast<std::int16_t>(current.value_or(1)) : std::int16_t{0});
+    writeCompact(r, out);
+    return true;
+}
 } // namespace
 
 Calculator companyCarCalculator() {
@@ -396,6 +660,7 @@ Calculator companyCarCalculator() {
     // any UTF-8) is about 32 MiB of JSON; the usual 4 MiB held fewer than 9 000 cars.
     c.maxInput = std::size_t{64} << 20;
     c.validate = validateAll;
+    setLineFunction(c.name, calculateRegisterLine);
     c.calculate = [](const json& input, CalcContext& ctx) -> CalcOutcome {
         if (auto e = validateAll(input))
             return *e;
