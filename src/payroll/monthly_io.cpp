@@ -29,9 +29,9 @@ const std::vector<FieldSpec>& specs() {
     return s;
 }
 
-// Loads the window, types the inputs and presses Calculate; returns the window's refusal.
 std::optional<Message> typeAndCalculate(MonthlyModel& m, const Row& in);
 
+// Loads the window, types the inputs and presses Calculate; returns the window's refusal.
 std::optional<Message> run(MonthlyModel& m, const Row& in, CalcContext& ctx) {
     if (auto refusal = load(m, in, kFirstSetting, ctx))
         return refusal;
