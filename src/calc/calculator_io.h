@@ -152,6 +152,11 @@ struct RowOutcome {
 };
 
 using RowFunction = std::function<RowOutcome(const Row& in, CalcContext& ctx, RowOut& out)>;
+// calculateRow for row after row on one thread (batch, one per worker), bound to that thread's
+// context when made. Each call gives exactly what calculateRow gives for the row on a fresh
+// shared state, but keeps its model from row to row instead of making one (and a fresh shared
+// state) per row.
+using RowRunner = std::function<RowOutcome(const Row& in, RowOut& out)>;
 
 struct Calculator {
     std::string name;                 // "monthly"
@@ -166,6 +171,8 @@ struct Calculator {
     // The fast path; see the top of this file. When set, calculators() fills `calculate` and
     // `validate` from it unless the adapter gave its own.
     RowFunction calculateRow;
+    // Optional, with calculateRow: makes a RowRunner on a context that outlives it.
+    std::function<RowRunner(CalcContext& ctx)> rowRunner;
     // Every check `calculate` makes before it computes, without computing: the command line runs
     // it before it opens any store. Empty: checkInput(input, inputs).
     std::function<std::optional<UsageError>(const json& input)> validate;

@@ -143,6 +143,10 @@ public:
         fresh_ = fresh;
         shared_ = fresh;
         ctx_.emplace(io::CalcContext{shared_, settings});
+        // A calculator that keeps its model from row to row says so; it then needs no fresh
+        // shared state per row either.
+        if (calc_.calculateRow && calc_.rowRunner)
+            runner_ = calc_.rowRunner(*ctx_);
     }
 
     // One record: its cells read by their columns' rules and, when `compute`, calculated and
@@ -163,8 +167,13 @@ private:
         if (!compute)
             return std::nullopt;
         out_.clear();
-        shared_ = fresh_;
-        io::RowOutcome r = calc_.calculateRow(row_, *ctx_, out_);
+        io::RowOutcome r;
+        if (runner_) {
+            r = runner_(row_, out_);
+        } else {
+            shared_ = fresh_;
+            r = calc_.calculateRow(row_, *ctx_, out_);
+        }
         if (r.usage)
             return r.usage;
         writeInputs(b, cells, raw);
@@ -278,6 +287,7 @@ private:
     SharedState shared_;
     SharedState fresh_;
     std::optional<io::CalcContext> ctx_;
+    io::RowRunner runner_; // after ctx_, which it is bound to
 };
 
 // Blocks of the input for the worker threads of --jobs. This thread only reads: it fills a block

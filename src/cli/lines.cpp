@@ -6,8 +6,15 @@
 // a block are shared out over threads and written back in order.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -51,79 +58,58 @@ void inSlices(int jobs, std::size_t count, const std::function<void(int, std::si
 
 namespace {
 
-constexpr std::size_t kBlock = 4096; // lines calculated between two writes
+// Blocks of whole lines: this thread reads the input into a block, cuts it after its last line
+// end and hands it to a worker, which splits, calculates and writes the block's results; this
+// thread then writes the blocks in the input's order. A fixed number of blocks circulate, so
+// memory stays flat on any length of input, and threads meet once a block, never a line.
+constexpr std::size_t kReadBytes = 256u << 10;
 
-// Lines from a descriptor through a fixed buffer; a line longer than kMaxInput is reported as
-// such and skipped, never held.
-class LineReader {
-public:
-    explicit LineReader(int fd) : fd_(fd), buf_(1u << 20) {}
-    // The next line (without its end) into `line`; false at the end or on a read error.
-    bool next(std::string& line, bool& tooLong) {
-        line.clear();
-        tooLong = false;
-        for (;;) {
-            if (begin_ == end_ && !fill()) {
-                // The last line may have no end; after it there is nothing.
-                const bool last = pendingLine_;
-                pendingLine_ = false;
-                return last;
-            }
-            pendingLine_ = true;
-            const char* start = buf_.data() + begin_;
-            const void* nl = std::memchr(start, '\n', end_ - begin_);
-            const std::size_t take = nl ? static_cast<const char*>(nl) - start : end_ - begin_;
-            if (!tooLong) {
-                if (line.size() + take > kMaxInput) {
-                    tooLong = true;
-                    line.clear();
-                } else {
-                    line.append(start, take);
-                }
-            }
-            begin_ += take;
-            if (nl) {
-                ++begin_;
-                pendingLine_ = false;
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
-                return true;
-            }
-        }
+void writeAll(const char* p, std::size_t left) {
+    while (left > 0) {
+        ssize_t n = ::write(STDOUT_FILENO, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return; // standard output is gone; nothing more can be said there
+        p += n;
+        left -= static_cast<std::size_t>(n);
     }
-    const std::string& error() const { return error_; }
+}
 
-private:
-    bool fill() {
-        begin_ = end_ = 0;
-        for (;;) {
-            ssize_t n = ::read(fd_, buf_.data(), buf_.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                error_ = std::string("the input could not be read (") + std::strerror(errno) + ")";
-                return false;
-            }
-            end_ = static_cast<std::size_t>(n);
-            return n > 0;
-        }
-    }
-    int fd_;
-    std::vector<char> buf_;
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
-    bool pendingLine_ = false;
-    std::string error_;
-};
-
-bool blank(const std::string& s) {
-    return s.find_first_not_of(" \t\r") == std::string::npos;
+bool blank(std::string_view s) {
+    return s.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
 std::string dumped(const io::json& j) { return j.dump(-1, ' ', false, io::json::error_handler_t::replace); }
 
-std::string lineError(long line, const io::UsageError& e) {
-    return dumped({{"error", {{"line", line}, {"key", e.key}, {"message", e.line()}}}});
+struct Block {
+    std::vector<char> data;
+    std::size_t size = 0;
+    // The block is one line longer than kMaxInput, of which nothing was kept.
+    bool tooLong = false;
+    long lines = 0; // lines in the block, blank ones included
+    std::string out;
+    // The error objects in `out` name their line counted from the block's first (1); the
+    // number is written where it belongs, counted from the input's first, when the block is
+    // written out. `at`: the place in `out` where the number goes.
+    struct LineNumber {
+        std::size_t at;
+        long line;
+    };
+    std::vector<LineNumber> numbers;
+    bool done = false;
+};
+
+// {"error": {"key", "line", "message"}} as the JSON library writes it (keys in order), with the
+// line number left for Block::numbers.
+void appendLineError(Block& b, long line, const io::UsageError& e) {
+    b.out += "{\"error\":{\"key\":";
+    b.out += dumped(e.key);
+    b.out += ",\"line\":";
+    b.numbers.push_back({b.out.size(), line});
+    b.out += ",\"message\":";
+    b.out += dumped(e.line());
+    b.out += "}}";
 }
 
 // Everything one thread needs to calculate: its own shared state, reset before each line.
@@ -131,45 +117,271 @@ struct Worker {
     SharedState shared;
     SharedState fresh;
     io::CalcContext ctx;
+    io::json input;
     std::string text; // the result line when the adapter writes it itself (io::compactOutput)
     Worker(const SharedState& start, const Settings& settings) : shared(start), fresh(start), ctx{shared, settings} {}
 };
 
-void calculateLine(const io::Calculator& calc, Worker& w, const std::string& text, long line, std::string& out) {
+void calculateLine(const io::Calculator& calc, Worker& w, std::string_view text, long line, Block& b) {
     if (io::LineFunction fast = io::lineFunction(calc.name)) {
         w.shared = w.fresh;
-        out.clear();
-        if (fast(text, w.ctx, out))
+        w.text.clear();
+        if (fast(text, w.ctx, w.text)) {
+            b.out += w.text;
             return;
+        }
     }
-    io::json input;
     io::UsageError err;
-    if (!io::parseJsonText(text, input, err)) {
-        out = lineError(line, err);
+    if (!io::parseJsonText(text, w.input, err)) {
+        appendLineError(b, line, err);
         return;
     }
-    if (auto e = calc.validate(input)) {
-        out = lineError(line, *e);
+    if (auto e = calc.validate(w.input)) {
+        appendLineError(b, line, *e);
         return;
     }
     w.shared = w.fresh;
     w.text.clear();
     io::CalcOutcome outcome = [&] {
         io::CompactOutputScope scope(w.text);
-        return calc.calculate(input, w.ctx);
+        return calc.calculate(w.input, w.ctx);
     }();
     if (auto* e = std::get_if<io::UsageError>(&outcome)) {
-        out = lineError(line, *e);
+        appendLineError(b, line, *e);
         return;
     }
     auto& result = std::get<io::CalcResult>(outcome);
     if (result.refusal)
-        out = dumped({{"error", {{"title", result.refusal->title}, {"message", result.refusal->text}}}});
+        b.out += dumped({{"error", {{"title", result.refusal->title}, {"message", result.refusal->text}}}});
     else if (!w.text.empty())
-        out.swap(w.text);
+        b.out += w.text;
     else
-        out = dumped(result.output);
+        b.out += dumped(result.output);
 }
+
+// A block's lines, each with its end ("\n", before it "\r") taken off; the last may have no end.
+void runBlock(const io::Calculator& calc, Worker& w, Block& b) {
+    b.out.clear();
+    b.numbers.clear();
+    b.lines = 0;
+    if (b.tooLong) {
+        b.lines = 1;
+        appendLineError(b, 1, {"input", "", "a line of at most " + std::to_string(kMaxInput >> 20) + " MiB"});
+        b.out += '\n';
+        return;
+    }
+    const char* p = b.data.data();
+    const char* end = p + b.size;
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* stop = nl ? nl : end;
+        std::string_view line(p, static_cast<std::size_t>(stop - p));
+        p = nl ? nl + 1 : end;
+        ++b.lines;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (blank(line))
+            continue;
+        calculateLine(calc, w, line, b.lines, b);
+        b.out += '\n';
+    }
+}
+
+class Lines {
+public:
+    Lines(const io::Calculator& calc, int fd, std::vector<Worker>& workers)
+        : calc_(calc), fd_(fd), workers_(workers) {}
+    ~Lines() { stop(); }
+
+    // Returns the read error, if any.
+    std::string run() {
+        const std::size_t threads = workers_.size() > 1 ? workers_.size() : 0;
+        blocks_.resize(threads ? 2 * threads + 2 : 1);
+        for (auto& b : blocks_) {
+            b = std::make_unique<Block>();
+            b->data.resize(kReadBytes);
+            b->out.reserve(4 * kReadBytes);
+            free_.push_back(b.get());
+        }
+        try {
+            for (std::size_t k = 0; k < threads; ++k)
+                threads_.emplace_back([this, k] { work(workers_[k]); });
+        } catch (const std::system_error&) {
+            stop(); // no threads to be had: this one does it all
+        }
+        std::vector<char> carry;
+        bool end = false;
+        while (!end || !carry.empty()) {
+            Block* b = nextFree();
+            fill(*b, carry, end);
+            if (b->size == 0 && !b->tooLong) {
+                free_.push_back(b);
+                continue;
+            }
+            if (threads_.empty()) {
+                runBlock(calc_, workers_.front(), *b);
+                write(*b);
+                free_.push_back(b);
+            } else {
+                submit(b);
+            }
+        }
+        while (!inFlight_.empty())
+            writeOldest();
+        return readError_;
+    }
+
+private:
+    // Fills `b` with the carried bytes and what the input gives next, up to a line end.
+    void fill(Block& b, std::vector<char>& carry, bool& end) {
+        b.tooLong = false;
+        b.size = 0;
+        if (b.data.size() < carry.size() + kReadBytes)
+            b.data.resize(carry.size() + kReadBytes);
+        std::memcpy(b.data.data(), carry.data(), carry.size());
+        std::size_t size = carry.size(), scanned = 0, cutAt = 0;
+        carry.clear();
+        for (;;) {
+            const std::size_t want = std::min(b.data.size(), size + kReadBytes);
+            while (!end && size < want) {
+                const std::size_t before = size;
+                readSome(b.data.data(), size, want, end);
+                if (size == before)
+                    break;
+            }
+            if (const void* nl = memrchr(b.data.data() + scanned, '\n', size - scanned))
+                cutAt = static_cast<std::size_t>(static_cast<const char*>(nl) - b.data.data()) + 1;
+            scanned = size;
+            // No line ends in the block yet: one longer than kMaxInput is passed over unkept.
+            if (cutAt == 0 && size > kMaxInput) {
+                skipLine(end, carry);
+                b.tooLong = true;
+                return;
+            }
+            if (cutAt > 0 || end)
+                break;
+            if (size == b.data.size())
+                b.data.resize(std::min(b.data.size() * 2, kMaxInput + 1 + kReadBytes));
+        }
+        if (end && cutAt == 0)
+            cutAt = size;
+        carry.assign(b.data.begin() + static_cast<std::ptrdiff_t>(cutAt),
+                     b.data.begin() + static_cast<std::ptrdiff_t>(size));
+        b.size = cutAt;
+    }
+
+    void readSome(char* into, std::size_t& size, std::size_t want, bool& end) {
+        for (;;) {
+            ssize_t n = ::read(fd_, into + size, want - size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                readError_ = std::string("the input could not be read (") + std::strerror(errno) + ")";
+            if (n <= 0)
+                end = true;
+            else
+                size += static_cast<std::size_t>(n);
+            return;
+        }
+    }
+
+    // Reads on to the end of the line (or of the input), keeping nothing.
+    void skipLine(bool& end, std::vector<char>& after) {
+        std::vector<char> buf(kReadBytes);
+        while (!end) {
+            std::size_t size = 0;
+            readSome(buf.data(), size, buf.size(), end);
+            if (const void* nl = std::memchr(buf.data(), '\n', size)) {
+                const auto next = static_cast<const char*>(nl) - buf.data() + 1;
+                after.assign(buf.begin() + next, buf.begin() + static_cast<std::ptrdiff_t>(size));
+                return;
+            }
+        }
+    }
+
+    Block* nextFree() {
+        while (free_.empty())
+            writeOldest();
+        Block* b = free_.back();
+        free_.pop_back();
+        b->done = false;
+        return b;
+    }
+
+    void submit(Block* b) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            todo_.push_back(b);
+        }
+        inFlight_.push_back(b);
+        workCv_.notify_one();
+    }
+
+    void writeOldest() {
+        Block* b = inFlight_.front();
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            doneCv_.wait(lock, [b] { return b->done; });
+        }
+        inFlight_.pop_front();
+        write(*b);
+        free_.push_back(b);
+    }
+
+    void write(Block& b) {
+        std::size_t from = 0;
+        for (const auto& n : b.numbers) {
+            writeAll(b.out.data() + from, n.at - from);
+            const std::string number = std::to_string(lineBase_ + n.line);
+            writeAll(number.data(), number.size());
+            from = n.at;
+        }
+        writeAll(b.out.data() + from, b.out.size() - from);
+        lineBase_ += b.lines;
+    }
+
+    void work(Worker& w) {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            workCv_.wait(lock, [this] { return stopping_ || !todo_.empty(); });
+            if (stopping_)
+                return;
+            Block* b = todo_.front();
+            todo_.pop_front();
+            lock.unlock();
+            runBlock(calc_, w, *b);
+            lock.lock();
+            b->done = true;
+            doneCv_.notify_one();
+        }
+    }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stopping_ = true;
+        }
+        workCv_.notify_all();
+        for (auto& t : threads_)
+            t.join();
+        threads_.clear();
+    }
+
+    const io::Calculator& calc_;
+    int fd_;
+    std::vector<Worker>& workers_;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<Block*> free_;
+    std::deque<Block*> inFlight_; // submitted, in input order (this thread's own)
+    long lineBase_ = 0;           // lines before the next block written
+    std::string readError_;
+    std::mutex m_;
+    std::condition_variable workCv_;
+    std::condition_variable doneCv_;
+    std::deque<Block*> todo_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
 
 } // namespace
 
@@ -192,49 +404,15 @@ int runLines(const io::Calculator& calc, const std::string& inputPath, int jobs)
     workers.reserve(static_cast<std::size_t>(jobs));
     for (int k = 0; k < jobs; ++k)
         workers.emplace_back(start, *settings);
-
-    LineReader reader(fd);
-    Output out;
-    std::vector<std::string> texts(kBlock), results(kBlock);
-    std::vector<long> numbers(kBlock);
-    std::vector<char> tooLong(kBlock);
-    long lineNo = 0;
-    bool more = true;
-    while (more) {
-        std::size_t count = 0;
-        while (count < kBlock) {
-            bool longLine = false;
-            if (!reader.next(texts[count], longLine)) {
-                more = false;
-                break;
-            }
-            ++lineNo;
-            if (!longLine && blank(texts[count]))
-                continue;
-            numbers[count] = lineNo;
-            tooLong[count] = longLine;
-            ++count;
-        }
-        inSlices(jobs, count, [&](int slice, std::size_t first, std::size_t last) {
-            for (std::size_t i = first; i < last; ++i) {
-                if (tooLong[i])
-                    results[i] = lineError(numbers[i], {"input", "", "a line of at most " +
-                                                                         std::to_string(kMaxInput >> 20) + " MiB"});
-                else
-                    calculateLine(calc, workers[static_cast<std::size_t>(slice)], texts[i], numbers[i], results[i]);
-            }
-        });
-        for (std::size_t i = 0; i < count; ++i) {
-            out.buf() += results[i];
-            out.buf() += '\n';
-            out.maybeFlush();
-        }
+    std::string readError;
+    {
+        Lines lines(calc, fd, workers);
+        readError = lines.run();
     }
-    out.flush();
     if (fd != STDIN_FILENO)
         ::close(fd);
-    if (!reader.error().empty())
-        return usage({"input", "", "a readable input (" + reader.error() + ")"});
+    if (!readError.empty())
+        return usage({"input", "", "a readable input (" + readError + ")"});
     return kExitOk;
 }
 

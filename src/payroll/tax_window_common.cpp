@@ -90,15 +90,19 @@ std::vector<Message> TaxWindowModel::load() {
 }
 
 std::vector<Message> TaxWindowModel::loadWith(const Settings& setup) {
+    loadValuesWith(setup);
+    std::vector<Message> out;
+    if (auto refusal = calculate())
+        out.push_back(*refusal);
+    return out;
+}
+
+void TaxWindowModel::loadValuesWith(const Settings& setup) {
     applySetup(setup);
     age_ = 0;
     S_ = ERM_ = EEM_ = ERF_ = EEF_ = C_ = B_ = TA_ = 0;
     name_.clear();
     setStartingValues();
-    std::vector<Message> out;
-    if (auto refusal = calculate())
-        out.push_back(*refusal);
-    return out;
 }
 
 void TaxWindowModel::applySetup(const Settings& setup) {

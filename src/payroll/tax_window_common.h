@@ -47,6 +47,10 @@ public:
     std::vector<Message> load();
     // The same loading steps with the Setup values already in hand (the command line).
     std::vector<Message> loadWith(const Settings& setup);
+    // loadWith's steps before its Calculate: the values a window holds once loaded. A caller
+    // that calculates next skips the loading's own Calculate only where it has seen that
+    // Calculate go through for the same Setup values (see the monthly batch path).
+    void loadValuesWith(const Settings& setup);
 
     // ---- Calculate (cmdCalculate, also run by loading and Setup OK) ----
     // Returns the refusal message when the window refuses; the results are then out of date

@@ -137,4 +137,133 @@ TEST(BatchJobsBlocks, AFaultFarDownIsReportedAsOneThreadReportsIt) {
     }
 }
 
+// grossup-cli calc NAME --lines --jobs N with `input` as its standard input.
+Result lines(const std::string& name, const std::string& jobs, const std::string& input) {
+    Dir data, io;
+    const std::string in = io.file("in"), out = io.file("out"), err = io.file("err");
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string cmd = "GROSSUP_DATA_DIR='" + data.path.string() + "' '" GROSSUP_CLI "' calc " + name +
+                            " --lines --jobs " + jobs + " < '" + in + "' > '" + out + "' 2> '" + err + "'";
+    const int status = std::system(cmd.c_str());
+    Result r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+}
+
+// --lines reads blocks of whole lines too: the line numbers in the error objects count every
+// line of the input (blank ones, CRLF ones, a line too long to hold) across the block cuts.
+TEST(LinesJobsBlocks, LineNumbersAndOrderAcrossBlocks) {
+    std::string input;
+    std::vector<long> bad;                // lines that must come back as errors
+    std::vector<std::string> expectKey;   // and the key each names
+    long line = 0;
+    std::size_t answered = 0;
+    for (int i = 0; i < 120000; ++i) {
+        ++line;
+        if (i % 997 == 5) {
+            input += "not json\r\n";
+            bad.push_back(line);
+            expectKey.push_back("input");
+        } else if (i % 1301 == 7) {
+            input += " \t\r\n"; // blank: passed over, but counted
+            continue;
+        } else if (i == 60000) {
+            input += "{\"taxableIncome\": \"" + std::string((5u << 20), '1') + "\"}\n";
+            bad.push_back(line);
+            expectKey.push_back("input");
+        } else {
+            input += "{\"taxableIncome\": " + std::to_string(100000 + i) + (i % 2 ? "}\r\n" : "}\n");
+        }
+        ++answered;
+    }
+    input += "{\"taxableIncome\": 1, \"colour\": 2}"; // the last line, without its end
+    ++line;
+    bad.push_back(line);
+    expectKey.push_back("colour");
+    ++answered;
+    const Result one = lines("tax", "1", input);
+    ASSERT_EQ(one.code, 0) << one.err;
+    std::vector<long> gotBad;
+    std::vector<std::string> gotKey;
+    std::size_t count = 0;
+    std::istringstream out(one.out);
+    for (std::string l; std::getline(out, l); ++count) {
+        const auto at = l.find("\"line\":");
+        if (l.rfind("{\"error\":{\"key\":", 0) == 0 && at != std::string::npos) {
+            gotBad.push_back(std::atol(l.c_str() + at + 7));
+            const auto k = l.find('"', 17);
+            gotKey.push_back(l.substr(17, k - 17));
+        }
+    }
+    EXPECT_EQ(count, answered);
+    EXPECT_EQ(gotBad, bad);
+    EXPECT_EQ(gotKey, expectKey);
+    for (const char* jobs : {"2", "3"}) {
+        const Result many = lines("tax", jobs, input);
+        EXPECT_EQ(many.code, 0) << many.err;
+        EXPECT_TRUE(many.out == one.out) << "--jobs " << jobs;
+    }
+}
+
+// The last record without a line end, and a record longer than a block (a name of 300 000
+// characters, refused for its length) far down: the cut may not lose or split either.
+TEST(BatchJobsBlocks, TheLastRecordWithoutItsEndAndARecordLongerThanABlock) {
+    const std::string good = awkwardRows(20000);
+    const std::string tail = "Polo,100000,3000,20000,1000,500,01/03/2024,28/02/2025";
+    const std::string longName = "\"" + std::string(300000, 'x') + "\",1,1,1,1,1,01/03/2024,28/02/2025\r\n";
+    for (const std::string& csv : {good + tail, good + longName + good.substr(good.find('\n') + 1)}) {
+        const Result one = batch("car-allowance", "1", csv);
+        for (const char* jobs : {"2", "3"}) {
+            const Result many = batch("car-allowance", jobs, csv);
+            EXPECT_EQ(many.code, one.code) << "--jobs " << jobs << many.err;
+            EXPECT_EQ(many.err, one.err) << "--jobs " << jobs;
+            EXPECT_TRUE(many.out == one.out) << "--jobs " << jobs;
+        }
+        if (csv.size() < good.size() + longName.size()) {
+            EXPECT_EQ(one.code, 0) << one.err;
+            const auto last = one.out.rfind('\n', one.out.size() - 2);
+            EXPECT_EQ(one.out.compare(last + 1, tail.size(), tail), 0) << "the last record is calculated";
+        }
+    }
+}
+
+// batch monthly keeps one model per thread from row to row. Each row must come out as it does
+// alone, in a fresh run: after a refused row, after a row with Setup keys of its own (which must
+// not reach the next row), with cells left out, on both paths of the per-thread model.
+TEST(BatchJobsBlocks, EveryMonthlyRowAsItComesOutAlone) {
+    const std::string header = "age,salary,employerMedical,employeeMedical,employerFund,employeeFund,bonus,"
+                               "travelAllowance,beneficiaries,startDate,endDate,uifLimit,travelInclusionRate\n";
+    const std::vector<std::string> rows = {
+        "40,30000,2000,1000,1500,1500,0,5000,3,01/06/2024,30/06/2024,,",
+        "70,90000,0,3000,0,0,50000,0,2,01/06/2024,15/07/2024,,",    // two months: refused
+        "66,45000,4000,0,0,2000,0,8000,4,10/03/2024,20/03/2024,5000,0.2", // Setup keys of its own
+        "30,12000,0,0,0,0,0,8000,0,,,,",                                  // dates left out
+        "50,150000,5000,3000,10000,10000,100000,8000,6,20/02/2025,10/02/2025,,", // start after end
+        ",,,,,,,,,,,,",                                                   // every cell left out
+        "25,20000,0,0,0,0,0,3000,1,01/01/2025,31/01/2025,20000,",
+        "80,60000,3000,3000,4000,4000,0,6000,2,01/12/2024,31/12/2024,,",
+    };
+    std::string all = header;
+    for (int round = 0; round < 3; ++round)
+        for (const auto& r : rows)
+            all += r + "\n";
+    for (const char* jobs : {"1", "2"}) {
+        const Result many = batch("monthly", jobs, all);
+        ASSERT_EQ(many.code, 0) << many.err;
+        std::istringstream lines(many.out);
+        std::string line;
+        std::getline(lines, line);
+        for (int round = 0; round < 3; ++round)
+            for (const auto& r : rows) {
+                SCOPED_TRACE(r);
+                ASSERT_TRUE(std::getline(lines, line));
+                const Result alone = batch("monthly", "1", header + r + "\n");
+                ASSERT_EQ(alone.code, 0) << alone.err;
+                EXPECT_EQ(line + "\n", alone.out.substr(alone.out.find('\n') + 1)) << "--jobs " << jobs;
+            }
+    }
+}
+
 } // namespace
