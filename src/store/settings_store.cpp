@@ -186,11 +186,19 @@ std::string shownStored(const sql::Value& v) {
     return "?";
 }
 
-// The row's values from column `first` on; a value no Setup panel could have written keeps the
-// delivered value and is listed in `replaced` ("UIFLimit -inf").
-void takeRow(const sql::Statement& st, int first, Settings& out, std::vector<std::string>& replaced) {
+// Reads the row; a value no Setup panel could have written keeps the delivered value and is
+// listed in `replaced` ("UIFLimit -inf").
+std::optional<sql::Error> readRow(sql::Db& db, Settings& out, std::vector<std::string>& replaced) {
+    std::string cols;
+    for (std::size_t i = 0; i < kAll.size(); ++i)
+        cols += (i ? ", " : "") + sql::quoteIdent(setupColumnName(kAll[i]));
+    sql::Statement st = db.prepare("SELECT " + cols + " FROM Setup ORDER BY rowid LIMIT 1");
+    if (!st.ok())
+        return st.error();
+    if (!st.step())
+        return st.error() ? st.error() : sql::Error{0, "the table Setup holds no row"};
     for (std::size_t i = 0; i < kAll.size(); ++i) {
-        const sql::Value v = st.column(first + static_cast<int>(i));
+        const sql::Value v = st.column(static_cast<int>(i));
         if (std::holds_alternative<std::monostate>(v)) {
             replaced.push_back(std::string(setupColumnName(kAll[i])) + " empty (NULL)");
             continue;
@@ -201,48 +209,7 @@ void takeRow(const sql::Statement& st, int first, Settings& out, std::vector<std
         else
             replaced.push_back(std::string(setupColumnName(kAll[i])) + " " + shownStored(v));
     }
-}
-
-// Reads the row (see takeRow).
-std::optional<sql::Error> readRow(sql::Db& db, Settings& out, std::vector<std::string>& replaced) {
-    std::string cols;
-    for (std::size_t i = 0; i < kAll.size(); ++i)
-        cols += (i ? ", " : "") + sql::quoteIdent(setupColumnName(kAll[i]));
-    sql::Statement st = db.prepare("SELECT " + cols + " FROM Setup ORDER BY rowid LIMIT 1");
-    if (!st.ok())
-        return st.error();
-    if (!st.step())
-        return st.error() ? st.error() : sql::Error{0, "the table Setup holds no row"};
-    takeRow(st, 0, out, replaced);
     return std::nullopt;
-}
-
-// The whole load of a complete store in one statement, so one read transaction: that the table,
-// every column (by its exact name, as schemaComplete compares) and a row are there, the header's
-// user_version, and the row. Each check is the one the step-by-step load makes.
-enum class WholeRead { Done, NotComplete, Failed };
-WholeRead readWhole(sql::Db& db, Settings& out, std::vector<std::string>& replaced, std::int64_t& version,
-                    sql::Error& error) {
-    std::string names, cols;
-    for (std::size_t i = 0; i < kAll.size(); ++i) {
-        names += std::string(i ? ", '" : "'") + setupColumnName(kAll[i]) + "'";
-        cols += ", " + sql::quoteIdent(setupColumnName(kAll[i]));
-    }
-    sql::Statement st = db.prepare(
-        "SELECT (SELECT count(*) FROM sqlite_master WHERE type='table' AND name='Setup' COLLATE NOCASE), "
-        "(SELECT count(*) FROM pragma_table_info('Setup') WHERE name IN (" + names + ")), "
-        "(SELECT user_version FROM pragma_user_version)" + cols + " FROM Setup ORDER BY rowid LIMIT 1");
-    const bool row = st.ok() && st.step();
-    if (auto e = st.error(); e && (e->code & 0xff) == 5) {
-        // SQLITE_BUSY: the step-by-step load would have waited as long and failed the same way.
-        error = *e;
-        return WholeRead::Failed;
-    }
-    if (!row || st.columnInt(0) != 1 || st.columnInt(1) != static_cast<std::int64_t>(kAll.size()))
-        return WholeRead::NotComplete;
-    version = st.columnInt(2);
-    takeRow(st, 3, out, replaced);
-    return WholeRead::Done;
 }
 
 bool isUnreadable(const sql::Error& e) {
@@ -416,29 +383,6 @@ std::string moveAside(const std::string& path) {
     return {};
 }
 
-namespace {
-
-std::string deliveredInPlaceText(const std::string& name) {
-    return "The settings store " + name +
-           " holds the delivered settings, put in place when the store could not be read; "
-           "your own settings are not in use. Check the values on a Setup panel and press "
-           "OK to keep them as yours.";
-}
-
-void addReplacedText(SettingsLoad& result, const std::string& name, const std::vector<std::string>& replaced) {
-    std::string text = "The settings store " + name +
-                       " holds values that the Setup panel does not allow; the delivered value is used "
-                       "for each of them:";
-    for (const auto& r : replaced)
-        text += "\n" + r;
-    if (result.message)
-        result.message->text += "\n\n" + text;
-    else
-        result.message = warning(text);
-}
-
-} // namespace
-
 SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
     SettingsLoad result;
     const std::string name = fileName(path);
@@ -463,28 +407,6 @@ SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
     auto openErr = db.open(path, readOnly ? sql::Db::Mode::ReadOnly : sql::Db::Mode::ReadWriteCreate);
     if (!openErr)
         db.setBusyTimeout(busyTimeoutMs);
-
-    std::vector<std::string> replaced;
-    // A complete store, the usual case, is read in one statement; anything else goes the step-by-
-    // step way below, which finds it as it is and tells or mends it.
-    if (!openErr && existed) {
-        std::int64_t version = 0;
-        sql::Error busy;
-        switch (readWhole(db, result.settings, replaced, version, busy)) {
-        case WholeRead::Failed: return failed(busy.message);
-        case WholeRead::NotComplete:
-            result.settings = Settings{};
-            replaced.clear();
-            break;
-        case WholeRead::Done:
-            if (version == kDeliveredInPlace)
-                result.message = warning(deliveredInPlaceText(name));
-            if (!replaced.empty())
-                addReplacedText(result, name, replaced);
-            return result;
-        }
-    }
-
     std::optional<sql::Error> err = openErr ? openErr : db.checkReadable();
 
     if (err && existed && isUnreadable(*err)) {
@@ -518,12 +440,25 @@ SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
             result.message = warning("The settings store " + name +
                                      " was incomplete; the missing parts were added with the delivered settings.");
     }
+    std::vector<std::string> replaced;
     if (auto e = readRow(db, result.settings, replaced))
         return failed(e->message);
     if (!result.message && userVersion(db) == kDeliveredInPlace)
-        result.message = warning(deliveredInPlaceText(name));
-    if (!replaced.empty())
-        addReplacedText(result, name, replaced);
+        result.message = warning("The settings store " + name +
+                                 " holds the delivered settings, put in place when the store could not be read; "
+                                 "your own settings are not in use. Check the values on a Setup panel and press "
+                                 "OK to keep them as yours.");
+    if (!replaced.empty()) {
+        std::string text = "The settings store " + name +
+                           " holds values that the Setup panel does not allow; the delivered value is used "
+                           "for each of them:";
+        for (const auto& r : replaced)
+            text += "\n" + r;
+        if (result.message)
+            result.message->text += "\n\n" + text;
+        else
+            result.message = warning(text);
+    }
     return result;
 }
 
