@@ -258,19 +258,25 @@ int listYears() {
 // The year of this run, chosen before any calculator is built (their date limits are the
 // year's). A year whose file failed its check is named with the fault.
 int chooseYear(const std::string& text, bool given) {
+    // The list of years only where a message names them: it takes reading every year's file.
+    auto names = [] {
+        std::string list;
+        for (const YearPtr& y : taxYears().years())
+            list += (list.empty() ? "" : ", ") + std::to_string(y->year);
+        return list;
+    };
     int year = kDefaultTaxYear;
     if (given) {
-        std::string names;
-        for (const YearPtr& y : taxYears().years())
-            names += (names.empty() ? "" : ", ") + std::to_string(y->year);
         const bool digits = text.size() == 4 && text.find_first_not_of("0123456789") == std::string::npos;
         if (!digits)
-            return usage({"--year", text, "a tax year: " + names});
+            return usage({"--year", text, "a tax year: " + names()});
         year = std::stoi(text);
-        if (!taxYears().find(year) && !taxYears().faultFor(year))
-            return usage({"--year", text, "a tax year: " + names});
     }
-    if (const YearFileFault* f = taxYears().faultFor(year); f && !taxYears().find(year))
+    limitProcessYears(year);
+    const TaxYears& years = processTaxYears();
+    if (given && !years.find(year) && !years.faultFor(year))
+        return usage({"--year", text, "a tax year: " + names()});
+    if (const YearFileFault* f = years.faultFor(year); f && !years.find(year))
         return usage({"--year", std::to_string(year), "a year whose file passes its check (" + f->text() + ")"});
     if (!selectProcessYear(year))
         return usage({"--year", std::to_string(year), "a tax year with a file in taxyears/"});

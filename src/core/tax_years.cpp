@@ -15,9 +15,14 @@ namespace {
 
 struct Process {
     std::once_flag once;
-    TaxYears years;
+    TaxYears years; // every year, or only those limitProcessYears asked for (partial)
+    bool partial = false;
+    std::once_flag allOnce;
+    TaxYears all; // every year, when partial and asked for
     YearPtr selected;
 };
+
+std::atomic<int> onlyYear{0};
 
 YearPtr emptyYear() {
     static const YearPtr empty = std::make_shared<const YearFigures>();
@@ -32,7 +37,11 @@ std::atomic<const YearFigures*> selectedFigures{nullptr};
 Process& process() {
     static Process p;
     std::call_once(p.once, [] {
-        p.years = TaxYears::load(taxYearFolders());
+        std::optional<TaxYears> some;
+        if (const int only = onlyYear.load(std::memory_order_acquire))
+            some = TaxYears::loadFor(taxYearFolders(), {kDefaultTaxYear, only});
+        p.partial = some.has_value();
+        p.years = some ? std::move(*some) : TaxYears::load(taxYearFolders());
         p.selected = p.years.find(kDefaultTaxYear);
         selectedFigures.store(p.selected ? p.selected.get() : emptyYear().get(), std::memory_order_release);
     });
@@ -41,9 +50,14 @@ Process& process() {
 
 } // namespace
 
-TaxYears TaxYears::load(const std::vector<std::string>& folders) {
-    TaxYears t;
+namespace {
+
+// The year files in reading order: each folder once, its *.json files sorted. `cut` is set when
+// a folder held more than are read.
+std::vector<fs::path> yearFiles(const std::vector<std::string>& folders, bool& cut) {
+    std::vector<fs::path> all;
     std::vector<fs::path> seen;
+    cut = false;
     for (const std::string& folder : folders) {
         std::error_code ec;
         fs::path dir = fs::weakly_canonical(fs::path(folder), ec);
@@ -57,23 +71,89 @@ TaxYears TaxYears::load(const std::vector<std::string>& folders) {
             if (it->path().extension() == ".json")
                 files.push_back(it->path());
         // A folder is not a list of thousands of years; past this it is something else.
-        if (files.size() > 200)
+        if (files.size() > 200) {
             files.resize(200);
-        std::sort(files.begin(), files.end());
-        for (const fs::path& f : files) {
-            YearFileResult r = readYearFile(f.string());
-            if (r.fault) {
-                t.faults_.push_back(*r.fault);
-                continue;
-            }
-            if (YearPtr have = t.find(r.figures->year)) {
-                t.faults_.push_back({f.string(), "year",
-                                     "year " + std::to_string(r.figures->year) + " was already read from " +
-                                         have->source});
-                continue;
-            }
-            t.years_.push_back(std::make_shared<const YearFigures>(std::move(*r.figures)));
+            cut = true;
         }
+        std::sort(files.begin(), files.end());
+        all.insert(all.end(), files.begin(), files.end());
+    }
+    return all;
+}
+
+} // namespace
+
+TaxYears TaxYears::load(const std::vector<std::string>& folders) {
+    TaxYears t;
+    bool cut = false;
+    for (const fs::path& f : yearFiles(folders, cut)) {
+        YearFileResult r = readYearFile(f.string());
+        if (r.fault) {
+            t.faults_.push_back(*r.fault);
+            continue;
+        }
+        if (YearPtr have = t.find(r.figures->year)) {
+            t.faults_.push_back({f.string(), "year",
+                                 "year " + std::to_string(r.figures->year) + " was already read from " +
+                                     have->source});
+            continue;
+        }
+        t.years_.push_back(std::make_shared<const YearFigures>(std::move(*r.figures)));
+    }
+    std::sort(t.years_.begin(), t.years_.end(), [](const YearPtr& a, const YearPtr& b) { return a->year < b->year; });
+    return t;
+}
+
+// The same reading as load, file by file in the same order, skipping only the files that cannot
+// change find or faultFor of a wanted year: not named for one (faultFor goes by file name), and
+// unable to pass the check as one. A file passes as year Y only with its last day in February Y,
+// written d/m/yyyy with one or two digits for d and m, so "/02/Y" or "/2/Y" is in its text
+// unless an escape spells them.
+std::optional<TaxYears> TaxYears::loadFor(const std::vector<std::string>& folders, const std::vector<int>& wanted) {
+    bool cut = false;
+    const std::vector<fs::path> files = yearFiles(folders, cut);
+    if (cut)
+        return std::nullopt;
+    std::vector<std::string> lastDays, names;
+    for (int y : wanted) {
+        lastDays.push_back("/02/" + std::to_string(y));
+        lastDays.push_back("/2/" + std::to_string(y));
+        names.push_back(std::to_string(y) + ".json");
+    }
+    auto has = [](const std::vector<std::string>& list, const std::string& s) {
+        return std::find(list.begin(), list.end(), s) != list.end();
+    };
+    TaxYears t;
+    std::string text;
+    for (const fs::path& f : files) {
+        const std::string name = f.filename().string();
+        const bool named = has(names, name);
+        if (auto fault = readYearFileText(f.string(), text)) {
+            t.faults_.push_back(std::move(*fault));
+            continue;
+        }
+        bool mayClaim = named || text.find('\\') != std::string::npos;
+        for (const std::string& d : lastDays)
+            mayClaim = mayClaim || text.find(d) != std::string::npos;
+        if (!mayClaim)
+            continue;
+        YearFileResult r = parseYearFile(text, f.string());
+        if (r.fault) {
+            t.faults_.push_back(*r.fault);
+            continue;
+        }
+        const int year = r.figures->year;
+        // Whether it is a repeat of an earlier file could rest on a file not read here.
+        if (named && name != std::to_string(year) + ".json")
+            return std::nullopt;
+        if (std::find(wanted.begin(), wanted.end(), year) == wanted.end())
+            continue;
+        if (YearPtr have = t.find(year)) {
+            t.faults_.push_back({f.string(), "year",
+                                 "year " + std::to_string(year) + " was already read from " + have->source});
+            continue;
+        }
+        t.years_.push_back(std::make_shared<const YearFigures>(std::move(*r.figures)));
     }
     std::sort(t.years_.begin(), t.years_.end(), [](const YearPtr& a, const YearPtr& b) { return a->year < b->year; });
     return t;
@@ -98,7 +178,17 @@ std::vector<std::string> taxYearFolders() {
     return {(fs::path(programFolder()) / "taxyears").string(), (fs::path(dataFolder()) / "taxyears").string()};
 }
 
-const TaxYears& taxYears() { return process().years; }
+const TaxYears& taxYears() {
+    Process& p = process();
+    if (!p.partial)
+        return p.years;
+    std::call_once(p.allOnce, [&p] { p.all = TaxYears::load(taxYearFolders()); });
+    return p.all;
+}
+
+void limitProcessYears(int year) { onlyYear.store(year, std::memory_order_release); }
+
+const TaxYears& processTaxYears() { return process().years; }
 
 YearPtr processYear() {
     YearPtr y = process().selected;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ public:
     // Reads every *.json in the folders, in order; a year already read from an earlier file is a
     // fault of the later one. A folder that does not exist adds nothing.
     static TaxYears load(const std::vector<std::string>& folders);
+    // What load would give for find and faultFor of these years, reading and checking only the
+    // files that can hold them: the file named for one, and any other whose text could claim
+    // one (it holds the year's digits, which a valid file's last day must show, or an escape).
+    // years() and faults() then list only those files'. Nothing when the folders hold what only
+    // load can answer (a file named for a wanted year that holds another year, a folder cut).
+    static std::optional<TaxYears> loadFor(const std::vector<std::string>& folders, const std::vector<int>& wanted);
 
     // The years in ascending order.
     const std::vector<YearPtr>& years() const { return years_; }
@@ -43,6 +50,14 @@ std::vector<std::string> taxYearFolders();
 
 // The years of this process, loaded on first use.
 const TaxYears& taxYears();
+
+// A run that works in one year says so before any year is used: the first use then reads only
+// the files that can hold that year and the default year (a calculation's start-up need not
+// check every year's file). taxYears() still reads them all when asked for.
+void limitProcessYears(int year);
+// The years this process works with: exact for find and faultFor of kDefaultTaxYear and the
+// year given to limitProcessYears; without a limit, taxYears().
+const TaxYears& processTaxYears();
 
 // The year new calculators work in when nobody chose one: kDefaultTaxYear, or the year a
 // command-line run chose with --year (selectProcessYear) before it built any calculator.

@@ -299,7 +299,7 @@ Replacement replaceDamaged(const std::string& path) {
 const DeliveredLevies& deliveredLevies() {
     static const DeliveredLevies levies = [] {
         DeliveredLevies d;
-        if (const YearPtr y = taxYears().find(kDefaultTaxYear)) {
+        if (const YearPtr y = processTaxYears().find(kDefaultTaxYear)) {
             d.known = true;
             d.employeeUIF = y->uifEmployeePercent;
             d.employerUIF = y->uifEmployerPercent;

@@ -329,11 +329,10 @@ YearFileResult parseYearFile(std::string_view text, const std::string& file) {
     return out;
 }
 
-YearFileResult readYearFile(const std::string& path) {
-    YearFileResult out;
-    auto fail = [&](const std::string& reason) {
-        out.fault = YearFileFault{path, "file", reason};
-        return out;
+std::optional<YearFileFault> readYearFileText(const std::string& path, std::string& text) {
+    text.clear();
+    auto fail = [&](const std::string& reason) -> std::optional<YearFileFault> {
+        return YearFileFault{path, "file", reason};
     };
     // O_NONBLOCK: a FIFO put where a year file belongs must not hang the start.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -348,7 +347,6 @@ YearFileResult readYearFile(const std::string& path) {
         ::close(fd);
         return fail("larger than " + std::to_string(kMaxYearFileBytes / 1024) + " KB");
     }
-    std::string text;
     char buf[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -367,6 +365,16 @@ YearFileResult readYearFile(const std::string& path) {
         }
     }
     ::close(fd);
+    return std::nullopt;
+}
+
+YearFileResult readYearFile(const std::string& path) {
+    std::string text;
+    if (auto fault = readYearFileText(path, text)) {
+        YearFileResult out;
+        out.fault = std::move(*fault);
+        return out;
+    }
     return parseYearFile(text, path);
 }
 

@@ -33,4 +33,7 @@ YearFileResult parseYearFile(std::string_view text, const std::string& file);
 // Reads and checks the file at `path`: it must be a regular file of at most kMaxYearFileBytes.
 YearFileResult readYearFile(const std::string& path);
 
+// Only the reading part of readYearFile: the text, or the fault readYearFile would report.
+std::optional<YearFileFault> readYearFileText(const std::string& path, std::string& text);
+
 } // namespace gx
