@@ -510,6 +510,47 @@ std::optional<sql::Error> replaceRowsIn(sql::Db& db, const ReportTable& t, const
     return e;
 }
 
+// Inside an open transaction: the table emptied and refilled from rows made one at a time, each
+// let go of once written. A row with the same columns as the one before is written by the same
+// statement with its own values; a row with other columns is checked against the schema first
+// (`bad` then names the fault, and nothing more is written).
+std::optional<sql::Error> replaceMadeRowsIn(sql::Db& db, const ReportTable& t, const RowMaker& maker,
+                                            std::optional<std::string>& bad) {
+    std::optional<sql::Error> e = db.exec("DELETE FROM " + sql::quoteIdent(t.name));
+    ReportRow row;
+    std::vector<std::string> columns; // those of the statement below
+    sql::Statement insert;
+    for (std::size_t i = 0; !e && i < maker.count; ++i) {
+        maker.make(i, row);
+        bool same = insert.ok() && row.size() == columns.size();
+        for (std::size_t c = 0; same && c < row.size(); ++c)
+            same = row[c].first == columns[c];
+        if (!same) {
+            insert = sql::Statement();
+            const ReportTable* checked = nullptr;
+            if ((bad = checkNames(t.name, {row}, checked)))
+                return std::nullopt;
+            if (row.empty()) {
+                e = insertRow(db, t, row);
+                continue;
+            }
+            std::string cols, params;
+            columns.clear();
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                cols += (c ? ", " : "") + sql::quoteIdent(findColumn(t, row[c].first)->name);
+                params += (c ? ", ?" : "?") + std::to_string(c + 1);
+                columns.push_back(row[c].first);
+            }
+            insert = db.prepare("INSERT INTO " + sql::quoteIdent(t.name) + " (" + cols + ") VALUES (" + params + ")");
+        }
+        for (std::size_t c = 0; c < row.size(); ++c)
+            insert.bind(static_cast<int>(c + 1), row[c].second);
+        e = insert.run();
+        insert.reset();
+    }
+    return e;
+}
+
 std::optional<ReportTableData> readTableIn(sql::Db& db, const std::string& table, const std::string& name,
                                            std::string* error) {
     auto fail = [&](const std::string& message) -> std::optional<ReportTableData> {
@@ -642,9 +683,14 @@ ReportStoreResult writeJob(const std::string& storePath, const PrintJob& job, Pr
         const ReportTable* t = nullptr;
         if (auto bad = checkNames(table.table, table.rows, t))
             return failure(*bad);
-        if (!t->listTable && table.rows.size() != 1)
-            return failure("The table " + std::string(t->name) + " holds one row; " +
-                           std::to_string(table.rows.size()) + " were given.");
+        const bool made = defs.empty() && job.rowMaker;
+        const std::size_t count = made ? job.rowMaker->count : table.rows.size();
+        if (!t->listTable && count != 1)
+            return failure("The table " + std::string(t->name) + " holds one row; " + std::to_string(count) +
+                           " were given.");
+        if (made && (!t->listTable || !job.rows.empty() || !job.rowMaker->make))
+            return failure("The rows of the table " + std::string(t->name) +
+                           " are to be made as they are written, and only a list can be.");
         defs.push_back(t);
     }
     std::string notice;
@@ -659,11 +705,15 @@ ReportStoreResult writeJob(const std::string& storePath, const PrintJob& job, Pr
         result = failure(*bad);
     } else {
         std::optional<sql::Error> e;
+        std::optional<std::string> badRow;
         std::size_t i = 0;
-        for (; !e && i < tables.size(); ++i)
-            e = defs[i]->listTable ? replaceRowsIn(db, *defs[i], tables[i].rows)
-                                   : overwriteFirstRowIn(db, *defs[i], tables[i].rows.front());
-        if (e) {
+        for (; !e && !badRow && i < tables.size(); ++i)
+            e = i == 0 && job.rowMaker ? replaceMadeRowsIn(db, *defs[i], *job.rowMaker, badRow)
+                : defs[i]->listTable   ? replaceRowsIn(db, *defs[i], tables[i].rows)
+                                       : overwriteFirstRowIn(db, *defs[i], tables[i].rows.front());
+        if (badRow) {
+            result = failure(*badRow);
+        } else if (e) {
             result = written(defs[i - 1]->name, name, e);
         } else {
             if (release) {
@@ -671,6 +721,7 @@ ReportStoreResult writeJob(const std::string& storePath, const PrintJob& job, Pr
                 std::vector<ReportRow>().swap(release->rows);
                 for (auto& other : release->otherTables)
                     std::vector<ReportRow>().swap(other.rows);
+                release->rowMaker.reset();
             }
             whileHeld([&](const std::string& table, std::string* error) {
                 return readTableIn(db, table, name, error);

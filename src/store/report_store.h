@@ -65,6 +65,14 @@ struct PrintTableRows {
     std::vector<ReportRow> rows;
 };
 
+// The rows of a list made one at a time as the store takes them, for a list too long to hold
+// whole (a register of thousands of cars): `make(i, row)` puts row i (0 .. count-1) into `row`,
+// in the order the rows are to be printed.
+struct RowMaker {
+    std::size_t count = 0;
+    std::function<void(std::size_t index, ReportRow& row)> make;
+};
+
 // What a window's print routine hands to the runner.
 struct PrintJob {
     std::string table;           // e.g. "IRP5Mon"
@@ -76,6 +84,8 @@ struct PrintJob {
     std::vector<PrintTableRows> otherTables = {};
     // The printout's picture (the model's own), drawn where the template has a chart element.
     ChartData chart = {};
+    // When set, the rows of `table` (a list table), made as they are written; `rows` stays empty.
+    std::optional<RowMaker> rowMaker = {};
 };
 
 // How long a print waits for another print's hold on the report store.
@@ -94,8 +104,9 @@ ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& jo
 // so, and `whileHeld` is not called.
 ReportStoreResult writePrintJob(const std::string& storePath, const PrintJob& job,
                                 const std::function<void(const ReportTableReader& read)>& whileHeld);
-// The same for a job that is done with once written: its rows are let go of as soon as they
-// are in the store, before `whileHeld` reads them back (the job keeps its names and chart).
+// The same for a job that is done with once written: its rows (or what it makes them from) are
+// let go of as soon as they are in the store, before `whileHeld` reads them back (the job keeps
+// its names and chart).
 ReportStoreResult writePrintJob(const std::string& storePath, PrintJob&& job,
                                 const std::function<void(const ReportTableReader& read)>& whileHeld);
 

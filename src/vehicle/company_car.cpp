@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -904,6 +905,17 @@ PrintJob CompanyCarModel::CompCarPrint() {
     for (std::size_t i = 1; i <= static_cast<std::size_t>(r.CMVMaxNum); ++i)
         rows.push_back(printRow(r, i));
     return PrintJob{kTable, std::move(rows), kTemplate, kPreviewTitle};
+}
+
+PrintJob CompanyCarModel::viewReportReleasing() {
+    s_.PrintDestination = 0;
+    printPanel_ = false;
+    PrintCalc();
+    auto printed = std::make_shared<const CompanyCarRegister>(std::move(rw()));
+    rw() = CompanyCarRegister{};
+    const auto count = static_cast<std::size_t>(printed->CMVMaxNum);
+    RowMaker rows{count, [printed](std::size_t index, ReportRow& row) { row = printRow(*printed, index + 1); }};
+    return PrintJob{kTable, {}, kTemplate, kPreviewTitle, {}, {}, std::move(rows)};
 }
 
 void CompanyCarModel::print() {

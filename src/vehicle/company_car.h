@@ -88,6 +88,11 @@ public:
     void print();
     PrintJob printDirect();
     PrintJob viewReport();
+    // viewReport for a caller done with the register once it is printed (the command line):
+    // the cars go into the job, which makes their rows one at a time as the store takes them,
+    // so a register of thousands of cars is never held as rows, nor twice; the register is left
+    // empty. The rows are those viewReport gives.
+    PrintJob viewReportReleasing();
     void cancelPrint() { printPanel_ = false; }
     bool printPanelVisible() const { return printPanel_; }
 

@@ -685,7 +685,8 @@ Calculator companyCarCalculator() {
         if (auto refusal = model.yearRefusal())
             return PrintResult{std::nullopt, refusal};
         model.print();
-        return PrintResult{model.viewReport(), std::nullopt};
+        // The register is printed once and let go of: its rows are made as the store takes them.
+        return PrintResult{model.viewReportReleasing(), std::nullopt};
     };
     return c;
 }
