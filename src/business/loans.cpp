@@ -1,10 +1,10 @@
 #include "business/loans.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "business/business_charts.h"
 #include "business/loans_search.h"
+#include "core/display_rounding.h"
 #include "taxengine/rounding.h"
 
 namespace gx {
@@ -259,36 +259,15 @@ std::array<const char*, 4> LoansModel::yearHeaders() {
 std::string LoansModel::formatAmount(double v) {
     if (!std::isfinite(v))
         return "*";
-    // Rounded half away from zero on the shortest decimal form of the value, as the printouts do.
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
-    std::string digits(buf, res.ptr);
-    const auto point = digits.find('.');
-    std::string whole = point == std::string::npos ? digits : digits.substr(0, point);
-    std::string frac = point == std::string::npos ? "" : digits.substr(point + 1);
-    const bool up = frac.size() > 2 && frac[2] >= '5';
-    frac.resize(2, '0');
-    std::string all = whole + frac; // the value in cents, as digits
-    if (up) {
-        std::size_t i = all.size();
-        while (i > 0 && all[i - 1] == '9')
-            all[--i] = '0';
-        if (i == 0)
-            all.insert(all.begin(), '1');
-        else
-            ++all[i - 1];
-    }
-    whole = all.substr(0, all.size() - 2);
-    frac = all.substr(all.size() - 2);
-    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    const DisplayDigits d = roundForDisplay(v, 2);
     std::string grouped;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
+    for (std::size_t i = 0; i < d.whole.size(); ++i) {
+        if (i > 0 && (d.whole.size() - i) % 3 == 0)
             grouped += ' ';
-        grouped += whole[i];
+        grouped += d.whole[i];
     }
-    const bool negative = v < 0 && (whole.size() > 0 || frac != "00");
-    return (negative ? "-" : "") + grouped + "." + frac;
+    const bool negative = v < 0 && (d.whole.size() > 0 || d.fraction != "00");
+    return (negative ? "-" : "") + grouped + "." + d.fraction;
 }
 
 std::string LoansModel::formatNumber(int v) {
