@@ -1,8 +1,7 @@
 #include "business/loan_comparison.h"
 
 #include "business/business_charts.h"
-
-#include <cmath>
+#include "business/loans_search.h"
 
 namespace gx {
 
@@ -41,7 +40,7 @@ void LoanComparisonModel::setRate(double rate) {
 double LoanComparisonModel::BCPayCalc(double j, double P, int n) {
     if (P == 0 || j == 0)
         return 0;
-    return j * P / (1 - std::pow(1 + j, -n));
+    return loans::annuityRepayment(j, P, n);
 }
 
 void LoanComparisonModel::CompareTerms() {
