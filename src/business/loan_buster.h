@@ -41,12 +41,13 @@ public:
     // Activate and Calculate.
     void activate() { BBCalc(); }
     void BBCalc();
-    // BRPAYMENT for `months`: sets the shared repayment.
-    void BRPAYMENT(double months);
-    // BPAMOUNT: the principal the shared repayment repays in `months`.
-    double BPAMOUNT(double months) const;
-    // BPER: the period search on the shared repayment; sets the working period.
-    void BPER();
+    // The repayment that clears the principal in `months`, set as the shared repayment
+    // (older records: BRPAYMENT).
+    void solveRepayment(double months);
+    // The principal the shared repayment repays in `months` (older records: BPAMOUNT).
+    double principalRepaid(double months) const;
+    // The period search on the shared repayment; sets the working period (older records: BPER).
+    void solvePeriod();
 
     // What the two columns show after the last calculation.
     struct Display {

@@ -91,19 +91,19 @@ void LoansModel::setPeriod(double v) {
     change(l_.LoanPeriod, static_cast<double>(roundHalfEven(v)));
 }
 
-void LoansModel::RPAYMENT() {
+void LoansModel::solveRepayment() {
     const double p = l_.LoanPrincipal, n = l_.LoanPeriod, rate = l_.LoanRate;
     l_.LoanRepayment =
         p != 0 && n != 0 && rate != 0 ? loans::annuityRepayment(loans::monthlyRate(rate), p, n) : 0;
 }
 
-void LoansModel::PAMOUNT() {
+void LoansModel::solvePrincipal() {
     const double r = l_.LoanRepayment, n = l_.LoanPeriod, rate = l_.LoanRate;
     l_.LoanPrincipal =
         n != 0 && rate != 0 && r != 0 ? loans::annuityPrincipal(loans::monthlyRate(rate), r, n) : 0;
 }
 
-void LoansModel::PER() {
+void LoansModel::solvePeriod() {
     const double p = l_.LoanPrincipal;
     if (p != 0 && l_.LoanRate != 0 && l_.LoanRepayment != 0)
         l_.LoanSavedPrincipal = p;
@@ -112,7 +112,7 @@ void LoansModel::PER() {
     l_.LoanRepayment = found.repayment;
 }
 
-void LoansModel::Rate() {
+void LoansModel::solveRate() {
     const auto found = loans::rateSearch(l_.LoanPrincipal, l_.LoanPeriod, l_.LoanRepayment);
     l_.LoanRate = found.rate;
     rateError_ = found.aboveLimit;
@@ -130,10 +130,10 @@ void LoansModel::LoanCalc() {
         l_.LoanPrincipal = 0;
     switch (mode()) {
     case Repayment:
-        RPAYMENT();
+        solveRepayment();
         break;
     case Principal:
-        PAMOUNT();
+        solvePrincipal();
         break;
     case Period: {
         // The search starts a cent below the typed repayment, so that a repayment that fits a
@@ -142,7 +142,7 @@ void LoansModel::LoanCalc() {
         const double typed = l_.LoanRepayment;
         l_.LoanPeriod = 0;
         l_.LoanRepayment = typed - 0.01;
-        PER();
+        solvePeriod();
         if (l_.LoanPeriod == 0)
             l_.LoanRepayment = typed;
         else if (formatAmount(l_.LoanRepayment) != formatAmount(typed))
@@ -153,7 +153,7 @@ void LoansModel::LoanCalc() {
     }
     case InterestRate:
         l_.LoanRate = 0;
-        Rate();
+        solveRate();
         break;
     }
     if (l_.LoanRepayment < 0)

@@ -68,10 +68,12 @@ public:
 
     // Calculate.
     void LoanCalc();
-    void RPAYMENT();
-    void PAMOUNT();
-    void PER();
-    void Rate();
+    // The quantity of the mode, from the other three (older records: RPAYMENT, PAMOUNT, PER,
+    // Rate). The period and rate are the searches of loans_search.h.
+    void solveRepayment();
+    void solvePrincipal();
+    void solvePeriod();
+    void solveRate();
     bool rateError() const { return rateError_; } // the "   Error" box shows
     // While the rate is in error: why, told beside the box. Nothing is built from such a rate.
     std::optional<Message> rateErrorMessage() const;
