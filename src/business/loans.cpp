@@ -118,7 +118,7 @@ void LoansModel::solveRate() {
     rateError_ = found.aboveLimit;
 }
 
-void LoansModel::LoanCalc() {
+void LoansModel::calculate() {
     rateError_ = false;
     stale_ = false;
     note_.clear();
@@ -281,7 +281,7 @@ void LoansModel::setIncludeSchedule(bool include) {
 }
 
 std::optional<LoanPrintout> LoansModel::printTo(int destination) {
-    LoanCalc();
+    calculate();
     if (anyZero() || rateRefused())
         return std::nullopt;
     s_.PrintDestination = static_cast<std::int16_t>(destination);

@@ -42,7 +42,7 @@ public:
     static Message rateTooHigh();
 
     // Activate: the mode shows and the loan is solved again.
-    void activate() { LoanCalc(); }
+    void activate() { calculate(); }
 
     // The mode options. An unknown mode text counts as the first.
     Quantity mode() const;
@@ -67,7 +67,7 @@ public:
     double repayment() const { return l_.LoanRepayment; }
 
     // Calculate.
-    void LoanCalc();
+    void calculate();
     // The quantity of the mode, from the other three (older records: RPAYMENT, PAMOUNT, PER,
     // Rate). The period and rate are the searches of loans_search.h.
     void solveRepayment();

@@ -35,7 +35,7 @@ std::string run(LoansModel& model, const json& input, const SharedState& shared)
     model.setPeriod(number(input, "period", model.period()));
     model.setRate(number(input, "rate", model.rate()));
     model.setRepayment(number(input, "repayment", model.repayment()));
-    model.LoanCalc();
+    model.calculate();
     return text(input, "schedule", "none");
 }
 

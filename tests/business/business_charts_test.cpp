@@ -48,7 +48,7 @@ TEST(LoansChart, BalanceEndsAtZeroAndTheYearlyBarsAddUpToPrincipalAndInterest) {
         m.setPeriod(c.period);
         m.setRate(c.rate);
         m.setRepayment(c.repayment);
-        m.LoanCalc();
+        m.calculate();
         const gx::ChartData chart = gx::loansChart(m);
         ASSERT_EQ(chart.plots.size(), 2u);
         const ChartPlot& balance = chart.plots[0];
@@ -78,11 +78,11 @@ TEST(LoansChart, NothingToDrawWithoutAWholeLoan) {
     EXPECT_TRUE(gx::loansChart(m).empty()); // nothing typed
     m.setPrincipal(100000);
     m.setPeriod(120);
-    m.LoanCalc(); // no rate: no repayment
+    m.calculate(); // no rate: no repayment
     EXPECT_TRUE(gx::loansChart(m).empty());
     m.chooseMode(LoansModel::InterestRate);
     m.setRepayment(100000); // a rate far above 50: the "   Error" box
-    m.LoanCalc();
+    m.calculate();
     ASSERT_TRUE(m.rateError());
     EXPECT_TRUE(gx::loansChart(m).empty());
 }

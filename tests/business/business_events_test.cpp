@@ -202,10 +202,10 @@ std::string periodSearchAnswer(double j, double p, double from, double n, double
     return "";
 }
 
-// LoanCalc (Calculate, and each activation), checked against the rule of the quantity solved.
+// calculate (Calculate, and each activation), checked against the rule of the quantity solved.
 std::string loanCalcChecked(LoansModel& m) {
     const double typedRepayment = m.repayment();
-    m.LoanCalc();
+    m.calculate();
     const double p = m.principal(), n = m.period(), rate = m.rate(), r = m.repayment();
     const double j = loans::monthlyRate(rate);
     if (!whole(n) || n < 0 || n > loans::kMaxPeriod)
@@ -312,7 +312,7 @@ std::string loanPrint(LoansWindowState& w, bool direct) {
     // Both buttons run Calculate first.
     SharedState copy = w.shared;
     LoansModel calculated(copy);
-    calculated.LoanCalc();
+    calculated.calculate();
     const auto out = direct ? m.printDirect() : m.viewReport();
     const double p = m.principal(), n = m.period(), rate = m.rate(), r = m.repayment();
     if (loanValues(m) != loanValues(calculated))
@@ -671,7 +671,7 @@ TEST(BusinessEvents, LoanBusterKeepsItsRules) {
                      loans.setRate(events::valueWithin(f, rng));
                  else
                      loans.setRepayment(events::valueWithin(f, rng));
-             loans.LoanCalc();
+             loans.calculate();
              SharedState clean;
              clean.loan.BusterPrincipal = shared.loan.BusterPrincipal;
              clean.loan.BusterRate = shared.loan.BusterRate;

@@ -80,14 +80,14 @@ TEST(Loans, RepeatedCalculateWithTooSmallARepaymentKeepsIt) {
     m.setRate(12);
     m.setRepayment(99.99);
     for (int i = 0; i < 3; ++i) {
-        m.LoanCalc();
+        m.calculate();
         EXPECT_EQ(m.period(), 0);
         EXPECT_EQ(m.repayment(), 99.99);
     }
     // A missing principal or rate does not wear the repayment down either.
     m.setPrincipal(0);
-    m.LoanCalc();
-    m.LoanCalc();
+    m.calculate();
+    m.calculate();
     EXPECT_EQ(m.repayment(), 99.99);
 }
 
@@ -98,13 +98,13 @@ TEST(Loans, RateAboveFiftyShowsTheErrorBoxUntilTheNextCalculate) {
     m.setPrincipal(0.01);
     m.setPeriod(600);
     m.setRepayment(9999999.99);
-    m.LoanCalc();
+    m.calculate();
     EXPECT_TRUE(m.rateError());
     EXPECT_GT(m.rate(), 50);
     m.setPrincipal(100000);
     m.setPeriod(240);
     m.setRepayment(965.02);
-    m.LoanCalc();
+    m.calculate();
     EXPECT_FALSE(m.rateError());
 }
 
@@ -112,7 +112,7 @@ TEST(Loans, FinChargesToggleTheTotals) {
     gx::SharedState s;
     LoansModel m(s);
     typeLoan(m, 100000, 240, 10);
-    m.LoanCalc();
+    m.calculate();
     EXPECT_FALSE(m.totalsShown());
     m.finCharges();
     EXPECT_EQ(s.loan.FinChargesShown, "DOWN");
@@ -127,7 +127,7 @@ TEST(Loans, MonthlyScheduleRepaysThePrincipal) {
     LoansModel m(s);
     EXPECT_FALSE(m.monthlySchedule()); // nothing typed
     typeLoan(m, 100000, 240, 10);
-    m.LoanCalc();
+    m.calculate();
     ASSERT_TRUE(m.monthlySchedule());
     ASSERT_EQ(m.months().size(), 240u);
     double capital = 0;
@@ -157,7 +157,7 @@ TEST(Loans, AnnualScheduleWholeAndPartYears) {
         gx::SharedState s;
         LoansModel m(s);
         typeLoan(m, 100000, c.months, 10);
-        m.LoanCalc();
+        m.calculate();
         EXPECT_EQ(m.CalcAnnAmort(), c.grid);
         ASSERT_TRUE(m.CalcAnnAmort(false));
         ASSERT_EQ(m.years().size(), c.rows);

@@ -19,7 +19,7 @@ TEST(LoansRateAboveLimit, SaysWhyAndBuildsNothingFromIt) {
     m.setPrincipal(100000);
     m.setPeriod(24);
     m.setRepayment(7000);
-    m.LoanCalc();
+    m.calculate();
     ASSERT_TRUE(m.rateError());
     const auto why = m.rateErrorMessage();
     ASSERT_TRUE(why.has_value());
@@ -35,7 +35,7 @@ TEST(LoansRateAboveLimit, SaysWhyAndBuildsNothingFromIt) {
 
     // A repayment the rate search can meet clears it.
     m.setRepayment(5000);
-    m.LoanCalc();
+    m.calculate();
     EXPECT_FALSE(m.rateError());
     EXPECT_FALSE(m.rateErrorMessage().has_value());
     EXPECT_TRUE(m.monthlySchedule());
@@ -70,7 +70,7 @@ TEST(LoanBusterEmptyLoan, LeavesNoNegativeRepaymentForTheLoansWindow) {
         m.setPeriod(c.period);
         m.setRate(c.rate);
         m.setRepayment(c.repayment);
-        m.LoanCalc();
+        m.calculate();
         EXPECT_GE(m.principal(), 0);
         EXPECT_GE(m.repayment(), 0);
         if (m.monthlySchedule()) {
@@ -89,13 +89,13 @@ TEST(TypedValueAdjusted, TheNoteSaysWhatWasTypedAndWhy) {
         m.setPrincipal(100000);
         m.setRate(10);
         m.setRepayment(7500);
-        m.LoanCalc();
+        m.calculate();
         EXPECT_NE(m.repayment(), 7500);
         EXPECT_NE(m.adjustmentNote().find("7 500.00"), std::string::npos) << m.adjustmentNote();
         // A repayment that fits as typed gets no note.
         m.chooseMode(LoansModel::Repayment);
         m.setPeriod(24);
-        m.LoanCalc();
+        m.calculate();
         EXPECT_EQ(m.adjustmentNote(), "");
     }
     struct Case {

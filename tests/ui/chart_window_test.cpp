@@ -275,7 +275,7 @@ void ChartWindowTest::printoutHoldsThePictureAsVectors() {
     model.setPrincipal(850000);
     model.setPeriod(240);
     model.setRate(11.75);
-    model.LoanCalc();
+    model.calculate();
     model.showPrintPanel();
     model.setIncludeSchedule(true);
     model.setScheduleKind(2);

@@ -322,7 +322,7 @@ void LoansWindow::showValues() {
 }
 
 void LoansWindow::calculate() {
-    model_.LoanCalc();
+    model_.calculate();
     showValues();
 }
 
