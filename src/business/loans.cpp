@@ -211,7 +211,7 @@ bool LoansModel::monthlySchedule() {
     return true;
 }
 
-bool LoansModel::CalcAnnAmort(bool needThirteenMonths) {
+bool LoansModel::annualSchedule(bool needThirteenMonths) {
     if (l_.LoanPrincipal == 0 || l_.LoanRate == 0 || l_.LoanRepayment == 0 || rateRefused())
         return false;
     if (needThirteenMonths ? l_.LoanPeriod < 13 : l_.LoanPeriod <= 0)
@@ -326,7 +326,7 @@ std::optional<LoanPrintout> LoansModel::LoanPrint() {
     out.loans.chart = picture;
 
     if (byYear)
-        CalcAnnAmort(false);
+        annualSchedule(false);
     else
         fillMonths();
     const auto& lines = byYear ? l_.years : l_.months;

@@ -91,7 +91,7 @@ public:
     // The schedules. False when nothing is shown (the focus then goes to numPrinAmount).
     bool monthlySchedule();
     // The annual grid needs at least 13 months; the printout does not.
-    bool CalcAnnAmort(bool needThirteenMonths = true);
+    bool annualSchedule(bool needThirteenMonths = true);
     const std::vector<ScheduleLine>& months() const { return l_.months; }
     const std::vector<ScheduleLine>& years() const { return l_.years; }
 

@@ -70,7 +70,7 @@ Calculator loansCalculator() {
         json grid = json::array();
         if (schedule == "monthly" && model.monthlySchedule())
             grid = scheduleJson(model.months());
-        else if (schedule == "annual" && model.CalcAnnAmort())
+        else if (schedule == "annual" && model.annualSchedule())
             grid = scheduleJson(model.years());
         json out = {{"principal", model.principal()},
                     {"period", model.period()},

@@ -446,7 +446,7 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
          [&](Rng&) -> std::string {
              bool listed = false;
              auto problem = unchangedBy(
-                 shown, [&] { listed = w.model->CalcAnnAmort(); }, "a schedule");
+                 shown, [&] { listed = w.model->annualSchedule(); }, "a schedule");
              if (!problem.empty())
                  return problem;
              const auto& m = *w.model;

@@ -158,8 +158,8 @@ TEST(Loans, AnnualScheduleWholeAndPartYears) {
         LoansModel m(s);
         typeLoan(m, 100000, c.months, 10);
         m.calculate();
-        EXPECT_EQ(m.CalcAnnAmort(), c.grid);
-        ASSERT_TRUE(m.CalcAnnAmort(false));
+        EXPECT_EQ(m.annualSchedule(), c.grid);
+        ASSERT_TRUE(m.annualSchedule(false));
         ASSERT_EQ(m.years().size(), c.rows);
         EXPECT_EQ(s.loan.yearRows, static_cast<std::int16_t>(c.rows));
         EXPECT_EQ(s.loan.wholeYears, c.whole);

@@ -27,7 +27,7 @@ TEST(LoansRateAboveLimit, SaysWhyAndBuildsNothingFromIt) {
     EXPECT_FALSE(why->title.empty());
     // No schedule, no totals, no printout from the refused rate.
     EXPECT_FALSE(m.monthlySchedule());
-    EXPECT_FALSE(m.CalcAnnAmort());
+    EXPECT_FALSE(m.annualSchedule());
     EXPECT_FALSE(m.totalsAvailable());
     m.setIncludeSchedule(true);
     EXPECT_FALSE(m.viewReport().has_value());

@@ -327,7 +327,7 @@ void LoansWindow::calculate() {
 }
 
 void LoansWindow::showSchedule(bool byYear) {
-    const bool shown = byYear ? model_.CalcAnnAmort() : model_.monthlySchedule();
+    const bool shown = byYear ? model_.annualSchedule() : model_.monthlySchedule();
     if (!shown) {
         closeGrid();
         focusNamedChild(this, QStringLiteral("numPrinAmount"));
