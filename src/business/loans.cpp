@@ -286,10 +286,10 @@ std::optional<LoanPrintout> LoansModel::printTo(int destination) {
         return std::nullopt;
     s_.PrintDestination = static_cast<std::int16_t>(destination);
     printPanel_ = false;
-    return LoanPrint();
+    return printout();
 }
 
-std::optional<LoanPrintout> LoansModel::LoanPrint() {
+std::optional<LoanPrintout> LoansModel::printout() {
     if (anyZero() || rateRefused())
         return std::nullopt;
     const double p = l_.LoanPrincipal, n = l_.LoanPeriod, r = l_.LoanRepayment;

@@ -14,7 +14,7 @@
 
 namespace gx {
 
-// What LoanPrint hands to the runner: the Loans row (which names the template), and, when the
+// What printout hands to the runner: the Loans row (which names the template), and, when the
 // schedule is included, the Amort rows, written after it.
 struct LoanPrintout {
     PrintJob loans;
@@ -117,7 +117,7 @@ public:
     std::optional<LoanPrintout> printDirect() { return printTo(1); }
     std::optional<LoanPrintout> viewReport() { return printTo(0); }
     // The print step itself: nothing when a loan value is 0.
-    std::optional<LoanPrintout> LoanPrint();
+    std::optional<LoanPrintout> printout();
 
 private:
     template <class T> void change(T& field, T value) {

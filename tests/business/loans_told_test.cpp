@@ -31,7 +31,7 @@ TEST(LoansRateAboveLimit, SaysWhyAndBuildsNothingFromIt) {
     EXPECT_FALSE(m.totalsAvailable());
     m.setIncludeSchedule(true);
     EXPECT_FALSE(m.viewReport().has_value());
-    EXPECT_FALSE(m.LoanPrint().has_value());
+    EXPECT_FALSE(m.printout().has_value());
 
     // A repayment the rate search can meet clears it.
     m.setRepayment(5000);
