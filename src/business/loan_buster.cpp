@@ -48,7 +48,7 @@ void LoanBusterModel::solvePeriod() {
     l_.LoanRepayment = found.repayment;
 }
 
-void LoanBusterModel::BBCalc() {
+void LoanBusterModel::calculate() {
     const double p = l_.BusterPrincipal;
     const double n = period_;
     double x = l_.BusterExtra;
@@ -125,7 +125,7 @@ std::optional<PrintJob> LoanBusterModel::print() {
         return std::nullopt;
     // The page shows the figures of the values beside them.
     if (stale_)
-        BBCalc();
+        calculate();
     ReportRow row = {
         {"PAmt", sql::Value{d_.principal}},
         {"Period", sql::Value{static_cast<std::int64_t>(period_)}},

@@ -39,8 +39,8 @@ public:
     double extra() const { return l_.BusterExtra; }
 
     // Activate and Calculate.
-    void activate() { BBCalc(); }
-    void BBCalc();
+    void activate() { calculate(); }
+    void calculate();
     // The repayment that clears the principal in `months`, set as the shared repayment
     // (older records: BRPAYMENT).
     void solveRepayment(double months);

@@ -94,7 +94,7 @@ TEST(LoanBusterChart, TwoBalancesOnOneSetOfAxesAndTheSavingsMarked) {
     m.setPeriod(240);
     m.setRate(11);
     m.setExtra(500);
-    m.BBCalc();
+    m.calculate();
     const auto& d = m.display();
     ASSERT_LT(d.newPeriod, 240);
     const gx::ChartData chart = gx::loanBusterChart(m);
@@ -116,7 +116,7 @@ TEST(LoanBusterChart, TwoBalancesOnOneSetOfAxesAndTheSavingsMarked) {
     EXPECT_EQ(p.notes[1], "Interest saved: " + gx::chartAmount(d.totalInterest - d.newTotalInterest));
 
     m.setPrincipal(0);
-    m.BBCalc();
+    m.calculate();
     EXPECT_TRUE(gx::loanBusterChart(m).empty());
 }
 

@@ -508,7 +508,7 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
              buster.setPeriod(events::valueWithin(bf[1], rng));
              buster.setRate(events::valueWithin(bf[2], rng));
              buster.setExtra(events::valueWithin(bf[3], rng));
-             buster.BBCalc();
+             buster.calculate();
              return loanCalcChecked(*w.model);
          }},
         {"activated", nullptr, [&](Rng&) { return loanCalcChecked(*w.model); }},
@@ -592,11 +592,11 @@ std::vector<double> rightColumn(const LoanBusterModel::Display& d) {
     return {d.newPeriod, d.newRepayment, d.newTotalInterest, d.newTotalRepayments, d.totalSaving};
 }
 
-// BBCalc (Calculate, each activation), checked.
+// calculate (Calculate, each activation), checked.
 std::string busterCalcChecked(LoanBusterModel& m) {
     const double typedExtra = m.extra();
     const auto rightBefore = rightColumn(m.display());
-    m.BBCalc();
+    m.calculate();
     const auto& d = m.display();
     const double n = m.period(), p = m.principal();
     if (10 * d.repayment < typedExtra) {
@@ -679,7 +679,7 @@ TEST(BusinessEvents, LoanBusterKeepsItsRules) {
              const double extraTyped = shared.loan.BusterExtra;
              LoanBusterModel alone(clean);
              alone.setPeriod(model->period());
-             alone.BBCalc();
+             alone.calculate();
              if (auto problem = busterCalcChecked(*model); !problem.empty() && problem[0] == '!')
                  return problem;
              const auto& d = model->display();

@@ -86,7 +86,7 @@ TEST(FinanceStale, ChangedValuesPutResultsOutOfDateAndPrintCalculatesFirst) {
         m.setPrincipal(100000);
         m.setPeriod(240);
         m.setRate(10);
-        m.BBCalc();
+        m.calculate();
         EXPECT_FALSE(m.resultsStale());
         m.setPrincipal(200000);
         EXPECT_TRUE(m.resultsStale());

@@ -248,7 +248,7 @@ TEST(LoanBuster, RateIsHeldInSinglePrecision) {
     gx::SharedState s;
     LoanBusterModel b(s);
     typeLoan(b, 100000, 240, 9.99);
-    b.BBCalc();
+    b.calculate();
     EXPECT_EQ(b.rate(), 9.99f);
     EXPECT_NE(static_cast<double>(b.rate()), 9.99);
     const double j = static_cast<double>(9.99f) / 12 / 100;
@@ -261,7 +261,7 @@ TEST(LoanBuster, ReplacesTheSharedRepayment) {
     LoanBusterModel b(s);
     typeLoan(b, 100000, 240, 10);
     b.setExtra(100);
-    b.BBCalc();
+    b.calculate();
     EXPECT_EQ(s.loan.LoanRepayment, b.display().newRepayment);
     EXPECT_EQ(s.loan.LoanSavedPrincipal, 100000);
 }
@@ -271,10 +271,10 @@ TEST(LoanBuster, AnExtraOverTenRepaymentsLeavesTheRightColumn) {
     LoanBusterModel b(s);
     typeLoan(b, 100000, 240, 10);
     b.setExtra(100);
-    b.BBCalc();
+    b.calculate();
     const auto before = b.display();
     b.setExtra(9651);
-    b.BBCalc();
+    b.calculate();
     EXPECT_EQ(b.extra(), 9651);
     EXPECT_EQ(b.display().newPeriod, before.newPeriod);
     EXPECT_EQ(b.display().newRepayment, before.newRepayment);
@@ -289,12 +289,12 @@ TEST(LoanBuster, AnExtraBelowACentNeverLengthensTheLoan) {
     LoanBusterModel b(s);
     typeLoan(b, 99999999.99, 1, 50);
     b.setExtra(984148.17);
-    b.BBCalc();
+    b.calculate();
     EXPECT_EQ(b.display().newPeriod, 1);
     ASSERT_GT(b.extra(), 0);
     ASSERT_LT(b.extra(), 0.01);
     b.setPeriod(473);
-    b.BBCalc();
+    b.calculate();
     EXPECT_LE(b.display().newPeriod, 473);
     EXPECT_GE(b.display().newRepayment, b.display().repayment);
 }
@@ -302,12 +302,12 @@ TEST(LoanBuster, AnExtraBelowACentNeverLengthensTheLoan) {
 TEST(LoanBuster, PrintNeedsAPrincipal) {
     gx::SharedState s;
     LoanBusterModel b(s);
-    b.BBCalc();
+    b.calculate();
     EXPECT_FALSE(b.print().has_value());
     EXPECT_FALSE(b.printPanelVisible());
     typeLoan(b, 100000, 240, 9.99);
     b.setExtra(100);
-    b.BBCalc();
+    b.calculate();
     auto job = b.print();
     ASSERT_TRUE(job.has_value());
     EXPECT_TRUE(b.printPanelVisible());

@@ -45,7 +45,7 @@ TEST(LoansRateAboveLimit, SaysWhyAndBuildsNothingFromIt) {
 TEST(LoanBusterEmptyLoan, LeavesNoNegativeRepaymentForTheLoansWindow) {
     gx::SharedState s;
     LoanBusterModel b(s);
-    b.BBCalc(); // every value 0
+    b.calculate(); // every value 0
     EXPECT_GE(s.loan.LoanRepayment, 0);
     EXPECT_GE(b.display().newRepayment, 0);
     EXPECT_GE(b.display().repayment, 0);
@@ -115,7 +115,7 @@ TEST(TypedValueAdjusted, TheNoteSaysWhatWasTypedAndWhy) {
         b.setPeriod(c.period);
         b.setRate(c.rate);
         b.setExtra(c.extra);
-        b.BBCalc();
+        b.calculate();
         EXPECT_NE(b.extra(), c.extra);
         EXPECT_FALSE(b.extraNote().empty());
     }
@@ -125,7 +125,7 @@ TEST(TypedValueAdjusted, TheNoteSaysWhatWasTypedAndWhy) {
     b.setPeriod(240);
     b.setRate(10);
     b.setExtra(0);
-    b.BBCalc();
+    b.calculate();
     EXPECT_EQ(b.extraNote(), "");
 }
 

@@ -24,7 +24,7 @@ public:
 
     static constexpr const char* kObjectName = "frmLoanBuster";
 
-    // Each activation: the values into their fields, then BBCalc.
+    // Each activation: the values into their fields, then calculate.
     void activate();
 
 private:
