@@ -43,7 +43,7 @@ double LoanComparisonModel::BCPayCalc(double j, double P, int n) {
     return loans::annuityRepayment(j, P, n);
 }
 
-void LoanComparisonModel::CompareTerms() {
+void LoanComparisonModel::calculate() {
     stale_ = false;
     // The single-precision rate is widened before the division, as the old program did.
     const double j = static_cast<double>(s_.finance.CompRate) / 12 / 100;
@@ -59,7 +59,7 @@ void LoanComparisonModel::CompareTerms() {
 
 std::optional<PrintJob> LoanComparisonModel::print() {
     // The page shows the terms of the amount and rate beside them.
-    CompareTerms();
+    calculate();
     if (!(s_.finance.CompAmount > 0) || !(s_.finance.CompRate > 0))
         return std::nullopt;
     ReportRow row = {

@@ -44,7 +44,7 @@ public:
     void setRate(double rate); // held in single precision
 
     // Activate and Calculate both run this.
-    void CompareTerms();
+    void calculate();
     // A value changed since the last calculation: the terms are shown blank.
     bool resultsStale() const { return stale_; }
     const std::array<Term, kTermCount>& terms() const { return terms_; }

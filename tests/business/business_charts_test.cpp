@@ -125,7 +125,7 @@ TEST(LoanComparisonChart, SixTermsTheirRepaymentAndTotalInterest) {
     gx::LoanComparisonModel m(s);
     m.setAmount(750000);
     m.setRate(11.25);
-    m.CompareTerms();
+    m.calculate();
     const gx::ChartData chart = gx::loanComparisonChart(m);
     ASSERT_EQ(chart.plots.size(), 2u);
     for (int k = 0; k < gx::LoanComparisonModel::kTermCount; ++k) {
@@ -135,7 +135,7 @@ TEST(LoanComparisonChart, SixTermsTheirRepaymentAndTotalInterest) {
         EXPECT_EQ(chart.plots[1].series[0].y[static_cast<std::size_t>(k)], t.totalInterest);
     }
     m.setRate(0);
-    m.CompareTerms();
+    m.calculate();
     EXPECT_TRUE(gx::loanComparisonChart(m).empty());
 }
 

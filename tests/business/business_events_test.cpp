@@ -790,7 +790,7 @@ TEST(BusinessEvents, LoanComparisonKeepsItsRules) {
     auto calculate = [&] {
         calcAmount = model->amount();
         calcRate = model->rate();
-        model->CompareTerms();
+        model->calculate();
     };
     auto open = [&] {
         model = std::make_unique<LoanComparisonModel>(shared);

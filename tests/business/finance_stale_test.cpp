@@ -53,7 +53,7 @@ TEST(FinanceStale, ChangedValuesPutResultsOutOfDateAndPrintCalculatesFirst) {
         gx::LoanComparisonModel m(s);
         m.setAmount(100000);
         m.setRate(10);
-        m.CompareTerms();
+        m.calculate();
         EXPECT_FALSE(m.resultsStale());
         m.setAmount(200000);
         EXPECT_TRUE(m.resultsStale());
