@@ -51,7 +51,7 @@ void InflationModel::setPeriod(double years) {
 
 void InflationModel::setRate(double rate) { change(s_.finance.inflation.rate, rate, stale_); }
 
-void InflationModel::InflationCalc() {
+void InflationModel::calculate() {
     stale_ = false;
     auto& v = s_.finance.inflation;
     double fv = v.presentCost;
@@ -73,7 +73,7 @@ bool InflationModel::spinPeriodUp() {
     const double top = fields()[1].max;
     const bool atLimit = v.period >= top;
     v.period = atLimit ? top : v.period + 1;
-    InflationCalc();
+    calculate();
     return atLimit;
 }
 
@@ -82,7 +82,7 @@ bool InflationModel::spinPeriodDown() {
     const double bottom = fields()[1].min;
     const bool atLimit = v.period <= bottom;
     v.period = atLimit ? bottom : v.period - 1;
-    InflationCalc();
+    calculate();
     return atLimit;
 }
 
@@ -93,7 +93,7 @@ bool InflationModel::spinRateUp() {
     v.rate = atLimit ? top : std::min(v.rate + kRateSpinStep, top);
     // Reaching a rate of nothing is marked by a beep, as before.
     const bool beep = atLimit || v.rate == 0;
-    InflationCalc();
+    calculate();
     return beep;
 }
 
@@ -102,13 +102,13 @@ bool InflationModel::spinRateDown() {
     const double bottom = fields()[2].min;
     const bool atLimit = v.rate <= bottom;
     v.rate = atLimit ? bottom : std::max(v.rate - kRateSpinStep, bottom);
-    InflationCalc();
+    calculate();
     return atLimit;
 }
 
 std::optional<PrintJob> InflationModel::print() {
     // The page shows the figures of the values beside them.
-    InflationCalc();
+    calculate();
     const auto& v = s_.finance.inflation;
     if (v.futureCost == 0 || tooLarge())
         return std::nullopt;

@@ -37,7 +37,7 @@ public:
     void setRate(double rate);
 
     // Calculate, each activation and each spin step.
-    void InflationCalc();
+    void calculate();
     // A value changed since the last calculation: the results are shown blank.
     bool resultsStale() const { return stale_; }
     // The future cost is replaced by kTooLargeText.

@@ -149,7 +149,7 @@ TEST(InflationChart, TheCostEachYearEndsAtTheFutureCost) {
         m.setPresentCost(c.cost);
         m.setPeriod(c.years);
         m.setRate(c.rate);
-        m.InflationCalc();
+        m.calculate();
         const gx::ChartData chart = gx::inflationChart(m);
         ASSERT_EQ(chart.plots.size(), 1u);
         const auto& y = chart.plots[0].series[0].y;
@@ -163,7 +163,7 @@ TEST(InflationChart, TheCostEachYearEndsAtTheFutureCost) {
     m.setPresentCost(99999999);
     m.setPeriod(40);
     m.setRate(40);
-    m.InflationCalc();
+    m.calculate();
     ASSERT_TRUE(m.tooLarge());
     EXPECT_TRUE(gx::inflationChart(m).empty());
 }

@@ -902,7 +902,7 @@ std::vector<double> inflationShown(const InflationModel& m) {
 std::string inflationCurrent(InflationModel& m) {
     const auto v = m.values();
     const auto results = inflationShown(m);
-    m.InflationCalc();
+    m.calculate();
     if (inflationShown(m) != results)
         return broken("the results shown are not those of the values shown");
     if (v.period == 0 && (v.futureCost != v.presentCost || v.buyingPower != v.presentCost))
@@ -919,7 +919,7 @@ TEST(BusinessEvents, InflationKeepsItsRules) {
     std::unique_ptr<InflationModel> model;
     auto open = [&] {
         model = std::make_unique<InflationModel>(shared);
-        model->InflationCalc();
+        model->calculate();
     };
     auto shown = [&] { return inflationShown(*model); };
     const auto& fields = InflationModel::fields();
@@ -964,7 +964,7 @@ TEST(BusinessEvents, InflationKeepsItsRules) {
          }},
         {"Calculate", nullptr,
          [&](Rng&) {
-             model->InflationCalc();
+             model->calculate();
              return inflationCurrent(*model);
          }},
         spin("spPeriod up", true, true, &InflationModel::spinPeriodUp),
@@ -997,7 +997,7 @@ TEST(BusinessEvents, InflationKeepsItsRules) {
          }},
         {"activated", nullptr,
          [&](Rng&) {
-             model->InflationCalc();
+             model->calculate();
              return inflationCurrent(*model);
          }},
         {"Initialise All", nullptr,

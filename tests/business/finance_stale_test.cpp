@@ -37,7 +37,7 @@ TEST(FinanceStale, ChangedValuesPutResultsOutOfDateAndPrintCalculatesFirst) {
         m.setPresentCost(1000);
         m.setPeriod(10);
         m.setRate(6);
-        m.InflationCalc();
+        m.calculate();
         EXPECT_FALSE(m.resultsStale());
         m.setPresentCost(2000);
         EXPECT_TRUE(m.resultsStale());
