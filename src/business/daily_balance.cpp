@@ -86,11 +86,11 @@ void DailyBalanceModel::activate() {
 bool DailyBalanceModel::calculate() {
     if (!startShown_ || !endShown_)
         return false;
-    DayBalCalc();
+    calculateInterest();
     return true;
 }
 
-void DailyBalanceModel::DayBalCalc() {
+void DailyBalanceModel::calculateInterest() {
     stale_ = false;
     const auto& v = s_.finance.dailyBalance;
     days_ = v.endDate - v.startDate;
@@ -108,7 +108,7 @@ bool DailyBalanceModel::spinDateUp() {
     // and a spin up must never move it back).
     if (v.endDate < endRange().second)
         ++v.endDate;
-    DayBalCalc();
+    calculateInterest();
     return true;
 }
 
@@ -120,7 +120,7 @@ bool DailyBalanceModel::spinDateDown() {
     // end date before 1900 may lie before the start, and a spin down must never move it on).
     if (v.endDate > v.startDate)
         --v.endDate;
-    DayBalCalc();
+    calculateInterest();
     return true;
 }
 

@@ -1079,7 +1079,7 @@ TEST(BusinessEvents, DailyBalanceKeepsItsRules) {
             return "";
         const auto& v = model->values();
         const auto results = dailyShown(*model);
-        model->DayBalCalc();
+        model->calculateInterest();
         if (dailyShown(*model) != results)
             return broken("the results shown are not those of the values shown");
         if (model->days() != v.endDate - v.startDate)
