@@ -37,7 +37,7 @@ void LoanComparisonModel::setRate(double rate) {
     s_.finance.CompRate = static_cast<float>(rate);
 }
 
-double LoanComparisonModel::BCPayCalc(double j, double P, int n) {
+double LoanComparisonModel::monthlyRepayment(double j, double P, int n) {
     if (P == 0 || j == 0)
         return 0;
     return loans::annuityRepayment(j, P, n);
@@ -50,7 +50,7 @@ void LoanComparisonModel::calculate() {
     const double P = s_.finance.CompAmount;
     for (auto& t : terms_) {
         const int n = t.months;
-        t.repayment = BCPayCalc(j, P, n);
+        t.repayment = monthlyRepayment(j, P, n);
         t.totalInterest = n * t.repayment - P;
         t.totalPaid = n * t.repayment;
         t.label = std::to_string(n / 12) + " yrs.";

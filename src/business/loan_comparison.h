@@ -50,7 +50,7 @@ public:
     const std::array<Term, kTermCount>& terms() const { return terms_; }
 
     // The monthly repayment of P over n months at j a month; 0 when P or j is 0.
-    static double BCPayCalc(double j, double P, int n);
+    static double monthlyRepayment(double j, double P, int n);
 
     // cmdPrint: calculates, then the BondComp row and the print panel shown, or nothing
     // (focus to cmdOK) while the amount or the rate is not above 0.

@@ -60,7 +60,7 @@ TEST(FinanceStale, ChangedValuesPutResultsOutOfDateAndPrintCalculatesFirst) {
         ASSERT_TRUE(m.print().has_value());
         EXPECT_FALSE(m.resultsStale());
         EXPECT_NEAR(m.terms()[0].repayment,
-                    gx::LoanComparisonModel::BCPayCalc(10.0 / 12 / 100, 200000, m.terms()[0].months), 1e-9);
+                    gx::LoanComparisonModel::monthlyRepayment(10.0 / 12 / 100, 200000, m.terms()[0].months), 1e-9);
     }
     {
         SCOPED_TRACE("daily balance");
