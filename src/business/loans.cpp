@@ -180,7 +180,7 @@ bool LoansModel::totalsAvailable() const {
     return !anyZero() && !rateRefused();
 }
 
-void LoansModel::finCharges() {
+void LoansModel::toggleTotals() {
     l_.FinChargesShown = totalsShown() ? "UP" : "DOWN";
 }
 

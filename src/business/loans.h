@@ -81,7 +81,7 @@ public:
     const std::string& adjustmentNote() const { return note_; }
 
     // Fin. charges: shows or hides the totals.
-    void finCharges();
+    void toggleTotals();
     bool totalsShown() const { return l_.FinChargesShown == "DOWN"; }
     double totalInterest() const { return l_.LoanRepayment * l_.LoanPeriod - l_.LoanPrincipal; }
     double totalRepayments() const { return l_.LoanRepayment * l_.LoanPeriod; }

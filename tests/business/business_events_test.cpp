@@ -418,7 +418,7 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
          [&](Rng&) {
              w.totals = !w.totals;
              return unchangedBy(
-                 shown, [&] { w.model->finCharges(); }, "Fin. charges");
+                 shown, [&] { w.model->toggleTotals(); }, "Fin. charges");
          }},
         {"Monthly Amort.", nullptr,
          [&](Rng&) -> std::string {

@@ -114,11 +114,11 @@ TEST(Loans, FinChargesToggleTheTotals) {
     typeLoan(m, 100000, 240, 10);
     m.calculate();
     EXPECT_FALSE(m.totalsShown());
-    m.finCharges();
+    m.toggleTotals();
     EXPECT_EQ(s.loan.FinChargesShown, "DOWN");
     EXPECT_DOUBLE_EQ(m.totalRepayments(), m.repayment() * 240);
     EXPECT_DOUBLE_EQ(m.totalInterest(), m.repayment() * 240 - 100000);
-    m.finCharges();
+    m.toggleTotals();
     EXPECT_EQ(s.loan.FinChargesShown, "UP");
 }
 
@@ -207,7 +207,7 @@ TEST(Loans, PrintWritesTheLoansRowAndTheSchedule) {
     EXPECT_EQ(std::get<std::string>(row["FinText1"]), "");
     EXPECT_EQ(std::get<double>(row["Num4"]), m.repayment());
 
-    m.finCharges();
+    m.toggleTotals();
     m.chooseMode(LoansModel::Period);
     m.setIncludeSchedule(true);
     EXPECT_EQ(m.scheduleKind(), 2);

@@ -223,7 +223,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     connect(calc, &QPushButton::clicked, this, &LoansWindow::calculate);
     enterRunsCalculate(this, calc);
     connect(fin, &QPushButton::clicked, this, [this] {
-        model_.finCharges();
+        model_.toggleTotals();
         showValues();
     });
     connect(annual, &QPushButton::clicked, this, [this] { showSchedule(true); });
