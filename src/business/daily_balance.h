@@ -61,8 +61,9 @@ public:
 
     // Window activation: the edits show the kept dates from 03/01/1800 on; then calculate().
     void activate();
-    // cmdCalculate: calculateInterest when both date edits hold a date. Returns whether it ran.
+    // cmdCalculate: calculateInterest() when both date edits hold a date. Returns whether it ran.
     bool calculate();
+    // The days between the dates and the simple interest on them (older records: DayBalCalc).
     void calculateInterest();
     // A value changed since the last calculation: the days and interest are shown blank.
     bool resultsStale() const { return stale_; }
@@ -71,7 +72,7 @@ public:
 
     // spDate: the end date a day on or back (not before the start date, nor past the last
     // date the end edit takes; never the other way), when both date edits hold a date; then
-    // calculateInterest. Returns whether it ran.
+    // calculateInterest(). Returns whether it ran.
     bool spinDateUp();
     bool spinDateDown();
     // spRate: nothing while the rate is 0. Return true when the step sounds a beep. The window

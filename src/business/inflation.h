@@ -36,7 +36,7 @@ public:
     void setPeriod(double years);     // kept as a whole number
     void setRate(double rate);
 
-    // Calculate, each activation and each spin step.
+    // Calculate, each activation and each spin step (older records: InflationCalc).
     void calculate();
     // A value changed since the last calculation: the results are shown blank.
     bool resultsStale() const { return stale_; }

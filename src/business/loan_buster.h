@@ -38,7 +38,8 @@ public:
     float rate() const { return l_.BusterRate; }
     double extra() const { return l_.BusterExtra; }
 
-    // Activate and Calculate.
+    // Activate and Calculate: the loan as agreed and with the extra payment (older records:
+    // BBCalc).
     void activate() { calculate(); }
     void calculate();
     // The repayment that clears the principal in `months`, set as the shared repayment

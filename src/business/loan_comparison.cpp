@@ -37,10 +37,10 @@ void LoanComparisonModel::setRate(double rate) {
     s_.finance.CompRate = static_cast<float>(rate);
 }
 
-double LoanComparisonModel::monthlyRepayment(double j, double P, int n) {
-    if (P == 0 || j == 0)
+double LoanComparisonModel::monthlyRepayment(double j, double amount, int n) {
+    if (amount == 0 || j == 0)
         return 0;
-    return loans::annuityRepayment(j, P, n);
+    return loans::annuityRepayment(j, amount, n);
 }
 
 void LoanComparisonModel::calculate() {

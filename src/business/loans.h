@@ -14,7 +14,7 @@
 
 namespace gx {
 
-// What printout hands to the runner: the Loans row (which names the template), and, when the
+// What printout() hands to the runner: the Loans row (which names the template), and, when the
 // schedule is included, the Amort rows, written after it.
 struct LoanPrintout {
     PrintJob loans;
@@ -66,7 +66,7 @@ public:
     double rate() const { return l_.LoanRate; }
     double repayment() const { return l_.LoanRepayment; }
 
-    // Calculate.
+    // Calculate: solves the quantity of the mode (older records: LoanCalc).
     void calculate();
     // The quantity of the mode, from the other three (older records: RPAYMENT, PAMOUNT, PER,
     // Rate). The period and rate are the searches of loans_search.h.
@@ -90,7 +90,8 @@ public:
 
     // The schedules. False when nothing is shown (the focus then goes to numPrinAmount).
     bool monthlySchedule();
-    // The annual grid needs at least 13 months; the printout does not.
+    // The annual grid needs at least 13 months; the printout does not (older records:
+    // CalcAnnAmort).
     bool annualSchedule(bool needThirteenMonths = true);
     const std::vector<ScheduleLine>& months() const { return l_.months; }
     const std::vector<ScheduleLine>& years() const { return l_.years; }
@@ -116,7 +117,7 @@ public:
     // cmdPD / cmdVR: Calculate first; nothing more (the panel stays) when a loan value is 0.
     std::optional<LoanPrintout> printDirect() { return printTo(1); }
     std::optional<LoanPrintout> viewReport() { return printTo(0); }
-    // The print step itself: nothing when a loan value is 0.
+    // The print step itself: nothing when a loan value is 0 (older records: LoanPrint).
     std::optional<LoanPrintout> printout();
 
 private:

@@ -24,7 +24,7 @@ public:
 
     static constexpr const char* kObjectName = "frmLoanBuster";
 
-    // Each activation: the values into their fields, then calculate.
+    // Each activation: the values into their fields, then the model calculates.
     void activate();
 
 private:
