@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
+#include "core/field_limits.h"
+
 namespace gx {
 
 const std::vector<FieldSpec>& DailyBalanceModel::fields() {
     // The capital has no range: a negative capital is taken (its interest is shown, not printed).
     static const std::vector<FieldSpec> f = {
-        {"capital", "numCapAmount", FieldKind::Decimal, 9, 2, 0, 0, 0, {}},
-        {"startDate", "dtStartDate", FieldKind::Date, 0, 0, kFirstShownDay, kLastDay, 0, {}},
-        {"endDate", "dtEndDate", FieldKind::Date, 0, 0, kFirstShownDay, kLastDay, 0, {}},
-        {"rate", "numIntRate", FieldKind::Decimal, 2, 3, 0, 40, 0, {}},
+        {.key = "capital", .control = "numCapAmount", .kind = FieldKind::Decimal, .digits = 9, .decimals = 2},
+        {.key = "startDate", .control = "dtStartDate", .kind = FieldKind::Date, .min = kFirstShownDay,
+         .max = kLastDay},
+        {.key = "endDate", .control = "dtEndDate", .kind = FieldKind::Date, .min = kFirstShownDay, .max = kLastDay},
+        {.key = "rate", .control = "numIntRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3,
+         .max = kRateSpinTop},
     };
     return f;
 }
@@ -31,8 +35,9 @@ Message DailyBalanceModel::startTooEarly(const std::string& endText) {
 }
 
 Message DailyBalanceModel::rateTooHigh() {
-    return Message{"Incorrect Interest Rate!", "The maximum Interest Rate allowed is 40%", Message::Icon::Error,
-                   "numIntRate"};
+    const FieldSpec& rate = fields()[3];
+    return Message{"Incorrect Interest Rate!", "The maximum Interest Rate allowed is " + shortestText(rate.max) + "%",
+                   Message::Icon::Error, rate.control};
 }
 
 namespace {

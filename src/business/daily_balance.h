@@ -29,7 +29,7 @@ public:
     static constexpr std::int32_t kFirstShownDay = -36520;
     // 31/12/9999, the last date the edits take.
     static constexpr std::int32_t kLastDay = 2958465;
-    // The rate spin wraps between the step and this, the rate edit's own limit.
+    // The rate edit's limit; the rate spin wraps between the step and this.
     static constexpr double kRateSpinTop = 40;
 
     // numCapAmount, dtStartDate, dtEndDate, numIntRate.

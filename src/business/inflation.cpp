@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "business/business_charts.h"
 
+#include "core/field_limits.h"
 #include "taxengine/rounding.h"
 
 namespace gx {
@@ -16,20 +17,26 @@ constexpr double kRateSpinStep = 0.25;
 
 const std::vector<FieldSpec>& InflationModel::fields() {
     static const std::vector<FieldSpec> f = {
-        {"presentCost", "numPresCost", FieldKind::Integer, 8, 0, 0, 99999999, 0, {}},
-        {"period", "numPeriod", FieldKind::Integer, 2, 0, 0, kMaxPeriod, 0, {}},
-        {"rate", "numInflaRate", FieldKind::Decimal, 2, 3, -5, 40, 0, {}},
+        {.key = "presentCost", .control = "numPresCost", .kind = FieldKind::Integer, .digits = 8, .max = 99999999},
+        {.key = "period", .control = "numPeriod", .kind = FieldKind::Integer, .digits = 2, .max = kMaxPeriod},
+        {.key = "rate", .control = "numInflaRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3, .min = -5,
+         .max = 40},
     };
     return f;
 }
 
 Message InflationModel::periodTooLarge() {
-    return Message{"Incorrect Period!", "The maximum period allowed 40 years", Message::Icon::Error, "numPeriod"};
+    const FieldSpec& period = fields()[1];
+    return Message{"Incorrect Period!", "The maximum period allowed " + shortestText(period.max) + " years",
+                   Message::Icon::Error, period.control};
 }
 
 Message InflationModel::rateOutOfRange() {
-    return Message{"Incorrect Inflation Rate!", "The range of the Inflation Rate is between -5% and 40%",
-                   Message::Icon::Error, "numInflaRate"};
+    const FieldSpec& rate = fields()[2];
+    return Message{"Incorrect Inflation Rate!",
+                   "The range of the Inflation Rate is between " + shortestText(rate.min) + "% and " +
+                       shortestText(rate.max) + "%",
+                   Message::Icon::Error, rate.control};
 }
 
 namespace {

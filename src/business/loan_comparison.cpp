@@ -2,20 +2,23 @@
 
 #include "business/business_charts.h"
 #include "business/loans_search.h"
+#include "core/field_limits.h"
 
 namespace gx {
 
 const std::vector<FieldSpec>& LoanComparisonModel::fields() {
     static const std::vector<FieldSpec> f = {
-        {"amount", "numBAmt", FieldKind::Decimal, 8, 2, 0, 99999999.99, 0, {}},
-        {"rate", "numIntRate", FieldKind::Decimal, 2, 3, 0, 50, 0, {}},
+        {.key = "amount", .control = "numBAmt", .kind = FieldKind::Decimal, .digits = 8, .decimals = 2,
+         .max = 99999999.99},
+        {.key = "rate", .control = "numIntRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3, .max = 50},
     };
     return f;
 }
 
 Message LoanComparisonModel::rateTooHigh() {
-    return Message{"Incorrect Interest Rate!", "The maximum interest rate allowed is 50%", Message::Icon::Error,
-                   "numIntRate"};
+    const FieldSpec& rate = fields()[1];
+    return Message{"Incorrect Interest Rate!", "The maximum interest rate allowed is " + shortestText(rate.max) + "%",
+                   Message::Icon::Error, rate.control};
 }
 
 LoanComparisonModel::LoanComparisonModel(SharedState& shared) : s_(shared) {

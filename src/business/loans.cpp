@@ -5,6 +5,7 @@
 #include "business/business_charts.h"
 #include "business/loans_search.h"
 #include "core/display_rounding.h"
+#include "core/field_limits.h"
 #include "taxengine/rounding.h"
 
 namespace gx {
@@ -36,10 +37,13 @@ const std::array<Templates, 4> kTemplates = {{
 
 const std::vector<FieldSpec>& LoansModel::fields() {
     static const std::vector<FieldSpec> f = {
-        {"principal", "numPrinAmount", FieldKind::Decimal, 8, 2, 0, 99999999.99, 0, {}},
-        {"period", "numPeriod", FieldKind::Integer, 3, 0, 0, 600, 0, {}},
-        {"rate", "numIntRate", FieldKind::Decimal, 2, 3, 0, 50, 0, {}},
-        {"repayment", "numMonRePay", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
+        {.key = "principal", .control = "numPrinAmount", .kind = FieldKind::Decimal, .digits = 8, .decimals = 2,
+         .max = 99999999.99},
+        {.key = "period", .control = "numPeriod", .kind = FieldKind::Integer, .digits = 3, .max = loans::kMaxPeriod},
+        {.key = "rate", .control = "numIntRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3,
+         .max = loans::kMaxShownRate},
+        {.key = "repayment", .control = "numMonRePay", .kind = FieldKind::Decimal, .digits = 7, .decimals = 2,
+         .max = 9999999.99},
     };
     return f;
 }
@@ -59,13 +63,15 @@ const FieldSpec& LoansModel::field(Quantity q) {
 }
 
 Message LoansModel::periodTooLong() {
-    return {"Incorrect Period!", "The maximum period  allowed is 600 months", Message::Icon::Error,
-            "numPeriod"};
+    const FieldSpec& period = field(Period);
+    return {"Incorrect Period!", "The maximum period  allowed is " + shortestText(period.max) + " months",
+            Message::Icon::Error, period.control};
 }
 
 Message LoansModel::rateTooHigh() {
-    return {"Incorrect Interest Rate!", "The maximum interest rate allowed is 50%", Message::Icon::Error,
-            "numIntRate"};
+    const FieldSpec& rate = field(InterestRate);
+    return {"Incorrect Interest Rate!", "The maximum interest rate allowed is " + shortestText(rate.max) + "%",
+            Message::Icon::Error, rate.control};
 }
 
 LoansModel::Quantity LoansModel::mode() const {
@@ -170,9 +176,9 @@ std::optional<Message> LoansModel::rateErrorMessage() const {
     if (!rateRefused())
         return std::nullopt;
     return Message{"Incorrect Interest Rate!",
-                   "The interest rate this loan needs lies above 50% a year, the highest rate the loans "
-                   "calculator works with, so no schedule, totals or printout are made from it. Lower the "
-                   "repayment or raise the principal.",
+                   "The interest rate this loan needs lies above " + shortestText(field(InterestRate).max) +
+                       "% a year, the highest rate the loans calculator works with, so no schedule, totals or "
+                       "printout are made from it. Lower the repayment or raise the principal.",
                    Message::Icon::Error, control(InterestRate)};
 }
 

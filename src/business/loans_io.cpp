@@ -12,13 +12,14 @@ namespace {
 const std::vector<FieldSpec>& specs() {
     static const std::vector<FieldSpec> s = [] {
         std::vector<FieldSpec> v;
-        FieldSpec mode{"mode", "optLoanCalc", FieldKind::Choice, 0, 0, 0, 0, 0, {}};
+        FieldSpec mode{.key = "mode", .control = "optLoanCalc", .kind = FieldKind::Choice};
         for (const char* m : LoansModel::kModes)
             mode.choices.emplace_back(m);
         v.push_back(mode);
         for (const auto& f : LoansModel::fields())
             v.push_back(f);
-        v.push_back({"schedule", "", FieldKind::Choice, 0, 0, 0, 0, 0, {"none", "monthly", "annual"}});
+        // A choice of the command line alone: no control of the window takes it.
+        v.push_back({.key = "schedule", .control = "", .kind = FieldKind::Choice, .choices = {"none", "monthly", "annual"}});
         return v;
     }();
     return s;
