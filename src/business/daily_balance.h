@@ -81,8 +81,7 @@ public:
     bool spinRateDown();
 
     // cmdPrint: calculates, then the DailyBal row and the print panel shown, or nothing (focus
-    // to cmdOK) when it cannot calculate, or
-    // the interest is not above 0 or the days are not above 0.
+    // to cmdOK) when it cannot calculate, or the interest or the days are not above 0.
     std::optional<PrintJob> print();
     FinancePrintPanel& printPanel() { return printPanel_; }
 

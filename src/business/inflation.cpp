@@ -65,7 +65,7 @@ void InflationModel::calculate() {
     double bp = v.presentCost;
     const double rate = v.rate;
     costByYear_.assign(1, fv);
-    // Year by year, unrounded, so the result is exactly what the old loop gave.
+    // Year by year, each year from the unrounded figures of the year before.
     for (double year = 1; year <= v.period; ++year) {
         fv = fv + fv * rate / 100;
         bp = bp - rate * bp / (rate + 100);
@@ -98,7 +98,7 @@ bool InflationModel::spinRateUp() {
     const double top = fields()[2].max;
     const bool atLimit = v.rate >= top;
     v.rate = atLimit ? top : std::min(v.rate + kRateSpinStep, top);
-    // Reaching a rate of nothing is marked by a beep, as before.
+    // Reaching a rate of nothing is marked by a beep.
     const bool beep = atLimit || v.rate == 0;
     calculate();
     return beep;

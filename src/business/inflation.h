@@ -26,8 +26,8 @@ public:
 
     // numPresCost, numPeriod, numInflaRate.
     static const std::vector<FieldSpec>& fields();
-    static Message periodTooLarge(); // numPeriod refused a value above 40
-    static Message rateOutOfRange(); // numInflaRate refused a value outside -5 .. 40
+    static Message periodTooLarge(); // numPeriod refused a value above its limit
+    static Message rateOutOfRange(); // numInflaRate refused a value outside its range
 
     explicit InflationModel(SharedState& shared) : s_(shared) {}
 

@@ -25,7 +25,7 @@ public:
 
     // numPrinAmount, numPeriod, numIntRate, numXtraPay.
     static const std::vector<FieldSpec>& fields();
-    // The answers to a period above 600 and a rate above 50 are the loans window's
+    // The answers to a period and a rate typed above their limits are the loans window's
     // (LoansModel::periodTooLong, LoansModel::rateTooHigh).
 
     // Value changes.
@@ -52,13 +52,13 @@ public:
 
     // What the two columns show after the last calculation.
     struct Display {
-        double repayment = 0; // R0, agreed
+        double repayment = 0; // as agreed
         double totalInterest = 0;
         double totalRepayments = 0;
         double principal = 0;    // numAns1(2)
-        double newPeriod = 0;    // N
+        double newPeriod = 0;    // with the extra payment
         float rate = 0;          // numAns1(3)
-        double newRepayment = 0; // R1
+        double newRepayment = 0; // the repayment with the extra payment in it
         double newTotalInterest = 0;
         double newTotalRepayments = 0;
         double totalSaving = 0;

@@ -48,7 +48,7 @@ double LoanComparisonModel::monthlyRepayment(double j, double amount, int n) {
 
 void LoanComparisonModel::calculate() {
     stale_ = false;
-    // The single-precision rate is widened before the division, as the old program did.
+    // The rate is held in single precision and widened to double before the division.
     const double j = static_cast<double>(s_.finance.CompRate) / 12 / 100;
     const double P = s_.finance.CompAmount;
     for (auto& t : terms_) {

@@ -25,7 +25,7 @@ public:
 
     // numBAmt amount, numIntRate rate.
     static const std::vector<FieldSpec>& fields();
-    // numIntRate refused a rate above 50.
+    // numIntRate refused a rate above its limit.
     static Message rateTooHigh();
 
     struct Term {

@@ -37,7 +37,7 @@ public:
     // numPrinAmount, numPeriod, numIntRate, numMonRePay.
     static const std::vector<FieldSpec>& fields();
     static const FieldSpec& field(Quantity q);
-    // The answers to a period above 600 and a rate above 50 typed into the edits.
+    // The answers to a period and a rate typed above their fields' limits.
     static Message periodTooLong();
     static Message rateTooHigh();
 
@@ -128,7 +128,7 @@ private:
         }
     }
     bool anyZero() const;
-    bool rateRefused() const; // the rate search stopped past 50 %, or such a rate is held
+    bool rateRefused() const; // the rate search stopped past the rate's limit, or such a rate is held
     void fillMonths();
     std::optional<LoanPrintout> printTo(int destination);
 
