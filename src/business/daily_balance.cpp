@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "business/value_change.h"
 #include "core/field_limits.h"
 
 namespace gx {
@@ -40,28 +41,19 @@ Message DailyBalanceModel::rateTooHigh() {
                    Message::Icon::Error, rate.control};
 }
 
-namespace {
-template <class T> void change(T& field, T value, bool& stale) {
-    if (field != value) {
-        field = value;
-        stale = true;
-    }
-}
-} // namespace
-
 void DailyBalanceModel::setCapital(double capital) {
-    change(s_.finance.dailyBalance.capital, static_cast<float>(capital), stale_);
+    changeValue(s_.finance.dailyBalance.capital, static_cast<float>(capital), stale_);
 }
 
-void DailyBalanceModel::setRate(double rate) { change(s_.finance.dailyBalance.rate, static_cast<float>(rate), stale_); }
+void DailyBalanceModel::setRate(double rate) { changeValue(s_.finance.dailyBalance.rate, static_cast<float>(rate), stale_); }
 
 void DailyBalanceModel::setStartDate(std::int32_t day) {
-    change(s_.finance.dailyBalance.startDate, day, stale_);
+    changeValue(s_.finance.dailyBalance.startDate, day, stale_);
     startShown_ = true;
 }
 
 void DailyBalanceModel::setEndDate(std::int32_t day) {
-    change(s_.finance.dailyBalance.endDate, day, stale_);
+    changeValue(s_.finance.dailyBalance.endDate, day, stale_);
     endShown_ = true;
 }
 

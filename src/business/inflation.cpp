@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include "business/business_charts.h"
+#include "business/value_change.h"
 
 #include "core/field_limits.h"
 #include "taxengine/rounding.h"
@@ -39,24 +40,15 @@ Message InflationModel::rateOutOfRange() {
                    Message::Icon::Error, rate.control};
 }
 
-namespace {
-template <class T> void change(T& field, T value, bool& stale) {
-    if (field != value) {
-        field = value;
-        stale = true;
-    }
-}
-} // namespace
-
 void InflationModel::setPresentCost(double cost) {
-    change(s_.finance.inflation.presentCost, static_cast<double>(roundHalfEven(cost)), stale_);
+    changeValue(s_.finance.inflation.presentCost, static_cast<double>(roundHalfEven(cost)), stale_);
 }
 
 void InflationModel::setPeriod(double years) {
-    change(s_.finance.inflation.period, static_cast<double>(roundHalfEven(years)), stale_);
+    changeValue(s_.finance.inflation.period, static_cast<double>(roundHalfEven(years)), stale_);
 }
 
-void InflationModel::setRate(double rate) { change(s_.finance.inflation.rate, rate, stale_); }
+void InflationModel::setRate(double rate) { changeValue(s_.finance.inflation.rate, rate, stale_); }
 
 void InflationModel::calculate() {
     stale_ = false;

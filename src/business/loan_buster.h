@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "business/value_change.h"
 #include "core/field_spec.h"
 #include "core/message.h"
 #include "core/shared_state.h"
@@ -80,12 +81,7 @@ public:
     void cancelPrint() { printPanel_ = false; }
 
 private:
-    template <class T> void change(T& field, T value) {
-        if (field != value) {
-            field = value;
-            stale_ = true;
-        }
-    }
+    template <class T> void change(T& field, T value) { changeValue(field, value, stale_); }
 
     SharedState& s_;
     LoanState& l_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "business/value_change.h"
 #include "core/field_spec.h"
 #include "core/message.h"
 #include "core/shared_state.h"
@@ -121,12 +122,7 @@ public:
     std::optional<LoanPrintout> printout();
 
 private:
-    template <class T> void change(T& field, T value) {
-        if (field != value) {
-            field = value;
-            stale_ = true;
-        }
-    }
+    template <class T> void change(T& field, T value) { changeValue(field, value, stale_); }
     bool anyZero() const;
     bool rateRefused() const; // the rate search stopped past the rate's limit, or such a rate is held
     void fillMonths();
