@@ -344,7 +344,7 @@ std::optional<LoanPrintout> LoansModel::printout() {
                               {"Capital", sql::Value{lines[i].capital}},
                               {"Interest", sql::Value{lines[i].interest}},
                               {"Required", sql::Value{lines[i].balance}}});
-    out.amort = std::move(amort);
+    out.schedule = std::move(amort);
     return out;
 }
 

@@ -19,7 +19,7 @@ namespace gx {
 // schedule is included, the Amort rows, written after it.
 struct LoanPrintout {
     PrintJob loans;
-    std::optional<PrintJob> amort;
+    std::optional<PrintJob> schedule;
 };
 
 class LoansModel {

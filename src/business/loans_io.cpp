@@ -99,11 +99,11 @@ Calculator loansCalculator() {
         if (!printout)
             // The window's panel stays open and nothing is printed.
             return PrintResult{std::nullopt, silentRefusal("Nothing was printed: the principal, period, rate or repayment is 0.")};
-        if (!printout->amort)
+        if (!printout->schedule)
             return PrintResult{std::move(printout->loans), std::nullopt};
         // The Loans row goes with the schedule: the runner writes both and lays out the pages in
         // one held step.
-        PrintJob job = std::move(*printout->amort);
+        PrintJob job = std::move(*printout->schedule);
         job.otherTables.push_back({printout->loans.table, std::move(printout->loans.rows)});
         return PrintResult{std::move(job), std::nullopt};
     };

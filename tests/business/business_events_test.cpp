@@ -342,18 +342,18 @@ std::string loanPrint(LoansWindowState& w, bool direct) {
         number(row, "Num4") != r)
         return broken("the printed loan is not the loan calculated");
     if ((column(row, "YearMon") != nullptr) != m.includeSchedule() ||
-        out->amort.has_value() != m.includeSchedule())
+        out->schedule.has_value() != m.includeSchedule())
         return broken("the schedule printed is not the one chosen");
     const sql::Value* totalsLabel = column(row, "FinText1");
     if (!totalsLabel || (*totalsLabel == sql::Value{std::string("Total Interest")}) != m.totalsShown())
         return broken("the printed totals do not follow Fin. charges");
-    if (out->amort) {
-        if (auto problem = events::printoutProblem(*out->amort); !problem.empty())
+    if (out->schedule) {
+        if (auto problem = events::printoutProblem(*out->schedule); !problem.empty())
             return problem;
         const std::size_t months = static_cast<std::size_t>(n);
         const std::size_t lines = m.scheduleKind() == 1 ? months : (months + 11) / 12;
-        if (out->amort->table != "Amort" || out->amort->rows.size() != lines)
-            return broken(std::to_string(out->amort->rows.size()) + " schedule rows printed for " +
+        if (out->schedule->table != "Amort" || out->schedule->rows.size() != lines)
+            return broken(std::to_string(out->schedule->rows.size()) + " schedule rows printed for " +
                           std::to_string(months) + " months");
     }
     return "";

@@ -200,7 +200,7 @@ TEST(Loans, PrintWritesTheLoansRowAndTheSchedule) {
     EXPECT_EQ(plain->loans.table, "Loans");
     EXPECT_EQ(plain->loans.templateName, "Lonrepa.rpt");
     EXPECT_EQ(plain->loans.previewTitle, "");
-    EXPECT_FALSE(plain->amort.has_value());
+    EXPECT_FALSE(plain->schedule.has_value());
     auto row = asMap(plain->loans.rows.at(0));
     EXPECT_EQ(row.count("YearMon"), 0u); // keeps what the store holds
     EXPECT_EQ(std::get<std::string>(row["Heading"]), "Monthly repayment");
@@ -224,15 +224,15 @@ TEST(Loans, PrintWritesTheLoansRowAndTheSchedule) {
     EXPECT_EQ(std::get<std::string>(row["FinText1A"]), ": R");
     EXPECT_EQ(std::get<std::string>(row["FinText2"]), "Total Repayments");
     EXPECT_EQ(std::get<double>(row["FinNum2"]), m.repayment() * m.period());
-    ASSERT_TRUE(yearly->amort.has_value());
-    EXPECT_EQ(yearly->amort->table, "Amort");
-    EXPECT_EQ(yearly->amort->rows.size(), m.years().size());
+    ASSERT_TRUE(yearly->schedule.has_value());
+    EXPECT_EQ(yearly->schedule->table, "Amort");
+    EXPECT_EQ(yearly->schedule->rows.size(), m.years().size());
 
     m.setScheduleKind(1);
     auto monthly = m.viewReport();
-    ASSERT_TRUE(monthly && monthly->amort);
-    EXPECT_EQ(monthly->amort->rows.size(), static_cast<std::size_t>(m.period()));
-    row = asMap(monthly->amort->rows.back());
+    ASSERT_TRUE(monthly && monthly->schedule);
+    EXPECT_EQ(monthly->schedule->rows.size(), static_cast<std::size_t>(m.period()));
+    row = asMap(monthly->schedule->rows.back());
     EXPECT_EQ(std::get<std::int64_t>(row["Year"]), static_cast<std::int64_t>(m.period()));
     EXPECT_EQ(std::get<double>(row["Required"]), m.months().back().balance);
 

@@ -385,11 +385,11 @@ void LoansWindow::print(bool direct) {
     auto printout = direct ? model_.printDirect() : model_.viewReport();
     showValues(); // Calculate ran first
     if (printout) {
-        if (!printout->amort) {
+        if (!printout->schedule) {
             runPrintJob(this, shared_, printout->loans);
         } else {
             // The Loans row and its schedule are written and laid out in one held step.
-            gx::PrintJob job = *printout->amort;
+            gx::PrintJob job = *printout->schedule;
             job.otherTables.push_back({printout->loans.table, printout->loans.rows});
             runPrintJob(this, shared_, job);
         }
