@@ -9,8 +9,9 @@ namespace gx {
 const std::vector<FieldSpec>& LoanComparisonModel::fields() {
     static const std::vector<FieldSpec> f = {
         {.key = "amount", .control = "numBAmt", .kind = FieldKind::Decimal, .digits = 8, .decimals = 2,
-         .max = 99999999.99},
-        {.key = "rate", .control = "numIntRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3, .max = 50},
+         .max = 99999999.99, .choices = {}},
+        {.key = "rate", .control = "numIntRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3, .max = 50,
+         .choices = {}},
     };
     return f;
 }

@@ -38,12 +38,13 @@ const std::array<Templates, 4> kTemplates = {{
 const std::vector<FieldSpec>& LoansModel::fields() {
     static const std::vector<FieldSpec> f = {
         {.key = "principal", .control = "numPrinAmount", .kind = FieldKind::Decimal, .digits = 8, .decimals = 2,
-         .max = 99999999.99},
-        {.key = "period", .control = "numPeriod", .kind = FieldKind::Integer, .digits = 3, .max = loans::kMaxPeriod},
+         .max = 99999999.99, .choices = {}},
+        {.key = "period", .control = "numPeriod", .kind = FieldKind::Integer, .digits = 3, .max = loans::kMaxPeriod,
+         .choices = {}},
         {.key = "rate", .control = "numIntRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3,
-         .max = loans::kMaxShownRate},
+         .max = loans::kMaxShownRate, .choices = {}},
         {.key = "repayment", .control = "numMonRePay", .kind = FieldKind::Decimal, .digits = 7, .decimals = 2,
-         .max = 9999999.99},
+         .max = 9999999.99, .choices = {}},
     };
     return f;
 }

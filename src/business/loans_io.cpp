@@ -12,7 +12,7 @@ namespace {
 const std::vector<FieldSpec>& specs() {
     static const std::vector<FieldSpec> s = [] {
         std::vector<FieldSpec> v;
-        FieldSpec mode{.key = "mode", .control = "optLoanCalc", .kind = FieldKind::Choice};
+        FieldSpec mode{.key = "mode", .control = "optLoanCalc", .kind = FieldKind::Choice, .choices = {}};
         for (const char* m : LoansModel::kModes)
             mode.choices.emplace_back(m);
         v.push_back(mode);
