@@ -20,7 +20,7 @@ void typeLongestLoan(gx::LoansModel& m) {
     m.setPrincipal(99999999.99);
     m.setPeriod(600);
     m.setRate(11.75);
-    m.LoanCalc();
+    m.calculate();
 }
 
 void BM_LoanChartBuild600(benchmark::State& state) {

@@ -40,7 +40,7 @@ ChartSeries balanceLine(std::string name, double p, double rate, double r, int m
 ChartData loansChart(LoansModel& model) {
     ChartData out;
     if (model.rateError() || !(model.principal() > 0) || !(model.period() > 0) || !(model.rate() > 0) ||
-        !(model.repayment() > 0) || !model.CalcAnnAmort(false))
+        !(model.repayment() > 0) || !model.annualSchedule(false))
         return out;
     out.title = "Loan of " + chartAmount(model.principal()) + " over " + LoansModel::formatNumber(static_cast<int>(model.period())) +
                 " months at " + chartRate(model.rate());

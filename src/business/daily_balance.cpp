@@ -2,15 +2,22 @@
 
 #include <algorithm>
 
+#include "business/value_change.h"
+#include "core/field_limits.h"
+
 namespace gx {
 
 const std::vector<FieldSpec>& DailyBalanceModel::fields() {
     // The capital has no range: a negative capital is taken (its interest is shown, not printed).
     static const std::vector<FieldSpec> f = {
-        {"capital", "numCapAmount", FieldKind::Decimal, 9, 2, 0, 0, 0, {}},
-        {"startDate", "dtStartDate", FieldKind::Date, 0, 0, kFirstShownDay, kLastDay, 0, {}},
-        {"endDate", "dtEndDate", FieldKind::Date, 0, 0, kFirstShownDay, kLastDay, 0, {}},
-        {"rate", "numIntRate", FieldKind::Decimal, 2, 3, 0, 40, 0, {}},
+        {.key = "capital", .control = "numCapAmount", .kind = FieldKind::Decimal, .digits = 9, .decimals = 2,
+         .choices = {}},
+        {.key = "startDate", .control = "dtStartDate", .kind = FieldKind::Date, .min = kFirstShownDay,
+         .max = kLastDay, .choices = {}},
+        {.key = "endDate", .control = "dtEndDate", .kind = FieldKind::Date, .min = kFirstShownDay, .max = kLastDay,
+         .choices = {}},
+        {.key = "rate", .control = "numIntRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3,
+         .max = kRateSpinTop, .choices = {}},
     };
     return f;
 }
@@ -31,32 +38,24 @@ Message DailyBalanceModel::startTooEarly(const std::string& endText) {
 }
 
 Message DailyBalanceModel::rateTooHigh() {
-    return Message{"Incorrect Interest Rate!", "The maximum Interest Rate allowed is 40%", Message::Icon::Error,
-                   "numIntRate"};
+    const FieldSpec& rate = fields()[3];
+    return Message{"Incorrect Interest Rate!", "The maximum Interest Rate allowed is " + shortestText(rate.max) + "%",
+                   Message::Icon::Error, rate.control};
 }
-
-namespace {
-template <class T> void change(T& field, T value, bool& stale) {
-    if (field != value) {
-        field = value;
-        stale = true;
-    }
-}
-} // namespace
 
 void DailyBalanceModel::setCapital(double capital) {
-    change(s_.finance.dailyBalance.capital, static_cast<float>(capital), stale_);
+    changeValue(s_.finance.dailyBalance.capital, static_cast<float>(capital), stale_);
 }
 
-void DailyBalanceModel::setRate(double rate) { change(s_.finance.dailyBalance.rate, static_cast<float>(rate), stale_); }
+void DailyBalanceModel::setRate(double rate) { changeValue(s_.finance.dailyBalance.rate, static_cast<float>(rate), stale_); }
 
 void DailyBalanceModel::setStartDate(std::int32_t day) {
-    change(s_.finance.dailyBalance.startDate, day, stale_);
+    changeValue(s_.finance.dailyBalance.startDate, day, stale_);
     startShown_ = true;
 }
 
 void DailyBalanceModel::setEndDate(std::int32_t day) {
-    change(s_.finance.dailyBalance.endDate, day, stale_);
+    changeValue(s_.finance.dailyBalance.endDate, day, stale_);
     endShown_ = true;
 }
 
@@ -86,11 +85,11 @@ void DailyBalanceModel::activate() {
 bool DailyBalanceModel::calculate() {
     if (!startShown_ || !endShown_)
         return false;
-    DayBalCalc();
+    calculateInterest();
     return true;
 }
 
-void DailyBalanceModel::DayBalCalc() {
+void DailyBalanceModel::calculateInterest() {
     stale_ = false;
     const auto& v = s_.finance.dailyBalance;
     days_ = v.endDate - v.startDate;
@@ -108,7 +107,7 @@ bool DailyBalanceModel::spinDateUp() {
     // and a spin up must never move it back).
     if (v.endDate < endRange().second)
         ++v.endDate;
-    DayBalCalc();
+    calculateInterest();
     return true;
 }
 
@@ -120,7 +119,7 @@ bool DailyBalanceModel::spinDateDown() {
     // end date before 1900 may lie before the start, and a spin down must never move it on).
     if (v.endDate > v.startDate)
         --v.endDate;
-    DayBalCalc();
+    calculateInterest();
     return true;
 }
 

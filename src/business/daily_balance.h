@@ -29,7 +29,7 @@ public:
     static constexpr std::int32_t kFirstShownDay = -36520;
     // 31/12/9999, the last date the edits take.
     static constexpr std::int32_t kLastDay = 2958465;
-    // The rate spin wraps between the step and this, the rate edit's own limit.
+    // The rate edit's limit; the rate spin wraps between the step and this.
     static constexpr double kRateSpinTop = 40;
 
     // numCapAmount, dtStartDate, dtEndDate, numIntRate.
@@ -61,9 +61,10 @@ public:
 
     // Window activation: the edits show the kept dates from 03/01/1800 on; then calculate().
     void activate();
-    // cmdCalculate: DayBalCalc when both date edits hold a date. Returns whether it ran.
+    // cmdCalculate: calculateInterest() when both date edits hold a date. Returns whether it ran.
     bool calculate();
-    void DayBalCalc();
+    // The days between the dates and the simple interest on them (older records: DayBalCalc).
+    void calculateInterest();
     // A value changed since the last calculation: the days and interest are shown blank.
     bool resultsStale() const { return stale_; }
     std::int32_t days() const { return days_; }
@@ -71,7 +72,7 @@ public:
 
     // spDate: the end date a day on or back (not before the start date, nor past the last
     // date the end edit takes; never the other way), when both date edits hold a date; then
-    // DayBalCalc. Returns whether it ran.
+    // calculateInterest(). Returns whether it ran.
     bool spinDateUp();
     bool spinDateDown();
     // spRate: nothing while the rate is 0. Return true when the step sounds a beep. The window
@@ -80,8 +81,7 @@ public:
     bool spinRateDown();
 
     // cmdPrint: calculates, then the DailyBal row and the print panel shown, or nothing (focus
-    // to cmdOK) when it cannot calculate, or
-    // the interest is not above 0 or the days are not above 0.
+    // to cmdOK) when it cannot calculate, or the interest or the days are not above 0.
     std::optional<PrintJob> print();
     FinancePrintPanel& printPanel() { return printPanel_; }
 

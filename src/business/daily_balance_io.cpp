@@ -1,6 +1,6 @@
 // `daily-balance`: the daily balance window from the command line. The dates are typed start
-// first, so the end date must lie from the start date to 10 960 days after it, as the end date
-// edit allows. A date left out leaves its edit empty, and Calculate then does nothing.
+// first, so the end date must lie from the start date to DailyBalanceModel::kMaxSpan days after
+// it, as the end date edit allows. A date left out leaves its edit empty, and Calculate then does nothing.
 #include "business/daily_balance.h"
 #include "business/finance_calculators.h"
 #include "taxengine/day_number.h"
@@ -21,7 +21,7 @@ std::optional<UsageError> checkSpan(bool hasStart, double start, bool hasEnd, do
         return std::nullopt;
     return UsageError{"endDate", endText,
                       "a dd/mm/yyyy date from " + formatDate(first) + " to " + formatDate(last) +
-                          " (the start date to 10960 days after it)"};
+                          " (the start date to " + std::to_string(DailyBalanceModel::kMaxSpan) + " days after it)"};
 }
 
 // Types the values into the edits and presses Calculate; false when Calculate did nothing.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include "business/business_charts.h"
+#include "business/value_change.h"
 
+#include "core/field_limits.h"
 #include "taxengine/rounding.h"
 
 namespace gx {
@@ -16,49 +18,48 @@ constexpr double kRateSpinStep = 0.25;
 
 const std::vector<FieldSpec>& InflationModel::fields() {
     static const std::vector<FieldSpec> f = {
-        {"presentCost", "numPresCost", FieldKind::Integer, 8, 0, 0, 99999999, 0, {}},
-        {"period", "numPeriod", FieldKind::Integer, 2, 0, 0, kMaxPeriod, 0, {}},
-        {"rate", "numInflaRate", FieldKind::Decimal, 2, 3, -5, 40, 0, {}},
+        {.key = "presentCost", .control = "numPresCost", .kind = FieldKind::Integer, .digits = 8, .max = 99999999,
+         .choices = {}},
+        {.key = "period", .control = "numPeriod", .kind = FieldKind::Integer, .digits = 2, .max = kMaxPeriod,
+         .choices = {}},
+        {.key = "rate", .control = "numInflaRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3, .min = -5,
+         .max = 40, .choices = {}},
     };
     return f;
 }
 
 Message InflationModel::periodTooLarge() {
-    return Message{"Incorrect Period!", "The maximum period allowed 40 years", Message::Icon::Error, "numPeriod"};
+    const FieldSpec& period = fields()[1];
+    return Message{"Incorrect Period!", "The maximum period allowed " + shortestText(period.max) + " years",
+                   Message::Icon::Error, period.control};
 }
 
 Message InflationModel::rateOutOfRange() {
-    return Message{"Incorrect Inflation Rate!", "The range of the Inflation Rate is between -5% and 40%",
-                   Message::Icon::Error, "numInflaRate"};
+    const FieldSpec& rate = fields()[2];
+    return Message{"Incorrect Inflation Rate!",
+                   "The range of the Inflation Rate is between " + shortestText(rate.min) + "% and " +
+                       shortestText(rate.max) + "%",
+                   Message::Icon::Error, rate.control};
 }
-
-namespace {
-template <class T> void change(T& field, T value, bool& stale) {
-    if (field != value) {
-        field = value;
-        stale = true;
-    }
-}
-} // namespace
 
 void InflationModel::setPresentCost(double cost) {
-    change(s_.finance.inflation.presentCost, static_cast<double>(roundHalfEven(cost)), stale_);
+    changeValue(s_.finance.inflation.presentCost, static_cast<double>(roundHalfEven(cost)), stale_);
 }
 
 void InflationModel::setPeriod(double years) {
-    change(s_.finance.inflation.period, static_cast<double>(roundHalfEven(years)), stale_);
+    changeValue(s_.finance.inflation.period, static_cast<double>(roundHalfEven(years)), stale_);
 }
 
-void InflationModel::setRate(double rate) { change(s_.finance.inflation.rate, rate, stale_); }
+void InflationModel::setRate(double rate) { changeValue(s_.finance.inflation.rate, rate, stale_); }
 
-void InflationModel::InflationCalc() {
+void InflationModel::calculate() {
     stale_ = false;
     auto& v = s_.finance.inflation;
     double fv = v.presentCost;
     double bp = v.presentCost;
     const double rate = v.rate;
     costByYear_.assign(1, fv);
-    // Year by year, unrounded, so the result is exactly what the old loop gave.
+    // Year by year, each year from the unrounded figures of the year before.
     for (double year = 1; year <= v.period; ++year) {
         fv = fv + fv * rate / 100;
         bp = bp - rate * bp / (rate + 100);
@@ -73,7 +74,7 @@ bool InflationModel::spinPeriodUp() {
     const double top = fields()[1].max;
     const bool atLimit = v.period >= top;
     v.period = atLimit ? top : v.period + 1;
-    InflationCalc();
+    calculate();
     return atLimit;
 }
 
@@ -82,7 +83,7 @@ bool InflationModel::spinPeriodDown() {
     const double bottom = fields()[1].min;
     const bool atLimit = v.period <= bottom;
     v.period = atLimit ? bottom : v.period - 1;
-    InflationCalc();
+    calculate();
     return atLimit;
 }
 
@@ -91,9 +92,9 @@ bool InflationModel::spinRateUp() {
     const double top = fields()[2].max;
     const bool atLimit = v.rate >= top;
     v.rate = atLimit ? top : std::min(v.rate + kRateSpinStep, top);
-    // Reaching a rate of nothing is marked by a beep, as before.
+    // Reaching a rate of nothing is marked by a beep.
     const bool beep = atLimit || v.rate == 0;
-    InflationCalc();
+    calculate();
     return beep;
 }
 
@@ -102,13 +103,13 @@ bool InflationModel::spinRateDown() {
     const double bottom = fields()[2].min;
     const bool atLimit = v.rate <= bottom;
     v.rate = atLimit ? bottom : std::max(v.rate - kRateSpinStep, bottom);
-    InflationCalc();
+    calculate();
     return atLimit;
 }
 
 std::optional<PrintJob> InflationModel::print() {
     // The page shows the figures of the values beside them.
-    InflationCalc();
+    calculate();
     const auto& v = s_.finance.inflation;
     if (v.futureCost == 0 || tooLarge())
         return std::nullopt;

@@ -26,8 +26,8 @@ public:
 
     // numPresCost, numPeriod, numInflaRate.
     static const std::vector<FieldSpec>& fields();
-    static Message periodTooLarge(); // numPeriod refused a value above 40
-    static Message rateOutOfRange(); // numInflaRate refused a value outside -5 .. 40
+    static Message periodTooLarge(); // numPeriod refused a value above its limit
+    static Message rateOutOfRange(); // numInflaRate refused a value outside its range
 
     explicit InflationModel(SharedState& shared) : s_(shared) {}
 
@@ -36,8 +36,8 @@ public:
     void setPeriod(double years);     // kept as a whole number
     void setRate(double rate);
 
-    // Calculate, each activation and each spin step.
-    void InflationCalc();
+    // Calculate, each activation and each spin step (older records: InflationCalc).
+    void calculate();
     // A value changed since the last calculation: the results are shown blank.
     bool resultsStale() const { return stale_; }
     // The future cost is replaced by kTooLargeText.

@@ -17,7 +17,7 @@ void run(InflationModel& model, const Row& in, SharedState& shared) {
     model.setPresentCost(in.number(kPresentCost, kept.presentCost));
     model.setPeriod(in.number(kPeriod, kept.period));
     model.setRate(in.number(kRate, kept.rate));
-    model.InflationCalc();
+    model.calculate();
 }
 
 } // namespace

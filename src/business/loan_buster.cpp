@@ -25,21 +25,21 @@ void LoanBusterModel::setPeriod(double v) {
     change(period_, static_cast<std::int16_t>(roundHalfEven(v)));
 }
 
-void LoanBusterModel::BRPAYMENT(double months) {
+void LoanBusterModel::solveRepayment(double months) {
     const double p = l_.BusterPrincipal;
     const double rate = l_.BusterRate;
     l_.LoanRepayment =
         p != 0 && months != 0 && rate != 0 ? loans::annuityRepayment(loans::monthlyRate(rate), p, months) : 0;
 }
 
-double LoanBusterModel::BPAMOUNT(double months) const {
+double LoanBusterModel::principalRepaid(double months) const {
     const double rate = l_.BusterRate;
     const double r = l_.LoanRepayment;
     return rate != 0 && months != 0 && r != 0 ? loans::annuityPrincipal(loans::monthlyRate(rate), r, months)
                                               : 0;
 }
 
-void LoanBusterModel::BPER() {
+void LoanBusterModel::solvePeriod() {
     const double p = l_.BusterPrincipal;
     if (p != 0 && l_.BusterRate != 0 && l_.LoanRepayment != 0)
         l_.LoanSavedPrincipal = p;
@@ -48,7 +48,7 @@ void LoanBusterModel::BPER() {
     l_.LoanRepayment = found.repayment;
 }
 
-void LoanBusterModel::BBCalc() {
+void LoanBusterModel::calculate() {
     const double p = l_.BusterPrincipal;
     const double n = period_;
     double x = l_.BusterExtra;
@@ -57,7 +57,7 @@ void LoanBusterModel::BBCalc() {
     stale_ = false;
 
     working_ = n;
-    BRPAYMENT(n);
+    solveRepayment(n);
     const double r0 = l_.LoanRepayment;
     d_.repayment = r0;
     d_.totalRepayments = r0 * n;
@@ -76,7 +76,7 @@ void LoanBusterModel::BBCalc() {
         if (l_.BusterExtra > 0 && x < 0)
             x = 0;
         l_.LoanRepayment = r0 + x;
-        BPER();
+        solvePeriod();
         x = l_.BusterExtra != 0 ? l_.LoanRepayment - r0 : 0;
         d_.newRepayment = l_.LoanRepayment;
         d_.newPeriod = working_;
@@ -125,7 +125,7 @@ std::optional<PrintJob> LoanBusterModel::print() {
         return std::nullopt;
     // The page shows the figures of the values beside them.
     if (stale_)
-        BBCalc();
+        calculate();
     ReportRow row = {
         {"PAmt", sql::Value{d_.principal}},
         {"Period", sql::Value{static_cast<std::int64_t>(period_)}},

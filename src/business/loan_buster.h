@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "business/value_change.h"
 #include "core/field_spec.h"
 #include "core/message.h"
 #include "core/shared_state.h"
@@ -25,7 +26,7 @@ public:
 
     // numPrinAmount, numPeriod, numIntRate, numXtraPay.
     static const std::vector<FieldSpec>& fields();
-    // The answers to a period above 600 and a rate above 50 are the loans window's
+    // The answers to a period and a rate typed above their limits are the loans window's
     // (LoansModel::periodTooLong, LoansModel::rateTooHigh).
 
     // Value changes.
@@ -38,25 +39,27 @@ public:
     float rate() const { return l_.BusterRate; }
     double extra() const { return l_.BusterExtra; }
 
-    // Activate and Calculate.
-    void activate() { BBCalc(); }
-    void BBCalc();
-    // BRPAYMENT for `months`: sets the shared repayment.
-    void BRPAYMENT(double months);
-    // BPAMOUNT: the principal the shared repayment repays in `months`.
-    double BPAMOUNT(double months) const;
-    // BPER: the period search on the shared repayment; sets the working period.
-    void BPER();
+    // Activate and Calculate: the loan as agreed and with the extra payment (older records:
+    // BBCalc).
+    void activate() { calculate(); }
+    void calculate();
+    // The repayment that clears the principal in `months`, set as the shared repayment
+    // (older records: BRPAYMENT).
+    void solveRepayment(double months);
+    // The principal the shared repayment repays in `months` (older records: BPAMOUNT).
+    double principalRepaid(double months) const;
+    // The period search on the shared repayment; sets the working period (older records: BPER).
+    void solvePeriod();
 
     // What the two columns show after the last calculation.
     struct Display {
-        double repayment = 0; // R0, agreed
+        double repayment = 0; // as agreed
         double totalInterest = 0;
         double totalRepayments = 0;
         double principal = 0;    // numAns1(2)
-        double newPeriod = 0;    // N
+        double newPeriod = 0;    // with the extra payment
         float rate = 0;          // numAns1(3)
-        double newRepayment = 0; // R1
+        double newRepayment = 0; // the repayment with the extra payment in it
         double newTotalInterest = 0;
         double newTotalRepayments = 0;
         double totalSaving = 0;
@@ -78,12 +81,7 @@ public:
     void cancelPrint() { printPanel_ = false; }
 
 private:
-    template <class T> void change(T& field, T value) {
-        if (field != value) {
-            field = value;
-            stale_ = true;
-        }
-    }
+    template <class T> void change(T& field, T value) { changeValue(field, value, stale_); }
 
     SharedState& s_;
     LoanState& l_;

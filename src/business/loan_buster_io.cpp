@@ -27,7 +27,7 @@ void run(LoanBusterModel& model, const Row& in) {
     if (in.has(kRate))
         model.setRate(in.number(kRate, 0));
     model.setExtra(in.number(kExtra, model.extra()));
-    model.BBCalc();
+    model.calculate();
 }
 
 } // namespace

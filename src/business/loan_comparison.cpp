@@ -1,22 +1,25 @@
 #include "business/loan_comparison.h"
 
 #include "business/business_charts.h"
-
-#include <cmath>
+#include "business/loans_search.h"
+#include "core/field_limits.h"
 
 namespace gx {
 
 const std::vector<FieldSpec>& LoanComparisonModel::fields() {
     static const std::vector<FieldSpec> f = {
-        {"amount", "numBAmt", FieldKind::Decimal, 8, 2, 0, 99999999.99, 0, {}},
-        {"rate", "numIntRate", FieldKind::Decimal, 2, 3, 0, 50, 0, {}},
+        {.key = "amount", .control = "numBAmt", .kind = FieldKind::Decimal, .digits = 8, .decimals = 2,
+         .max = 99999999.99, .choices = {}},
+        {.key = "rate", .control = "numIntRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3, .max = 50,
+         .choices = {}},
     };
     return f;
 }
 
 Message LoanComparisonModel::rateTooHigh() {
-    return Message{"Incorrect Interest Rate!", "The maximum interest rate allowed is 50%", Message::Icon::Error,
-                   "numIntRate"};
+    const FieldSpec& rate = fields()[1];
+    return Message{"Incorrect Interest Rate!", "The maximum interest rate allowed is " + shortestText(rate.max) + "%",
+                   Message::Icon::Error, rate.control};
 }
 
 LoanComparisonModel::LoanComparisonModel(SharedState& shared) : s_(shared) {
@@ -38,20 +41,20 @@ void LoanComparisonModel::setRate(double rate) {
     s_.finance.CompRate = static_cast<float>(rate);
 }
 
-double LoanComparisonModel::BCPayCalc(double j, double P, int n) {
-    if (P == 0 || j == 0)
+double LoanComparisonModel::monthlyRepayment(double j, double amount, int n) {
+    if (amount == 0 || j == 0)
         return 0;
-    return j * P / (1 - std::pow(1 + j, -n));
+    return loans::annuityRepayment(j, amount, n);
 }
 
-void LoanComparisonModel::CompareTerms() {
+void LoanComparisonModel::calculate() {
     stale_ = false;
-    // The single-precision rate is widened before the division, as the old program did.
+    // The rate is held in single precision and widened to double before the division.
     const double j = static_cast<double>(s_.finance.CompRate) / 12 / 100;
     const double P = s_.finance.CompAmount;
     for (auto& t : terms_) {
         const int n = t.months;
-        t.repayment = BCPayCalc(j, P, n);
+        t.repayment = monthlyRepayment(j, P, n);
         t.totalInterest = n * t.repayment - P;
         t.totalPaid = n * t.repayment;
         t.label = std::to_string(n / 12) + " yrs.";
@@ -60,7 +63,7 @@ void LoanComparisonModel::CompareTerms() {
 
 std::optional<PrintJob> LoanComparisonModel::print() {
     // The page shows the terms of the amount and rate beside them.
-    CompareTerms();
+    calculate();
     if (!(s_.finance.CompAmount > 0) || !(s_.finance.CompRate > 0))
         return std::nullopt;
     ReportRow row = {

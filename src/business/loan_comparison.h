@@ -25,7 +25,7 @@ public:
 
     // numBAmt amount, numIntRate rate.
     static const std::vector<FieldSpec>& fields();
-    // numIntRate refused a rate above 50.
+    // numIntRate refused a rate above its limit.
     static Message rateTooHigh();
 
     struct Term {
@@ -43,14 +43,15 @@ public:
     void setAmount(double amount);
     void setRate(double rate); // held in single precision
 
-    // Activate and Calculate both run this.
-    void CompareTerms();
+    // Activate and Calculate both run this (older records: CompareTerms).
+    void calculate();
     // A value changed since the last calculation: the terms are shown blank.
     bool resultsStale() const { return stale_; }
     const std::array<Term, kTermCount>& terms() const { return terms_; }
 
-    // The monthly repayment of P over n months at j a month; 0 when P or j is 0.
-    static double BCPayCalc(double j, double P, int n);
+    // The monthly repayment of `amount` over n months at j a month (the annuity formula of
+    // loans_search.h); 0 when the amount or j is 0 (older records: BCPayCalc).
+    static double monthlyRepayment(double j, double amount, int n);
 
     // cmdPrint: calculates, then the BondComp row and the print panel shown, or nothing
     // (focus to cmdOK) while the amount or the rate is not above 0.

@@ -20,11 +20,11 @@ std::vector<std::string> outputKeys() {
     return keys;
 }
 
-// Types the values into the edits; Activate then runs CompareTerms.
+// Types the values into the edits; Activate then runs calculate.
 void run(LoanComparisonModel& model, const Row& in, SharedState& shared) {
     model.setAmount(in.number(kAmount, shared.finance.CompAmount));
     model.setRate(in.number(kRate, shared.finance.CompRate));
-    model.CompareTerms();
+    model.calculate();
 }
 
 RowOutcome calculateRow(const Row& in, CalcContext& ctx, RowOut& out) {

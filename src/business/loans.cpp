@@ -1,10 +1,11 @@
 #include "business/loans.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "business/business_charts.h"
 #include "business/loans_search.h"
+#include "core/display_rounding.h"
+#include "core/field_limits.h"
 #include "taxengine/rounding.h"
 
 namespace gx {
@@ -36,10 +37,14 @@ const std::array<Templates, 4> kTemplates = {{
 
 const std::vector<FieldSpec>& LoansModel::fields() {
     static const std::vector<FieldSpec> f = {
-        {"principal", "numPrinAmount", FieldKind::Decimal, 8, 2, 0, 99999999.99, 0, {}},
-        {"period", "numPeriod", FieldKind::Integer, 3, 0, 0, 600, 0, {}},
-        {"rate", "numIntRate", FieldKind::Decimal, 2, 3, 0, 50, 0, {}},
-        {"repayment", "numMonRePay", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
+        {.key = "principal", .control = "numPrinAmount", .kind = FieldKind::Decimal, .digits = 8, .decimals = 2,
+         .max = 99999999.99, .choices = {}},
+        {.key = "period", .control = "numPeriod", .kind = FieldKind::Integer, .digits = 3, .max = loans::kMaxPeriod,
+         .choices = {}},
+        {.key = "rate", .control = "numIntRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3,
+         .max = loans::kMaxShownRate, .choices = {}},
+        {.key = "repayment", .control = "numMonRePay", .kind = FieldKind::Decimal, .digits = 7, .decimals = 2,
+         .max = 9999999.99, .choices = {}},
     };
     return f;
 }
@@ -59,13 +64,15 @@ const FieldSpec& LoansModel::field(Quantity q) {
 }
 
 Message LoansModel::periodTooLong() {
-    return {"Incorrect Period!", "The maximum period  allowed is 600 months", Message::Icon::Error,
-            "numPeriod"};
+    const FieldSpec& period = field(Period);
+    return {"Incorrect Period!", "The maximum period  allowed is " + shortestText(period.max) + " months",
+            Message::Icon::Error, period.control};
 }
 
 Message LoansModel::rateTooHigh() {
-    return {"Incorrect Interest Rate!", "The maximum interest rate allowed is 50%", Message::Icon::Error,
-            "numIntRate"};
+    const FieldSpec& rate = field(InterestRate);
+    return {"Incorrect Interest Rate!", "The maximum interest rate allowed is " + shortestText(rate.max) + "%",
+            Message::Icon::Error, rate.control};
 }
 
 LoansModel::Quantity LoansModel::mode() const {
@@ -91,19 +98,19 @@ void LoansModel::setPeriod(double v) {
     change(l_.LoanPeriod, static_cast<double>(roundHalfEven(v)));
 }
 
-void LoansModel::RPAYMENT() {
+void LoansModel::solveRepayment() {
     const double p = l_.LoanPrincipal, n = l_.LoanPeriod, rate = l_.LoanRate;
     l_.LoanRepayment =
         p != 0 && n != 0 && rate != 0 ? loans::annuityRepayment(loans::monthlyRate(rate), p, n) : 0;
 }
 
-void LoansModel::PAMOUNT() {
+void LoansModel::solvePrincipal() {
     const double r = l_.LoanRepayment, n = l_.LoanPeriod, rate = l_.LoanRate;
     l_.LoanPrincipal =
         n != 0 && rate != 0 && r != 0 ? loans::annuityPrincipal(loans::monthlyRate(rate), r, n) : 0;
 }
 
-void LoansModel::PER() {
+void LoansModel::solvePeriod() {
     const double p = l_.LoanPrincipal;
     if (p != 0 && l_.LoanRate != 0 && l_.LoanRepayment != 0)
         l_.LoanSavedPrincipal = p;
@@ -112,13 +119,13 @@ void LoansModel::PER() {
     l_.LoanRepayment = found.repayment;
 }
 
-void LoansModel::Rate() {
+void LoansModel::solveRate() {
     const auto found = loans::rateSearch(l_.LoanPrincipal, l_.LoanPeriod, l_.LoanRepayment);
     l_.LoanRate = found.rate;
     rateError_ = found.aboveLimit;
 }
 
-void LoansModel::LoanCalc() {
+void LoansModel::calculate() {
     rateError_ = false;
     stale_ = false;
     note_.clear();
@@ -130,10 +137,10 @@ void LoansModel::LoanCalc() {
         l_.LoanPrincipal = 0;
     switch (mode()) {
     case Repayment:
-        RPAYMENT();
+        solveRepayment();
         break;
     case Principal:
-        PAMOUNT();
+        solvePrincipal();
         break;
     case Period: {
         // The search starts a cent below the typed repayment, so that a repayment that fits a
@@ -142,7 +149,7 @@ void LoansModel::LoanCalc() {
         const double typed = l_.LoanRepayment;
         l_.LoanPeriod = 0;
         l_.LoanRepayment = typed - 0.01;
-        PER();
+        solvePeriod();
         if (l_.LoanPeriod == 0)
             l_.LoanRepayment = typed;
         else if (formatAmount(l_.LoanRepayment) != formatAmount(typed))
@@ -153,7 +160,7 @@ void LoansModel::LoanCalc() {
     }
     case InterestRate:
         l_.LoanRate = 0;
-        Rate();
+        solveRate();
         break;
     }
     if (l_.LoanRepayment < 0)
@@ -170,9 +177,9 @@ std::optional<Message> LoansModel::rateErrorMessage() const {
     if (!rateRefused())
         return std::nullopt;
     return Message{"Incorrect Interest Rate!",
-                   "The interest rate this loan needs lies above 50% a year, the highest rate the loans "
-                   "calculator works with, so no schedule, totals or printout are made from it. Lower the "
-                   "repayment or raise the principal.",
+                   "The interest rate this loan needs lies above " + shortestText(field(InterestRate).max) +
+                       "% a year, the highest rate the loans calculator works with, so no schedule, totals or "
+                       "printout are made from it. Lower the repayment or raise the principal.",
                    Message::Icon::Error, control(InterestRate)};
 }
 
@@ -180,7 +187,7 @@ bool LoansModel::totalsAvailable() const {
     return !anyZero() && !rateRefused();
 }
 
-void LoansModel::finCharges() {
+void LoansModel::toggleTotals() {
     l_.FinChargesShown = totalsShown() ? "UP" : "DOWN";
 }
 
@@ -211,7 +218,7 @@ bool LoansModel::monthlySchedule() {
     return true;
 }
 
-bool LoansModel::CalcAnnAmort(bool needThirteenMonths) {
+bool LoansModel::annualSchedule(bool needThirteenMonths) {
     if (l_.LoanPrincipal == 0 || l_.LoanRate == 0 || l_.LoanRepayment == 0 || rateRefused())
         return false;
     if (needThirteenMonths ? l_.LoanPeriod < 13 : l_.LoanPeriod <= 0)
@@ -259,36 +266,15 @@ std::array<const char*, 4> LoansModel::yearHeaders() {
 std::string LoansModel::formatAmount(double v) {
     if (!std::isfinite(v))
         return "*";
-    // Rounded half away from zero on the shortest decimal form of the value, as the printouts do.
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
-    std::string digits(buf, res.ptr);
-    const auto point = digits.find('.');
-    std::string whole = point == std::string::npos ? digits : digits.substr(0, point);
-    std::string frac = point == std::string::npos ? "" : digits.substr(point + 1);
-    const bool up = frac.size() > 2 && frac[2] >= '5';
-    frac.resize(2, '0');
-    std::string all = whole + frac; // the value in cents, as digits
-    if (up) {
-        std::size_t i = all.size();
-        while (i > 0 && all[i - 1] == '9')
-            all[--i] = '0';
-        if (i == 0)
-            all.insert(all.begin(), '1');
-        else
-            ++all[i - 1];
-    }
-    whole = all.substr(0, all.size() - 2);
-    frac = all.substr(all.size() - 2);
-    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    const DisplayDigits d = roundForDisplay(v, 2);
     std::string grouped;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
+    for (std::size_t i = 0; i < d.whole.size(); ++i) {
+        if (i > 0 && (d.whole.size() - i) % 3 == 0)
             grouped += ' ';
-        grouped += whole[i];
+        grouped += d.whole[i];
     }
-    const bool negative = v < 0 && (whole.size() > 0 || frac != "00");
-    return (negative ? "-" : "") + grouped + "." + frac;
+    const bool negative = v < 0 && (d.whole.size() > 0 || d.fraction != "00");
+    return (negative ? "-" : "") + grouped + "." + d.fraction;
 }
 
 std::string LoansModel::formatNumber(int v) {
@@ -302,15 +288,15 @@ void LoansModel::setIncludeSchedule(bool include) {
 }
 
 std::optional<LoanPrintout> LoansModel::printTo(int destination) {
-    LoanCalc();
+    calculate();
     if (anyZero() || rateRefused())
         return std::nullopt;
     s_.PrintDestination = static_cast<std::int16_t>(destination);
     printPanel_ = false;
-    return LoanPrint();
+    return printout();
 }
 
-std::optional<LoanPrintout> LoansModel::LoanPrint() {
+std::optional<LoanPrintout> LoansModel::printout() {
     if (anyZero() || rateRefused())
         return std::nullopt;
     const double p = l_.LoanPrincipal, n = l_.LoanPeriod, r = l_.LoanRepayment;
@@ -347,7 +333,7 @@ std::optional<LoanPrintout> LoansModel::LoanPrint() {
     out.loans.chart = picture;
 
     if (byYear)
-        CalcAnnAmort(false);
+        annualSchedule(false);
     else
         fillMonths();
     const auto& lines = byYear ? l_.years : l_.months;
@@ -359,7 +345,7 @@ std::optional<LoanPrintout> LoansModel::LoanPrint() {
                               {"Capital", sql::Value{lines[i].capital}},
                               {"Interest", sql::Value{lines[i].interest}},
                               {"Required", sql::Value{lines[i].balance}}});
-    out.amort = std::move(amort);
+    out.schedule = std::move(amort);
     return out;
 }
 

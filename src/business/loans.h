@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "business/value_change.h"
 #include "core/field_spec.h"
 #include "core/message.h"
 #include "core/shared_state.h"
@@ -14,11 +15,11 @@
 
 namespace gx {
 
-// What LoanPrint hands to the runner: the Loans row (which names the template), and, when the
+// What printout() hands to the runner: the Loans row (which names the template), and, when the
 // schedule is included, the Amort rows, written after it.
 struct LoanPrintout {
     PrintJob loans;
-    std::optional<PrintJob> amort;
+    std::optional<PrintJob> schedule;
 };
 
 class LoansModel {
@@ -37,12 +38,12 @@ public:
     // numPrinAmount, numPeriod, numIntRate, numMonRePay.
     static const std::vector<FieldSpec>& fields();
     static const FieldSpec& field(Quantity q);
-    // The answers to a period above 600 and a rate above 50 typed into the edits.
+    // The answers to a period and a rate typed above their fields' limits.
     static Message periodTooLong();
     static Message rateTooHigh();
 
     // Activate: the mode shows and the loan is solved again.
-    void activate() { LoanCalc(); }
+    void activate() { calculate(); }
 
     // The mode options. An unknown mode text counts as the first.
     Quantity mode() const;
@@ -66,12 +67,14 @@ public:
     double rate() const { return l_.LoanRate; }
     double repayment() const { return l_.LoanRepayment; }
 
-    // Calculate.
-    void LoanCalc();
-    void RPAYMENT();
-    void PAMOUNT();
-    void PER();
-    void Rate();
+    // Calculate: solves the quantity of the mode (older records: LoanCalc).
+    void calculate();
+    // The quantity of the mode, from the other three (older records: RPAYMENT, PAMOUNT, PER,
+    // Rate). The period and rate are the searches of loans_search.h.
+    void solveRepayment();
+    void solvePrincipal();
+    void solvePeriod();
+    void solveRate();
     bool rateError() const { return rateError_; } // the "   Error" box shows
     // While the rate is in error: why, told beside the box. Nothing is built from such a rate.
     std::optional<Message> rateErrorMessage() const;
@@ -79,7 +82,7 @@ public:
     const std::string& adjustmentNote() const { return note_; }
 
     // Fin. charges: shows or hides the totals.
-    void finCharges();
+    void toggleTotals();
     bool totalsShown() const { return l_.FinChargesShown == "DOWN"; }
     double totalInterest() const { return l_.LoanRepayment * l_.LoanPeriod - l_.LoanPrincipal; }
     double totalRepayments() const { return l_.LoanRepayment * l_.LoanPeriod; }
@@ -88,8 +91,9 @@ public:
 
     // The schedules. False when nothing is shown (the focus then goes to numPrinAmount).
     bool monthlySchedule();
-    // The annual grid needs at least 13 months; the printout does not.
-    bool CalcAnnAmort(bool needThirteenMonths = true);
+    // The annual grid needs at least 13 months; the printout does not (older records:
+    // CalcAnnAmort).
+    bool annualSchedule(bool needThirteenMonths = true);
     const std::vector<ScheduleLine>& months() const { return l_.months; }
     const std::vector<ScheduleLine>& years() const { return l_.years; }
 
@@ -114,18 +118,13 @@ public:
     // cmdPD / cmdVR: Calculate first; nothing more (the panel stays) when a loan value is 0.
     std::optional<LoanPrintout> printDirect() { return printTo(1); }
     std::optional<LoanPrintout> viewReport() { return printTo(0); }
-    // The print step itself: nothing when a loan value is 0.
-    std::optional<LoanPrintout> LoanPrint();
+    // The print step itself: nothing when a loan value is 0 (older records: LoanPrint).
+    std::optional<LoanPrintout> printout();
 
 private:
-    template <class T> void change(T& field, T value) {
-        if (field != value) {
-            field = value;
-            stale_ = true;
-        }
-    }
+    template <class T> void change(T& field, T value) { changeValue(field, value, stale_); }
     bool anyZero() const;
-    bool rateRefused() const; // the rate search stopped past 50 %, or such a rate is held
+    bool rateRefused() const; // the rate search stopped past the rate's limit, or such a rate is held
     void fillMonths();
     std::optional<LoanPrintout> printTo(int destination);
 

@@ -12,13 +12,14 @@ namespace {
 const std::vector<FieldSpec>& specs() {
     static const std::vector<FieldSpec> s = [] {
         std::vector<FieldSpec> v;
-        FieldSpec mode{"mode", "optLoanCalc", FieldKind::Choice, 0, 0, 0, 0, 0, {}};
+        FieldSpec mode{.key = "mode", .control = "optLoanCalc", .kind = FieldKind::Choice, .choices = {}};
         for (const char* m : LoansModel::kModes)
             mode.choices.emplace_back(m);
         v.push_back(mode);
         for (const auto& f : LoansModel::fields())
             v.push_back(f);
-        v.push_back({"schedule", "", FieldKind::Choice, 0, 0, 0, 0, 0, {"none", "monthly", "annual"}});
+        // A choice of the command line alone: no control of the window takes it.
+        v.push_back({.key = "schedule", .control = "", .kind = FieldKind::Choice, .choices = {"none", "monthly", "annual"}});
         return v;
     }();
     return s;
@@ -35,7 +36,7 @@ std::string run(LoansModel& model, const json& input, const SharedState& shared)
     model.setPeriod(number(input, "period", model.period()));
     model.setRate(number(input, "rate", model.rate()));
     model.setRepayment(number(input, "repayment", model.repayment()));
-    model.LoanCalc();
+    model.calculate();
     return text(input, "schedule", "none");
 }
 
@@ -70,7 +71,7 @@ Calculator loansCalculator() {
         json grid = json::array();
         if (schedule == "monthly" && model.monthlySchedule())
             grid = scheduleJson(model.months());
-        else if (schedule == "annual" && model.CalcAnnAmort())
+        else if (schedule == "annual" && model.annualSchedule())
             grid = scheduleJson(model.years());
         json out = {{"principal", model.principal()},
                     {"period", model.period()},
@@ -98,11 +99,11 @@ Calculator loansCalculator() {
         if (!printout)
             // The window's panel stays open and nothing is printed.
             return PrintResult{std::nullopt, silentRefusal("Nothing was printed: the principal, period, rate or repayment is 0.")};
-        if (!printout->amort)
+        if (!printout->schedule)
             return PrintResult{std::move(printout->loans), std::nullopt};
         // The Loans row goes with the schedule: the runner writes both and lays out the pages in
         // one held step.
-        PrintJob job = std::move(*printout->amort);
+        PrintJob job = std::move(*printout->schedule);
         job.otherTables.push_back({printout->loans.table, std::move(printout->loans.rows)});
         return PrintResult{std::move(job), std::nullopt};
     };

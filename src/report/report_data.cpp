@@ -3,9 +3,9 @@
 #include "report/report_internal.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "core/display_rounding.h"
 #include "store/report_store.h"
 #include "taxengine/day_number.h"
 
@@ -206,35 +206,12 @@ QString formatNumber(double value, const QString& pattern) {
                             : intPic.contains(QLatin1Char(',')) ? QLatin1Char(',')
                                                                 : QChar();
 
-    // Round the shortest decimal form of the value, so that a half as the user typed it
-    // (1.005, 2.5) goes away from zero even where the binary value lies just below it.
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
-    std::string digits(buf, res.ptr);
-    const auto dot = digits.find('.');
-    std::string whole = dot == std::string::npos ? digits : digits.substr(0, dot);
-    std::string frac = dot == std::string::npos ? std::string() : digits.substr(dot + 1);
-    if (static_cast<int>(frac.size()) > decimals) {
-        const bool up = frac[static_cast<std::size_t>(decimals)] >= '5';
-        frac.resize(static_cast<std::size_t>(decimals));
-        if (up) {
-            std::string all = whole + frac;
-            int i = static_cast<int>(all.size()) - 1;
-            while (i >= 0 && all[static_cast<std::size_t>(i)] == '9')
-                all[static_cast<std::size_t>(i--)] = '0';
-            if (i >= 0)
-                ++all[static_cast<std::size_t>(i)];
-            else
-                all.insert(all.begin(), '1');
-            whole = all.substr(0, all.size() - frac.size());
-            frac = all.substr(all.size() - frac.size());
-        }
-    }
-    frac.resize(static_cast<std::size_t>(decimals), '0');
+    // A half as the user typed it (1.005, 2.5) goes away from zero.
+    DisplayDigits rounded = roundForDisplay(value, decimals);
+    std::string& whole = rounded.whole;
+    std::string& frac = rounded.fraction;
     while (static_cast<int>(frac.size()) > minDecimals && frac.back() == '0')
         frac.pop_back();
-    const std::size_t firstNonZero = whole.find_first_not_of('0');
-    whole = firstNonZero == std::string::npos ? std::string() : whole.substr(firstNonZero);
     while (static_cast<int>(whole.size()) < minInt)
         whole.insert(whole.begin(), '0');
     const bool nonZero =

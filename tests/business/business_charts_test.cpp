@@ -48,7 +48,7 @@ TEST(LoansChart, BalanceEndsAtZeroAndTheYearlyBarsAddUpToPrincipalAndInterest) {
         m.setPeriod(c.period);
         m.setRate(c.rate);
         m.setRepayment(c.repayment);
-        m.LoanCalc();
+        m.calculate();
         const gx::ChartData chart = gx::loansChart(m);
         ASSERT_EQ(chart.plots.size(), 2u);
         const ChartPlot& balance = chart.plots[0];
@@ -78,11 +78,11 @@ TEST(LoansChart, NothingToDrawWithoutAWholeLoan) {
     EXPECT_TRUE(gx::loansChart(m).empty()); // nothing typed
     m.setPrincipal(100000);
     m.setPeriod(120);
-    m.LoanCalc(); // no rate: no repayment
+    m.calculate(); // no rate: no repayment
     EXPECT_TRUE(gx::loansChart(m).empty());
     m.chooseMode(LoansModel::InterestRate);
     m.setRepayment(100000); // a rate far above 50: the "   Error" box
-    m.LoanCalc();
+    m.calculate();
     ASSERT_TRUE(m.rateError());
     EXPECT_TRUE(gx::loansChart(m).empty());
 }
@@ -94,7 +94,7 @@ TEST(LoanBusterChart, TwoBalancesOnOneSetOfAxesAndTheSavingsMarked) {
     m.setPeriod(240);
     m.setRate(11);
     m.setExtra(500);
-    m.BBCalc();
+    m.calculate();
     const auto& d = m.display();
     ASSERT_LT(d.newPeriod, 240);
     const gx::ChartData chart = gx::loanBusterChart(m);
@@ -116,7 +116,7 @@ TEST(LoanBusterChart, TwoBalancesOnOneSetOfAxesAndTheSavingsMarked) {
     EXPECT_EQ(p.notes[1], "Interest saved: " + gx::chartAmount(d.totalInterest - d.newTotalInterest));
 
     m.setPrincipal(0);
-    m.BBCalc();
+    m.calculate();
     EXPECT_TRUE(gx::loanBusterChart(m).empty());
 }
 
@@ -125,7 +125,7 @@ TEST(LoanComparisonChart, SixTermsTheirRepaymentAndTotalInterest) {
     gx::LoanComparisonModel m(s);
     m.setAmount(750000);
     m.setRate(11.25);
-    m.CompareTerms();
+    m.calculate();
     const gx::ChartData chart = gx::loanComparisonChart(m);
     ASSERT_EQ(chart.plots.size(), 2u);
     for (int k = 0; k < gx::LoanComparisonModel::kTermCount; ++k) {
@@ -135,7 +135,7 @@ TEST(LoanComparisonChart, SixTermsTheirRepaymentAndTotalInterest) {
         EXPECT_EQ(chart.plots[1].series[0].y[static_cast<std::size_t>(k)], t.totalInterest);
     }
     m.setRate(0);
-    m.CompareTerms();
+    m.calculate();
     EXPECT_TRUE(gx::loanComparisonChart(m).empty());
 }
 
@@ -149,7 +149,7 @@ TEST(InflationChart, TheCostEachYearEndsAtTheFutureCost) {
         m.setPresentCost(c.cost);
         m.setPeriod(c.years);
         m.setRate(c.rate);
-        m.InflationCalc();
+        m.calculate();
         const gx::ChartData chart = gx::inflationChart(m);
         ASSERT_EQ(chart.plots.size(), 1u);
         const auto& y = chart.plots[0].series[0].y;
@@ -163,7 +163,7 @@ TEST(InflationChart, TheCostEachYearEndsAtTheFutureCost) {
     m.setPresentCost(99999999);
     m.setPeriod(40);
     m.setRate(40);
-    m.InflationCalc();
+    m.calculate();
     ASSERT_TRUE(m.tooLarge());
     EXPECT_TRUE(gx::inflationChart(m).empty());
 }

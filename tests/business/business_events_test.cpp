@@ -202,10 +202,10 @@ std::string periodSearchAnswer(double j, double p, double from, double n, double
     return "";
 }
 
-// LoanCalc (Calculate, and each activation), checked against the rule of the quantity solved.
+// calculate (Calculate, and each activation), checked against the rule of the quantity solved.
 std::string loanCalcChecked(LoansModel& m) {
     const double typedRepayment = m.repayment();
-    m.LoanCalc();
+    m.calculate();
     const double p = m.principal(), n = m.period(), rate = m.rate(), r = m.repayment();
     const double j = loans::monthlyRate(rate);
     if (!whole(n) || n < 0 || n > loans::kMaxPeriod)
@@ -312,7 +312,7 @@ std::string loanPrint(LoansWindowState& w, bool direct) {
     // Both buttons run Calculate first.
     SharedState copy = w.shared;
     LoansModel calculated(copy);
-    calculated.LoanCalc();
+    calculated.calculate();
     const auto out = direct ? m.printDirect() : m.viewReport();
     const double p = m.principal(), n = m.period(), rate = m.rate(), r = m.repayment();
     if (loanValues(m) != loanValues(calculated))
@@ -342,18 +342,18 @@ std::string loanPrint(LoansWindowState& w, bool direct) {
         number(row, "Num4") != r)
         return broken("the printed loan is not the loan calculated");
     if ((column(row, "YearMon") != nullptr) != m.includeSchedule() ||
-        out->amort.has_value() != m.includeSchedule())
+        out->schedule.has_value() != m.includeSchedule())
         return broken("the schedule printed is not the one chosen");
     const sql::Value* totalsLabel = column(row, "FinText1");
     if (!totalsLabel || (*totalsLabel == sql::Value{std::string("Total Interest")}) != m.totalsShown())
         return broken("the printed totals do not follow Fin. charges");
-    if (out->amort) {
-        if (auto problem = events::printoutProblem(*out->amort); !problem.empty())
+    if (out->schedule) {
+        if (auto problem = events::printoutProblem(*out->schedule); !problem.empty())
             return problem;
         const std::size_t months = static_cast<std::size_t>(n);
         const std::size_t lines = m.scheduleKind() == 1 ? months : (months + 11) / 12;
-        if (out->amort->table != "Amort" || out->amort->rows.size() != lines)
-            return broken(std::to_string(out->amort->rows.size()) + " schedule rows printed for " +
+        if (out->schedule->table != "Amort" || out->schedule->rows.size() != lines)
+            return broken(std::to_string(out->schedule->rows.size()) + " schedule rows printed for " +
                           std::to_string(months) + " months");
     }
     return "";
@@ -418,7 +418,7 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
          [&](Rng&) {
              w.totals = !w.totals;
              return unchangedBy(
-                 shown, [&] { w.model->finCharges(); }, "Fin. charges");
+                 shown, [&] { w.model->toggleTotals(); }, "Fin. charges");
          }},
         {"Monthly Amort.", nullptr,
          [&](Rng&) -> std::string {
@@ -446,7 +446,7 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
          [&](Rng&) -> std::string {
              bool listed = false;
              auto problem = unchangedBy(
-                 shown, [&] { listed = w.model->CalcAnnAmort(); }, "a schedule");
+                 shown, [&] { listed = w.model->annualSchedule(); }, "a schedule");
              if (!problem.empty())
                  return problem;
              const auto& m = *w.model;
@@ -508,7 +508,7 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
              buster.setPeriod(events::valueWithin(bf[1], rng));
              buster.setRate(events::valueWithin(bf[2], rng));
              buster.setExtra(events::valueWithin(bf[3], rng));
-             buster.BBCalc();
+             buster.calculate();
              return loanCalcChecked(*w.model);
          }},
         {"activated", nullptr, [&](Rng&) { return loanCalcChecked(*w.model); }},
@@ -592,11 +592,11 @@ std::vector<double> rightColumn(const LoanBusterModel::Display& d) {
     return {d.newPeriod, d.newRepayment, d.newTotalInterest, d.newTotalRepayments, d.totalSaving};
 }
 
-// BBCalc (Calculate, each activation), checked.
+// calculate (Calculate, each activation), checked.
 std::string busterCalcChecked(LoanBusterModel& m) {
     const double typedExtra = m.extra();
     const auto rightBefore = rightColumn(m.display());
-    m.BBCalc();
+    m.calculate();
     const auto& d = m.display();
     const double n = m.period(), p = m.principal();
     if (10 * d.repayment < typedExtra) {
@@ -671,7 +671,7 @@ TEST(BusinessEvents, LoanBusterKeepsItsRules) {
                      loans.setRate(events::valueWithin(f, rng));
                  else
                      loans.setRepayment(events::valueWithin(f, rng));
-             loans.LoanCalc();
+             loans.calculate();
              SharedState clean;
              clean.loan.BusterPrincipal = shared.loan.BusterPrincipal;
              clean.loan.BusterRate = shared.loan.BusterRate;
@@ -679,7 +679,7 @@ TEST(BusinessEvents, LoanBusterKeepsItsRules) {
              const double extraTyped = shared.loan.BusterExtra;
              LoanBusterModel alone(clean);
              alone.setPeriod(model->period());
-             alone.BBCalc();
+             alone.calculate();
              if (auto problem = busterCalcChecked(*model); !problem.empty() && problem[0] == '!')
                  return problem;
              const auto& d = model->display();
@@ -790,7 +790,7 @@ TEST(BusinessEvents, LoanComparisonKeepsItsRules) {
     auto calculate = [&] {
         calcAmount = model->amount();
         calcRate = model->rate();
-        model->CompareTerms();
+        model->calculate();
     };
     auto open = [&] {
         model = std::make_unique<LoanComparisonModel>(shared);
@@ -902,7 +902,7 @@ std::vector<double> inflationShown(const InflationModel& m) {
 std::string inflationCurrent(InflationModel& m) {
     const auto v = m.values();
     const auto results = inflationShown(m);
-    m.InflationCalc();
+    m.calculate();
     if (inflationShown(m) != results)
         return broken("the results shown are not those of the values shown");
     if (v.period == 0 && (v.futureCost != v.presentCost || v.buyingPower != v.presentCost))
@@ -919,7 +919,7 @@ TEST(BusinessEvents, InflationKeepsItsRules) {
     std::unique_ptr<InflationModel> model;
     auto open = [&] {
         model = std::make_unique<InflationModel>(shared);
-        model->InflationCalc();
+        model->calculate();
     };
     auto shown = [&] { return inflationShown(*model); };
     const auto& fields = InflationModel::fields();
@@ -964,7 +964,7 @@ TEST(BusinessEvents, InflationKeepsItsRules) {
          }},
         {"Calculate", nullptr,
          [&](Rng&) {
-             model->InflationCalc();
+             model->calculate();
              return inflationCurrent(*model);
          }},
         spin("spPeriod up", true, true, &InflationModel::spinPeriodUp),
@@ -997,7 +997,7 @@ TEST(BusinessEvents, InflationKeepsItsRules) {
          }},
         {"activated", nullptr,
          [&](Rng&) {
-             model->InflationCalc();
+             model->calculate();
              return inflationCurrent(*model);
          }},
         {"Initialise All", nullptr,
@@ -1079,7 +1079,7 @@ TEST(BusinessEvents, DailyBalanceKeepsItsRules) {
             return "";
         const auto& v = model->values();
         const auto results = dailyShown(*model);
-        model->DayBalCalc();
+        model->calculateInterest();
         if (dailyShown(*model) != results)
             return broken("the results shown are not those of the values shown");
         if (model->days() != v.endDate - v.startDate)

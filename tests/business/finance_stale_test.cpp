@@ -37,7 +37,7 @@ TEST(FinanceStale, ChangedValuesPutResultsOutOfDateAndPrintCalculatesFirst) {
         m.setPresentCost(1000);
         m.setPeriod(10);
         m.setRate(6);
-        m.InflationCalc();
+        m.calculate();
         EXPECT_FALSE(m.resultsStale());
         m.setPresentCost(2000);
         EXPECT_TRUE(m.resultsStale());
@@ -53,14 +53,14 @@ TEST(FinanceStale, ChangedValuesPutResultsOutOfDateAndPrintCalculatesFirst) {
         gx::LoanComparisonModel m(s);
         m.setAmount(100000);
         m.setRate(10);
-        m.CompareTerms();
+        m.calculate();
         EXPECT_FALSE(m.resultsStale());
         m.setAmount(200000);
         EXPECT_TRUE(m.resultsStale());
         ASSERT_TRUE(m.print().has_value());
         EXPECT_FALSE(m.resultsStale());
         EXPECT_NEAR(m.terms()[0].repayment,
-                    gx::LoanComparisonModel::BCPayCalc(10.0 / 12 / 100, 200000, m.terms()[0].months), 1e-9);
+                    gx::LoanComparisonModel::monthlyRepayment(10.0 / 12 / 100, 200000, m.terms()[0].months), 1e-9);
     }
     {
         SCOPED_TRACE("daily balance");
@@ -86,7 +86,7 @@ TEST(FinanceStale, ChangedValuesPutResultsOutOfDateAndPrintCalculatesFirst) {
         m.setPrincipal(100000);
         m.setPeriod(240);
         m.setRate(10);
-        m.BBCalc();
+        m.calculate();
         EXPECT_FALSE(m.resultsStale());
         m.setPrincipal(200000);
         EXPECT_TRUE(m.resultsStale());
@@ -102,11 +102,11 @@ TEST(FinanceStale, ChangedValuesPutResultsOutOfDateAndPrintCalculatesFirst) {
         m.setPrincipal(100000);
         m.setPeriod(240);
         m.setRate(10);
-        m.LoanCalc();
+        m.calculate();
         EXPECT_FALSE(m.resultsStale());
         m.setPrincipal(200000);
         EXPECT_TRUE(m.resultsStale());
-        m.LoanCalc();
+        m.calculate();
         EXPECT_FALSE(m.resultsStale());
     }
     {

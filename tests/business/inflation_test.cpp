@@ -63,7 +63,7 @@ TEST(Inflation, LoopMatchesThePowersOverEveryPeriod) {
     model.setRate(6);
     for (int period = 0; period <= 40; ++period) {
         model.setPeriod(period);
-        model.InflationCalc();
+        model.calculate();
         EXPECT_NEAR(model.values().futureCost / (1000 * std::pow(1.06, period)), 1, 1e-12) << period;
         EXPECT_NEAR(model.values().buyingPower / (1000 / std::pow(1.06, period)), 1, 1e-12) << period;
     }
@@ -78,13 +78,13 @@ TEST(Inflation, PrintWritesTheRowOnlyWhenThereIsAFigureToShow) {
     model.setPresentCost(1000000);
     model.setPeriod(40);
     model.setRate(40);
-    model.InflationCalc();
+    model.calculate();
     ASSERT_TRUE(model.tooLarge());
     EXPECT_FALSE(model.print().has_value()) << "too large to display";
 
     model.setPeriod(10);
     model.setRate(6);
-    model.InflationCalc();
+    model.calculate();
     auto job = model.print();
     ASSERT_TRUE(job.has_value());
     EXPECT_TRUE(model.printPanel().visible());
@@ -113,7 +113,7 @@ TEST(Inflation, ValuesOutliveTheWindowUntilReset) {
         model.setPresentCost(1000);
         model.setPeriod(10);
         model.setRate(-5);
-        model.InflationCalc();
+        model.calculate();
     }
     InflationModel reopened(shared);
     EXPECT_EQ(reopened.values().presentCost, 1000);

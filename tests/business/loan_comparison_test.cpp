@@ -13,7 +13,7 @@ TEST(LoanComparison, TwentyYearsAtTenPercentRepays965_02) {
     LoanComparisonModel model(shared);
     model.setAmount(100000);
     model.setRate(10);
-    model.CompareTerms();
+    model.calculate();
     const auto& t = model.terms()[3];
     EXPECT_EQ(t.label, "20 yrs.");
     EXPECT_EQ(t.months, 240);
@@ -37,7 +37,7 @@ TEST(LoanComparison, RateIsHeldInSinglePrecision) {
     model.setRate(9.99);
     EXPECT_EQ(shared.finance.CompRate, 9.99f);
     EXPECT_NE(static_cast<double>(shared.finance.CompRate), 9.99);
-    model.CompareTerms();
+    model.calculate();
     const double j = static_cast<double>(9.99f) / 12 / 100;
     EXPECT_EQ(model.terms()[0].repayment, j * 100000 / (1 - std::pow(1 + j, -60)));
     const double jDouble = 9.99 / 12 / 100;
@@ -55,7 +55,7 @@ TEST(LoanComparison, PrintNeedsAnAmountAndARateAboveZero) {
         LoanComparisonModel model(shared);
         model.setAmount(c.amount);
         model.setRate(c.rate);
-        model.CompareTerms();
+        model.calculate();
         auto job = model.print();
         ASSERT_EQ(job.has_value(), c.prints) << c.amount << " at " << c.rate;
         EXPECT_EQ(model.printPanel().visible(), c.prints);

@@ -80,14 +80,14 @@ TEST(Loans, RepeatedCalculateWithTooSmallARepaymentKeepsIt) {
     m.setRate(12);
     m.setRepayment(99.99);
     for (int i = 0; i < 3; ++i) {
-        m.LoanCalc();
+        m.calculate();
         EXPECT_EQ(m.period(), 0);
         EXPECT_EQ(m.repayment(), 99.99);
     }
     // A missing principal or rate does not wear the repayment down either.
     m.setPrincipal(0);
-    m.LoanCalc();
-    m.LoanCalc();
+    m.calculate();
+    m.calculate();
     EXPECT_EQ(m.repayment(), 99.99);
 }
 
@@ -98,13 +98,13 @@ TEST(Loans, RateAboveFiftyShowsTheErrorBoxUntilTheNextCalculate) {
     m.setPrincipal(0.01);
     m.setPeriod(600);
     m.setRepayment(9999999.99);
-    m.LoanCalc();
+    m.calculate();
     EXPECT_TRUE(m.rateError());
     EXPECT_GT(m.rate(), 50);
     m.setPrincipal(100000);
     m.setPeriod(240);
     m.setRepayment(965.02);
-    m.LoanCalc();
+    m.calculate();
     EXPECT_FALSE(m.rateError());
 }
 
@@ -112,13 +112,13 @@ TEST(Loans, FinChargesToggleTheTotals) {
     gx::SharedState s;
     LoansModel m(s);
     typeLoan(m, 100000, 240, 10);
-    m.LoanCalc();
+    m.calculate();
     EXPECT_FALSE(m.totalsShown());
-    m.finCharges();
+    m.toggleTotals();
     EXPECT_EQ(s.loan.FinChargesShown, "DOWN");
     EXPECT_DOUBLE_EQ(m.totalRepayments(), m.repayment() * 240);
     EXPECT_DOUBLE_EQ(m.totalInterest(), m.repayment() * 240 - 100000);
-    m.finCharges();
+    m.toggleTotals();
     EXPECT_EQ(s.loan.FinChargesShown, "UP");
 }
 
@@ -127,7 +127,7 @@ TEST(Loans, MonthlyScheduleRepaysThePrincipal) {
     LoansModel m(s);
     EXPECT_FALSE(m.monthlySchedule()); // nothing typed
     typeLoan(m, 100000, 240, 10);
-    m.LoanCalc();
+    m.calculate();
     ASSERT_TRUE(m.monthlySchedule());
     ASSERT_EQ(m.months().size(), 240u);
     double capital = 0;
@@ -157,9 +157,9 @@ TEST(Loans, AnnualScheduleWholeAndPartYears) {
         gx::SharedState s;
         LoansModel m(s);
         typeLoan(m, 100000, c.months, 10);
-        m.LoanCalc();
-        EXPECT_EQ(m.CalcAnnAmort(), c.grid);
-        ASSERT_TRUE(m.CalcAnnAmort(false));
+        m.calculate();
+        EXPECT_EQ(m.annualSchedule(), c.grid);
+        ASSERT_TRUE(m.annualSchedule(false));
         ASSERT_EQ(m.years().size(), c.rows);
         EXPECT_EQ(s.loan.yearRows, static_cast<std::int16_t>(c.rows));
         EXPECT_EQ(s.loan.wholeYears, c.whole);
@@ -200,14 +200,14 @@ TEST(Loans, PrintWritesTheLoansRowAndTheSchedule) {
     EXPECT_EQ(plain->loans.table, "Loans");
     EXPECT_EQ(plain->loans.templateName, "Lonrepa.rpt");
     EXPECT_EQ(plain->loans.previewTitle, "");
-    EXPECT_FALSE(plain->amort.has_value());
+    EXPECT_FALSE(plain->schedule.has_value());
     auto row = asMap(plain->loans.rows.at(0));
     EXPECT_EQ(row.count("YearMon"), 0u); // keeps what the store holds
     EXPECT_EQ(std::get<std::string>(row["Heading"]), "Monthly repayment");
     EXPECT_EQ(std::get<std::string>(row["FinText1"]), "");
     EXPECT_EQ(std::get<double>(row["Num4"]), m.repayment());
 
-    m.finCharges();
+    m.toggleTotals();
     m.chooseMode(LoansModel::Period);
     m.setIncludeSchedule(true);
     EXPECT_EQ(m.scheduleKind(), 2);
@@ -224,15 +224,15 @@ TEST(Loans, PrintWritesTheLoansRowAndTheSchedule) {
     EXPECT_EQ(std::get<std::string>(row["FinText1A"]), ": R");
     EXPECT_EQ(std::get<std::string>(row["FinText2"]), "Total Repayments");
     EXPECT_EQ(std::get<double>(row["FinNum2"]), m.repayment() * m.period());
-    ASSERT_TRUE(yearly->amort.has_value());
-    EXPECT_EQ(yearly->amort->table, "Amort");
-    EXPECT_EQ(yearly->amort->rows.size(), m.years().size());
+    ASSERT_TRUE(yearly->schedule.has_value());
+    EXPECT_EQ(yearly->schedule->table, "Amort");
+    EXPECT_EQ(yearly->schedule->rows.size(), m.years().size());
 
     m.setScheduleKind(1);
     auto monthly = m.viewReport();
-    ASSERT_TRUE(monthly && monthly->amort);
-    EXPECT_EQ(monthly->amort->rows.size(), static_cast<std::size_t>(m.period()));
-    row = asMap(monthly->amort->rows.back());
+    ASSERT_TRUE(monthly && monthly->schedule);
+    EXPECT_EQ(monthly->schedule->rows.size(), static_cast<std::size_t>(m.period()));
+    row = asMap(monthly->schedule->rows.back());
     EXPECT_EQ(std::get<std::int64_t>(row["Year"]), static_cast<std::int64_t>(m.period()));
     EXPECT_EQ(std::get<double>(row["Required"]), m.months().back().balance);
 
@@ -248,7 +248,7 @@ TEST(LoanBuster, RateIsHeldInSinglePrecision) {
     gx::SharedState s;
     LoanBusterModel b(s);
     typeLoan(b, 100000, 240, 9.99);
-    b.BBCalc();
+    b.calculate();
     EXPECT_EQ(b.rate(), 9.99f);
     EXPECT_NE(static_cast<double>(b.rate()), 9.99);
     const double j = static_cast<double>(9.99f) / 12 / 100;
@@ -261,7 +261,7 @@ TEST(LoanBuster, ReplacesTheSharedRepayment) {
     LoanBusterModel b(s);
     typeLoan(b, 100000, 240, 10);
     b.setExtra(100);
-    b.BBCalc();
+    b.calculate();
     EXPECT_EQ(s.loan.LoanRepayment, b.display().newRepayment);
     EXPECT_EQ(s.loan.LoanSavedPrincipal, 100000);
 }
@@ -271,10 +271,10 @@ TEST(LoanBuster, AnExtraOverTenRepaymentsLeavesTheRightColumn) {
     LoanBusterModel b(s);
     typeLoan(b, 100000, 240, 10);
     b.setExtra(100);
-    b.BBCalc();
+    b.calculate();
     const auto before = b.display();
     b.setExtra(9651);
-    b.BBCalc();
+    b.calculate();
     EXPECT_EQ(b.extra(), 9651);
     EXPECT_EQ(b.display().newPeriod, before.newPeriod);
     EXPECT_EQ(b.display().newRepayment, before.newRepayment);
@@ -289,12 +289,12 @@ TEST(LoanBuster, AnExtraBelowACentNeverLengthensTheLoan) {
     LoanBusterModel b(s);
     typeLoan(b, 99999999.99, 1, 50);
     b.setExtra(984148.17);
-    b.BBCalc();
+    b.calculate();
     EXPECT_EQ(b.display().newPeriod, 1);
     ASSERT_GT(b.extra(), 0);
     ASSERT_LT(b.extra(), 0.01);
     b.setPeriod(473);
-    b.BBCalc();
+    b.calculate();
     EXPECT_LE(b.display().newPeriod, 473);
     EXPECT_GE(b.display().newRepayment, b.display().repayment);
 }
@@ -302,12 +302,12 @@ TEST(LoanBuster, AnExtraBelowACentNeverLengthensTheLoan) {
 TEST(LoanBuster, PrintNeedsAPrincipal) {
     gx::SharedState s;
     LoanBusterModel b(s);
-    b.BBCalc();
+    b.calculate();
     EXPECT_FALSE(b.print().has_value());
     EXPECT_FALSE(b.printPanelVisible());
     typeLoan(b, 100000, 240, 9.99);
     b.setExtra(100);
-    b.BBCalc();
+    b.calculate();
     auto job = b.print();
     ASSERT_TRUE(job.has_value());
     EXPECT_TRUE(b.printPanelVisible());

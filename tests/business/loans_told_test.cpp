@@ -19,7 +19,7 @@ TEST(LoansRateAboveLimit, SaysWhyAndBuildsNothingFromIt) {
     m.setPrincipal(100000);
     m.setPeriod(24);
     m.setRepayment(7000);
-    m.LoanCalc();
+    m.calculate();
     ASSERT_TRUE(m.rateError());
     const auto why = m.rateErrorMessage();
     ASSERT_TRUE(why.has_value());
@@ -27,15 +27,15 @@ TEST(LoansRateAboveLimit, SaysWhyAndBuildsNothingFromIt) {
     EXPECT_FALSE(why->title.empty());
     // No schedule, no totals, no printout from the refused rate.
     EXPECT_FALSE(m.monthlySchedule());
-    EXPECT_FALSE(m.CalcAnnAmort());
+    EXPECT_FALSE(m.annualSchedule());
     EXPECT_FALSE(m.totalsAvailable());
     m.setIncludeSchedule(true);
     EXPECT_FALSE(m.viewReport().has_value());
-    EXPECT_FALSE(m.LoanPrint().has_value());
+    EXPECT_FALSE(m.printout().has_value());
 
     // A repayment the rate search can meet clears it.
     m.setRepayment(5000);
-    m.LoanCalc();
+    m.calculate();
     EXPECT_FALSE(m.rateError());
     EXPECT_FALSE(m.rateErrorMessage().has_value());
     EXPECT_TRUE(m.monthlySchedule());
@@ -45,7 +45,7 @@ TEST(LoansRateAboveLimit, SaysWhyAndBuildsNothingFromIt) {
 TEST(LoanBusterEmptyLoan, LeavesNoNegativeRepaymentForTheLoansWindow) {
     gx::SharedState s;
     LoanBusterModel b(s);
-    b.BBCalc(); // every value 0
+    b.calculate(); // every value 0
     EXPECT_GE(s.loan.LoanRepayment, 0);
     EXPECT_GE(b.display().newRepayment, 0);
     EXPECT_GE(b.display().repayment, 0);
@@ -70,7 +70,7 @@ TEST(LoanBusterEmptyLoan, LeavesNoNegativeRepaymentForTheLoansWindow) {
         m.setPeriod(c.period);
         m.setRate(c.rate);
         m.setRepayment(c.repayment);
-        m.LoanCalc();
+        m.calculate();
         EXPECT_GE(m.principal(), 0);
         EXPECT_GE(m.repayment(), 0);
         if (m.monthlySchedule()) {
@@ -89,13 +89,13 @@ TEST(TypedValueAdjusted, TheNoteSaysWhatWasTypedAndWhy) {
         m.setPrincipal(100000);
         m.setRate(10);
         m.setRepayment(7500);
-        m.LoanCalc();
+        m.calculate();
         EXPECT_NE(m.repayment(), 7500);
         EXPECT_NE(m.adjustmentNote().find("7 500.00"), std::string::npos) << m.adjustmentNote();
         // A repayment that fits as typed gets no note.
         m.chooseMode(LoansModel::Repayment);
         m.setPeriod(24);
-        m.LoanCalc();
+        m.calculate();
         EXPECT_EQ(m.adjustmentNote(), "");
     }
     struct Case {
@@ -115,7 +115,7 @@ TEST(TypedValueAdjusted, TheNoteSaysWhatWasTypedAndWhy) {
         b.setPeriod(c.period);
         b.setRate(c.rate);
         b.setExtra(c.extra);
-        b.BBCalc();
+        b.calculate();
         EXPECT_NE(b.extra(), c.extra);
         EXPECT_FALSE(b.extraNote().empty());
     }
@@ -125,7 +125,7 @@ TEST(TypedValueAdjusted, TheNoteSaysWhatWasTypedAndWhy) {
     b.setPeriod(240);
     b.setRate(10);
     b.setExtra(0);
-    b.BBCalc();
+    b.calculate();
     EXPECT_EQ(b.extraNote(), "");
 }
 

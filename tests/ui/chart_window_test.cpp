@@ -275,13 +275,13 @@ void ChartWindowTest::printoutHoldsThePictureAsVectors() {
     model.setPrincipal(850000);
     model.setPeriod(240);
     model.setRate(11.75);
-    model.LoanCalc();
+    model.calculate();
     model.showPrintPanel();
     model.setIncludeSchedule(true);
     model.setScheduleKind(2);
     auto printout = model.viewReport();
-    QVERIFY(printout && printout->amort);
-    gx::PrintJob job = *printout->amort;
+    QVERIFY(printout && printout->schedule);
+    gx::PrintJob job = *printout->schedule;
     job.otherTables.push_back({printout->loans.table, printout->loans.rows});
     QVERIFY(!job.chart.empty());
     std::optional<std::variant<gx::report::Report, gx::report::Error>> loaded;

@@ -104,7 +104,7 @@ void InflationWindow::activate() {
 
 void InflationWindow::calculate() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    model_.InflationCalc();
+    model_.calculate();
     showResults();
     QApplication::restoreOverrideCursor();
 }

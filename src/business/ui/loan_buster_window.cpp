@@ -164,7 +164,7 @@ void LoanBusterWindow::activate() {
 }
 
 void LoanBusterWindow::calculate() {
-    model_.BBCalc();
+    model_.calculate();
     showValues();
 }
 

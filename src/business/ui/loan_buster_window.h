@@ -24,7 +24,7 @@ public:
 
     static constexpr const char* kObjectName = "frmLoanBuster";
 
-    // Each activation: the values into their fields, then BBCalc.
+    // Each activation: the values into their fields, then the model calculates.
     void activate();
 
 private:
@@ -41,7 +41,7 @@ private:
     NumberEdit* period_ = nullptr;          // numPeriod
     NumberEdit* rate_ = nullptr;            // numIntRate
     NumberEdit* extra_ = nullptr;           // numXtraPay
-    ResultField* repayment_ = nullptr;      // numMonRePay (R0)
+    ResultField* repayment_ = nullptr;      // numMonRePay
     std::array<ResultField*, 8> answers_{}; // numAns1(0) .. numAns1(7)
     ResultField* newPeriod_ = nullptr;      // numAns2
     QLabel* extraNote_ = nullptr;           // what was done to the extra payment typed

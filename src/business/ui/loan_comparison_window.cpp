@@ -103,7 +103,7 @@ void LoanComparisonWindow::activate() {
 
 void LoanComparisonWindow::calculate() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    model_.CompareTerms();
+    model_.calculate();
     fillGrid();
     QApplication::restoreOverrideCursor();
 }

@@ -223,7 +223,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     connect(calc, &QPushButton::clicked, this, &LoansWindow::calculate);
     enterRunsCalculate(this, calc);
     connect(fin, &QPushButton::clicked, this, [this] {
-        model_.finCharges();
+        model_.toggleTotals();
         showValues();
     });
     connect(annual, &QPushButton::clicked, this, [this] { showSchedule(true); });
@@ -322,12 +322,12 @@ void LoansWindow::showValues() {
 }
 
 void LoansWindow::calculate() {
-    model_.LoanCalc();
+    model_.calculate();
     showValues();
 }
 
 void LoansWindow::showSchedule(bool byYear) {
-    const bool shown = byYear ? model_.CalcAnnAmort() : model_.monthlySchedule();
+    const bool shown = byYear ? model_.annualSchedule() : model_.monthlySchedule();
     if (!shown) {
         closeGrid();
         focusNamedChild(this, QStringLiteral("numPrinAmount"));
@@ -385,11 +385,11 @@ void LoansWindow::print(bool direct) {
     auto printout = direct ? model_.printDirect() : model_.viewReport();
     showValues(); // Calculate ran first
     if (printout) {
-        if (!printout->amort) {
+        if (!printout->schedule) {
             runPrintJob(this, shared_, printout->loans);
         } else {
             // The Loans row and its schedule are written and laid out in one held step.
-            gx::PrintJob job = *printout->amort;
+            gx::PrintJob job = *printout->schedule;
             job.otherTables.push_back({printout->loans.table, printout->loans.rows});
             runPrintJob(this, shared_, job);
         }

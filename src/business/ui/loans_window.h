@@ -32,7 +32,7 @@ public:
 
     static constexpr const char* kObjectName = "frmLoans";
 
-    // What each activation does: the mode, the solved field, the values, LoanCalc.
+    // What each activation does: the mode, the solved field, the values, the calculation.
     void activate();
 
 private:
