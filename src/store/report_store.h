@@ -30,7 +30,7 @@ struct ReportTable {
     std::vector<ReportColumn> columns;
 };
 
-// The fourteen tables of the report-data store.
+// The fourteen tables of the report-data store (store/report_schema.cpp).
 const std::vector<ReportTable>& reportSchema();
 const ReportTable* findReportTable(const std::string& name); // case-insensitive
 

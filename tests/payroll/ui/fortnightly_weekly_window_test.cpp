@@ -3,7 +3,7 @@
 #include <QToolTip>
 
 #include "payroll/ui/fortnightly_weekly_window.h"
-#include "tax_window_support.h"
+#include "../../support/tax_window_support.h"
 #include "widgets/message_box.h"
 
 using gx::PayPeriod;

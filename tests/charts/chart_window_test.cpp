@@ -23,7 +23,7 @@
 #include "report/report.h"
 #include "salarypackage/salary_package.h"
 #include "salarypackage/ui/salary_package_window.h"
-#include "tax_window_support.h"
+#include "../support/tax_window_support.h"
 
 using namespace gx::test;
 using gx::charts::ChartWindow;

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "core/program_folder.h"
-#include "tax_window_support.h"
+#include "../../support/tax_window_support.h"
 #include "printing/preview_window.h"
 #include "vehicle/ui/car_allowance_window.h"
 #include "widgets/date_edit.h"

@@ -2,7 +2,7 @@
 // beneficiary grid and its Duplicate button, the moving date limits and their messages, the
 // Setup panel and the printout.
 #include "payroll/ui/annual_window.h"
-#include "tax_window_support.h"
+#include "../../support/tax_window_support.h"
 #include "taxengine/day_number.h"
 #include "widgets/message_box.h"
 

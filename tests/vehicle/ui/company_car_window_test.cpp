@@ -13,7 +13,7 @@
 
 #include "core/program_folder.h"
 #include "shell/ui/main_window.h"
-#include "tax_window_support.h"
+#include "../../support/tax_window_support.h"
 #include "printing/preview_window.h"
 #include "vehicle/ui/company_car_window.h"
 #include "widgets/date_edit.h"

@@ -10,7 +10,7 @@
 
 #include "core/tax_years.h"
 #include "shell/ui/main_window.h"
-#include "shell_test_support.h"
+#include "../../support/shell_test_support.h"
 #include "widgets/message_box.h"
 
 using gx::ui::MDIForm1;

@@ -1,7 +1,7 @@
 // The daily window (frmDaily): a day's pay typed and calculated, no refusals of its own, the
 // Setup panel and the printout; and the notice of a settings store that had to be created.
 #include "payroll/ui/daily_window.h"
-#include "tax_window_support.h"
+#include "../../support/tax_window_support.h"
 #include "widgets/message_box.h"
 
 using gx::ui::DailyWindow;

@@ -10,7 +10,7 @@
 #include "business/ui/loans_window.h"
 #include "printing/preview_window.h"
 #include "shell/ui/main_window.h"
-#include "tax_window_support.h"
+#include "../../support/tax_window_support.h"
 #include "widgets/message_box.h"
 
 using gx::ui::LoanBusterWindow;

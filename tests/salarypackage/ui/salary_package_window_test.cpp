@@ -6,7 +6,7 @@
 
 #include "salarypackage/ui/salary_package_window.h"
 #include "shell/ui/main_window.h"
-#include "tax_window_support.h"
+#include "../../support/tax_window_support.h"
 #include "widgets/message_box.h"
 
 using gx::ui::MessageRecorder;

@@ -17,7 +17,7 @@
 
 #include "business/loan_comparison.h"
 #include "shell/ui/main_window.h"
-#include "tax_window_support.h"
+#include "../support/tax_window_support.h"
 #include "widgets/amount_grid.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"

@@ -13,7 +13,7 @@
 #include "core/shared_state.h"
 #include "shell/ui/disclaimer_dialog.h"
 #include "shell/ui/main_window.h"
-#include "shell_test_support.h"
+#include "../../support/shell_test_support.h"
 
 using gx::ui::MDIForm1;
 using Phase = gx::ui::MDIForm1::Phase;

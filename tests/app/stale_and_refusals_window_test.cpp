@@ -11,7 +11,7 @@
 #include "payroll/ui/monthly_window.h"
 #include "salarypackage/salary_package.h"
 #include "salarypackage/ui/salary_package_window.h"
-#include "tax_window_support.h"
+#include "../support/tax_window_support.h"
 #include "vehicle/ui/car_allowance_window.h"
 #include "vehicle/ui/company_car_window.h"
 #include "widgets/message_box.h"

@@ -11,7 +11,7 @@
 #include "payroll/ui/monthly_window.h"
 #include "shell/ui/main_window.h"
 #include "core/program_folder.h"
-#include "tax_window_support.h"
+#include "../../support/tax_window_support.h"
 #include "widgets/message_box.h"
 
 using gx::ui::MDIForm1;

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "business/ui/inflation_window.h"
-#include "tax_window_support.h"
+#include "../../support/tax_window_support.h"
 #include "widgets/beep.h"
 #include "widgets/message_box.h"
 #include "widgets/number_edit.h"

@@ -22,7 +22,7 @@
 #include "shell/ui/help_browser.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/twips.h"
-#include "shell_test_support.h"
+#include "../../support/shell_test_support.h"
 #include "widgets/message_box.h"
 
 using gx::ui::MDIForm1;

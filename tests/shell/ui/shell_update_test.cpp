@@ -15,7 +15,7 @@
 #include "shell/ui/main_window.h"
 #include "shell/ui/twips.h"
 #include "shell/ui/update_notice.h"
-#include "shell_test_support.h"
+#include "../../support/shell_test_support.h"
 
 using gx::ui::MDIForm1;
 using Phase = gx::ui::MDIForm1::Phase;

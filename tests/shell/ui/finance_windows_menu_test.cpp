@@ -6,7 +6,7 @@
 #include <QMdiSubWindow>
 
 #include "shell/ui/main_window.h"
-#include "tax_window_support.h"
+#include "../../support/tax_window_support.h"
 #include "widgets/message_box.h"
 
 using gx::ui::MDIForm1;

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "business/ui/loan_comparison_window.h"
-#include "tax_window_support.h"
+#include "../../support/tax_window_support.h"
 #include "widgets/amount_grid.h"
 #include "widgets/message_box.h"
 
