@@ -73,18 +73,18 @@ void AnnualModel::setStartingValues() {
     end_ = year().lastDay;
     startLatest_ = year().lastDay;
     endEarliest_ = year().firstDay;
-    n_.fill(0);
+    monthBeneficiaries_.fill(0);
     silgEdit15_ = 0;
 }
 
 std::optional<Message> AnnualModel::calculateNow() {
-    r_.MTC = MedicalCreditCalc(ERM_, EEM_, start_, end_, n_, year());
-    const AnnualPayeInput in{age_, S_, ERM_, EEM_, ERF_, EEF_, C_, B_, TA_, rate(), start_, end_};
+    r_.MTC = MedicalCreditCalc(employerMedical_, employeeMedical_, start_, end_, monthBeneficiaries_, year());
+    const AnnualPayeInput in{age_, salary_, employerMedical_, employeeMedical_, employerFund_, employeeFund_, commissions_, bonus_, travelAllowance_, rate(), start_, end_};
     const AnnualTaxResult t = AnnualTaxCalc(in, shared_.tax, year());
     r_.W = t.W;
     r_.DRF = t.DRF;
     r_.TL = t.TL;
-    r_.AMTC = additionalMedicalCredit(age_, ERM_, EEM_, r_.MTC, year());
+    r_.AMTC = additionalMedicalCredit(age_, employerMedical_, employeeMedical_, r_.MTC, year());
     r_.NET = netTaxDeduction(r_.TL, r_.MTC, r_.AMTC);
     return std::nullopt;
 }
@@ -102,13 +102,13 @@ void AnnualModel::setBeneficiaries(int month, int count) {
         count = 0;
     if (count > 99)
         count = 99;
-    assign(n_[static_cast<std::size_t>(month - 1)], count);
+    assign(monthBeneficiaries_[static_cast<std::size_t>(month - 1)], count);
 }
 
 std::optional<Message> AnnualModel::leaveBeneficiaryCell(int month) {
     if (month < 1 || month > 12)
         return std::nullopt;
-    auto& cell = n_[static_cast<std::size_t>(month - 1)];
+    auto& cell = monthBeneficiaries_[static_cast<std::size_t>(month - 1)];
     if (cell <= kMaxBeneficiaries)
         return std::nullopt;
     assign(cell, kMaxBeneficiaries);
@@ -121,8 +121,8 @@ std::vector<Message> AnnualModel::duplicate() {
         if (auto msg = leaveBeneficiaryCell(m))
             out.push_back(*msg);
     }
-    for (auto& n : n_)
-        assign(n, n_[2]); // March
+    for (auto& n : monthBeneficiaries_)
+        assign(n, monthBeneficiaries_[2]); // March
     return out;
 }
 
@@ -197,19 +197,19 @@ PrintJob AnnualModel::AnnualTaxPrint(int language) const {
         {"Age", label("Age : ", "Ouderdom : ")},
         {"AgeNum", integer(age_)},
         {"Sal", label("Remuneration/salary", "Besoldiging")},
-        {"SalNum", real(S_)},
+        {"SalNum", real(salary_)},
         {"DirFees", label("Commissions", "Kommissie")},
-        {"DirFeesNum", real(C_)},
+        {"DirFeesNum", real(commissions_)},
         {"Bonus", label("Bonus", "Bonus")},
-        {"BonusNum", real(B_)},
+        {"BonusNum", real(bonus_)},
         {"TravAll", label("Travel allowance received", "Reistoelae ontvang")},
-        {"RecBefNum", real(TA_)},
+        {"RecBefNum", real(travelAllowance_)},
         {"MedExp", label("Medical expenses", "Mediese onkoste")},
         {"MedExpNum", real(0)},
         {"PenCont", label("Employer's R/Fund contributions ", "Toelaatbare pension bydrae")},
-        {"PenContNum", real(ERF_)},
+        {"PenContNum", real(employerFund_)},
         {"RACont", label("Employee's R/Fund contributions", "Toelaatbare U/T bydrae")},
-        {"RAContNum", real(EEF_)},
+        {"RAContNum", real(employeeFund_)},
         {"SDate", label("Start date", "Begin datum")},
         {"SDateNum", sql::Value{formatDate(start_)}},
         {"EDate", label("End date", "Eind datum")},
@@ -226,9 +226,9 @@ PrintJob AnnualModel::AnnualTaxPrint(int language) const {
         {"TaxcreditnumCons", real(r_.AMTC)},
         {"NumOFBens", label("Number of Medical Aid Beneficiaries", "Getal mediesefondslede en afhanklikes")},
         {"EmpERMedAidCont", label("Employer's med aid contrib.", "Werkgewer se bydrae aan mediesefonds")},
-        {"EmpERMedAidContnum", real(ERM_)},
+        {"EmpERMedAidContnum", real(employerMedical_)},
         {"EmpEEMedAidCont", label("Employee's med aid contrib.", "Werknemer se bydrae aan mediesefonds")},
-        {"EmpEEMedAidContnum", real(EEM_)},
+        {"EmpEEMedAidContnum", real(employeeMedical_)},
     };
     struct MonthLabel {
         int month;

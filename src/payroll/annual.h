@@ -39,8 +39,8 @@ public:
 
     // ---- beneficiary grid (value changes: stored, nothing recalculated) ----
     void setBeneficiaries(int month, int count); // month 1 (January) .. 12; count 0..99
-    int beneficiaries(int month) const { return n_[static_cast<std::size_t>(month - 1)]; }
-    const MonthCounts& beneficiaryCounts() const { return n_; }
+    int beneficiaries(int month) const { return monthBeneficiaries_[static_cast<std::size_t>(month - 1)]; }
+    const MonthCounts& beneficiaryCounts() const { return monthBeneficiaries_; }
     // A grid cell loses the focus: above 24 it becomes 24 and the message is returned.
     std::optional<Message> leaveBeneficiaryCell(int month);
     // cmdDuplicate: each cell above 24 in month order 1..12 becomes 24 with its own message (to be
@@ -103,7 +103,7 @@ protected:
     void setStartingValues() override;
 
 private:
-    MonthCounts n_{}; // index 0 January .. 11 December
+    MonthCounts monthBeneficiaries_{}; // index 0 January .. 11 December
     double start_ = 0;
     double end_ = 0;
     double startLatest_ = 0;

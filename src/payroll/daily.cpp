@@ -33,17 +33,17 @@ double DailyModel::dailyMedicalCredit(int members, const YearFigures& year) {
 
 void DailyModel::PeriodTaxCalc() {
     const double days = taxyear::kPaidDaysPerYear;
-    r_.T = TA_ * rate();
-    const double k = ERF_ + EEF_;
-    const double g = S_ + ERM_ + C_ + B_ + r_.T + ERF_;
+    r_.T = travelAllowance_ * rate();
+    const double k = employerFund_ + employeeFund_;
+    const double g = salary_ + employerMedical_ + commissions_ + bonus_ + r_.T + employerFund_;
     r_.DRF = retirementFundDeduction(k, g, year().fundAnnualCap / days, year());
-    const double f = (r_.T + S_ + C_) - r_.DRF + ERM_ + ERF_;
-    const double a = days * f + B_;
+    const double f = (r_.T + salary_ + commissions_) - r_.DRF + employerMedical_ + employerFund_;
+    const double a = days * f + bonus_;
 
     shared_.tax.TaxableIncome = a;
     TaxOnAnnualIncome(shared_.tax, year());
     const double y1 = shared_.tax.TotalTax;
-    shared_.tax.TaxableIncome = a - B_;
+    shared_.tax.TaxableIncome = a - bonus_;
     TaxOnAnnualIncome(shared_.tax, year());
     const double y2 = shared_.tax.TotalTax;
 
@@ -55,7 +55,7 @@ void DailyModel::PeriodTaxCalc() {
 }
 
 std::optional<Message> DailyModel::calculateNow() {
-    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? dailyMedicalCredit(n_, year()) : 0;
+    r_.MTC = (employerMedical_ > 0 || employeeMedical_ > 0) ? dailyMedicalCredit(beneficiaries_, year()) : 0;
     PeriodTaxCalc();
     finishCalculation(uifLimit() * taxyear::kMonthsPerYear / taxyear::kPaidDaysPerYear);
     return std::nullopt;

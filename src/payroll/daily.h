@@ -35,7 +35,7 @@ public:
     PrintJob print(int language) const override { return PeriodTaxPrint(language); }
 
 protected:
-    void setStartingValues() override { n_ = 0; }
+    void setStartingValues() override { beneficiaries_ = 0; }
 };
 
 } // namespace gx

@@ -75,9 +75,9 @@ const std::vector<FieldSpec>& FortnightlyWeeklyModel::fields(PayPeriod period) {
 }
 
 void FortnightlyWeeklyModel::setStartingValues() {
-    N_ = static_cast<std::int16_t>(form_.maxDays);
-    H_ = static_cast<std::int16_t>(form_.maxDays);
-    n_ = 0;
+    normalDays_ = static_cast<std::int16_t>(form_.maxDays);
+    thisDays_ = static_cast<std::int16_t>(form_.maxDays);
+    beneficiaries_ = 0;
 }
 
 namespace {
@@ -91,28 +91,28 @@ std::int16_t clampDays(int days, int maxDays) {
 } // namespace
 
 void FortnightlyWeeklyModel::setNormalDays(int days) {
-    assign(N_, clampDays(days, form_.maxDays));
+    assign(normalDays_, clampDays(days, form_.maxDays));
 }
 void FortnightlyWeeklyModel::setThisDays(int days) {
-    assign(H_, clampDays(days, form_.maxDays));
+    assign(thisDays_, clampDays(days, form_.maxDays));
 }
 
 void FortnightlyWeeklyModel::PeriodTaxCalc() {
     const double p = form_.periodsPerYear;
-    const double n = N_;
-    const double h = H_;
-    const double k = ERF_ + EEF_;
-    const double g = S_ + ERM_ + C_ + B_ + TA_ * rate() + ERF_;
+    const double n = normalDays_;
+    const double h = thisDays_;
+    const double k = employerFund_ + employeeFund_;
+    const double g = salary_ + employerMedical_ + commissions_ + bonus_ + travelAllowance_ * rate() + employerFund_;
     r_.DRF = retirementFundDeduction(k, g, year().fundAnnualCap / p, year());
-    r_.T = TA_ * rate();
-    const double f = (r_.T + S_ + C_) - r_.DRF + ERM_ + ERF_;
+    r_.T = travelAllowance_ * rate();
+    const double f = (r_.T + salary_ + commissions_) - r_.DRF + employerMedical_ + employerFund_;
     // Grossed up to a full period, then to a year; the bonus is added once.
-    const double a = p * (n / h) * f + B_;
+    const double a = p * (n / h) * f + bonus_;
 
     shared_.tax.TaxableIncome = a;
     TaxOnAnnualIncome(shared_.tax, year());
     const double y1 = shared_.tax.TotalTax;
-    shared_.tax.TaxableIncome = a - B_;
+    shared_.tax.TaxableIncome = a - bonus_;
     TaxOnAnnualIncome(shared_.tax, year());
     const double y2 = shared_.tax.TotalTax;
 
@@ -125,14 +125,14 @@ void FortnightlyWeeklyModel::PeriodTaxCalc() {
 }
 
 std::optional<Message> FortnightlyWeeklyModel::calculateNow() {
-    if (H_ > N_)
+    if (thisDays_ > normalDays_)
         return Message{kDaysTitle, form_.daysMessage, Message::Icon::Error, "cmdCalculate"};
     // A period of no days has no annual equivalent.
-    if (H_ == 0)
+    if (thisDays_ == 0)
         return Message{kDaysTitle, form_.noDaysMessage, Message::Icon::Error, "silgEdit22"};
 
     // The period's share of a month's credit, not scaled by the day counts.
-    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? static_cast<double>(monthlyMedicalCredit(n_, year())) / form_.creditDivisor : 0;
+    r_.MTC = (employerMedical_ > 0 || employeeMedical_ > 0) ? static_cast<double>(monthlyMedicalCredit(beneficiaries_, year())) / form_.creditDivisor : 0;
     PeriodTaxCalc();
     finishCalculation(uifLimit() * taxyear::kMonthsPerYear / form_.periodsPerYear);
     return std::nullopt;
@@ -149,10 +149,10 @@ PrintJob FortnightlyWeeklyModel::PeriodTaxPrint(int language) const {
     const bool af = language == kAfrikaansPrint;
     // The "This" count goes in as text in English and as a number in Afrikaans.
     const sql::Value thisDays =
-        af ? sql::Value{static_cast<std::int64_t>(H_)} : sql::Value{std::to_string(H_)};
+        af ? sql::Value{static_cast<std::int64_t>(thisDays_)} : sql::Value{std::to_string(thisDays_)};
     const ReportRow days = {
         {"SDate", sql::Value{std::string(af ? form_.normalAfrikaans : form_.normalCaption)}},
-        {"SDateNum", sql::Value{std::to_string(N_)}},
+        {"SDateNum", sql::Value{std::to_string(normalDays_)}},
         {"EDate", sql::Value{std::string(af ? form_.thisAfrikaans : form_.thisCaption)}},
         {"EDateNum", thisDays},
     };

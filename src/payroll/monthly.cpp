@@ -55,7 +55,7 @@ const std::vector<FieldSpec>& MonthlyModel::fields(const YearFigures& year) {
 void MonthlyModel::setStartingValues() {
     start_ = year().firstDay;
     end_ = year().firstMonthEnd;
-    n_ = 0;
+    beneficiaries_ = 0;
 }
 
 // ---- dates ----
@@ -100,16 +100,16 @@ std::optional<Message> MonthlyModel::enterEndDate(const std::string& text) {
 MonthlyModel::PeriodTax MonthlyModel::PeriodTaxCalc() {
     PeriodTax p;
     const double dm = daysOfMonth(civilDate(start_).month);
-    const double k = ERF_ + EEF_;
-    const double g = S_ + ERM_ + C_ + B_ + rate() * TA_ + ERF_;
+    const double k = employerFund_ + employeeFund_;
+    const double g = salary_ + employerMedical_ + commissions_ + bonus_ + rate() * travelAllowance_ + employerFund_;
     p.DRF = retirementFundDeduction(k, g, year().fundAnnualCap / taxyear::kMonthsPerYear, year());
     p.W = end_ - start_ + 1;
-    p.T = rate() * TA_;
+    p.T = rate() * travelAllowance_;
     // The bonus and the employee's own contributions are outside the month's income; the
     // employer's medical aid and fund contributions are fringe benefits inside it.
-    const double m = (p.T + S_ + C_) - p.DRF + ERM_ + ERF_;
+    const double m = (p.T + salary_ + commissions_) - p.DRF + employerMedical_ + employerFund_;
     // Grossed up to a full month and then to a year; the bonus is added once.
-    const double a = taxyear::kMonthsPerYear * (dm / p.W) * m + B_;
+    const double a = taxyear::kMonthsPerYear * (dm / p.W) * m + bonus_;
     const double rb = rebateForAge(age_, year());
 
     shared_.tax.TaxableIncome = a;
@@ -117,7 +117,7 @@ MonthlyModel::PeriodTax MonthlyModel::PeriodTaxCalc() {
     double t1 = shared_.tax.TotalTax - rb;
     if (t1 < 0)
         t1 = 0;
-    shared_.tax.TaxableIncome = a - B_;
+    shared_.tax.TaxableIncome = a - bonus_;
     TaxOnAnnualIncome(shared_.tax, year());
     double t2 = shared_.tax.TotalTax - rb;
     if (t2 < 0)
@@ -137,12 +137,12 @@ std::optional<Message> MonthlyModel::calculateNow() {
         return Message{kDateTitle, kStartBeforeEnd, Message::Icon::Error, "dtMStartDate"};
 
     // A full month's credit, also for a part month.
-    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? monthlyMedicalCredit(n_, year()) : 0;
+    r_.MTC = (employerMedical_ > 0 || employeeMedical_ > 0) ? monthlyMedicalCredit(beneficiaries_, year()) : 0;
     const PeriodTax p = PeriodTaxCalc();
     r_.DRF = p.DRF;
     r_.T = p.T;
     r_.TL = p.TL;
-    W_ = p.W;
+    daysWorked_ = p.W;
     finishCalculation(uifLimit());
     return std::nullopt;
 }

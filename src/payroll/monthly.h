@@ -41,7 +41,7 @@ public:
     // to whole rand (halves to even).
     double taxableTravelAllowanceShown() const;
     // Days worked W of the last calculation.
-    double daysWorked() const { return W_; }
+    double daysWorked() const { return daysWorked_; }
 
     // The results of PeriodTaxCalc, monthly form.
     struct PeriodTax {
@@ -63,7 +63,7 @@ protected:
 private:
     double start_ = 0;
     double end_ = 0;
-    double W_ = 0;
+    double daysWorked_ = 0;
 };
 
 // Days of the month DM: 31, 30, or 28 for February (the tax year's February has no 29th).

@@ -92,7 +92,7 @@ std::vector<Message> TaxWindowModel::load() {
 std::vector<Message> TaxWindowModel::loadWith(const Settings& setup) {
     applySetup(setup);
     age_ = 0;
-    S_ = ERM_ = EEM_ = ERF_ = EEF_ = C_ = B_ = TA_ = 0;
+    salary_ = employerMedical_ = employeeMedical_ = employerFund_ = employeeFund_ = commissions_ = bonus_ = travelAllowance_ = 0;
     name_.clear();
     setStartingValues();
     std::vector<Message> out;
@@ -102,10 +102,10 @@ std::vector<Message> TaxWindowModel::loadWith(const Settings& setup) {
 }
 
 void TaxWindowModel::applySetup(const Settings& setup) {
-    UE_ = setup.EmployeeUIF;
-    UR_ = setup.EmployerUIF;
-    SL_ = setup.SkillLevy;
-    L_ = setup.UIFLimit;
+    employeeUif_ = setup.EmployeeUIF;
+    employerUif_ = setup.EmployerUIF;
+    skillLevy_ = setup.SkillLevy;
+    uifLimit_ = setup.UIFLimit;
     rate_ = setup.TAIncRate8020;
     // Any other stored rate is used as it is, with the design selection left showing.
     rateOpt_ = RateOption::Rate80;
@@ -128,7 +128,7 @@ void TaxWindowModel::showSetupPanel() {
 }
 
 double TaxWindowModel::uifLimitShown() const {
-    return roundHalfEven(L_);
+    return roundHalfEven(uifLimit_);
 }
 
 void TaxWindowModel::chooseRate80() {
@@ -144,9 +144,9 @@ void TaxWindowModel::chooseRate20() {
 std::vector<Message> TaxWindowModel::setupOk() {
     std::vector<Message> out;
     Settings values;
-    values.EmployeeUIF = UE_;
-    values.EmployerUIF = UR_;
-    values.SkillLevy = SL_;
+    values.EmployeeUIF = employeeUif_;
+    values.EmployerUIF = employerUif_;
+    values.SkillLevy = skillLevy_;
     values.UIFLimit = uifLimitShown();
     values.TAIncRate8020 = rate_;
     SettingsSave saved = saveSettings(shared_.SettingsStorePath, values, taxWindowColumns());
@@ -238,17 +238,17 @@ void PeriodicTaxWindow::setBeneficiaries(int n) {
         n = 0;
     if (n > 99)
         n = 99;
-    assign(n_, n);
+    assign(beneficiaries_, n);
 }
 
 void PeriodicTaxWindow::finishCalculation(double periodUifLimit) {
     // Commissions are outside the UIF base; the whole bonus is inside it.
-    const double u = S_ + ERM_ + B_ + TA_ * rate() + ERF_;
+    const double u = salary_ + employerMedical_ + bonus_ + travelAllowance_ * rate() + employerFund_;
     const double uifBase = u > periodUifLimit ? periodUifLimit : u;
     r_.uifEmployee = uifBase * employeeUIF() / 100;
     r_.uifEmployer = uifBase * employerUIF() / 100;
-    r_.sdl = (u - r_.DRF + C_) * (skillLevy() / 100);
-    r_.AMTC = additionalMedicalCredit(age_, ERM_, EEM_, r_.MTC, year());
+    r_.sdl = (u - r_.DRF + commissions_) * (skillLevy() / 100);
+    r_.AMTC = additionalMedicalCredit(age_, employerMedical_, employeeMedical_, r_.MTC, year());
     r_.NET = netTaxDeduction(r_.TL, r_.MTC, r_.AMTC);
 }
 
@@ -283,27 +283,27 @@ PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
         {"Age", label("Age : ", "Ouderdom : ")},
         {"AgeNum", integer(age_)},
         {"Sal", label("Remuneration/salary", "Besoldiging")},
-        {"SalNum", real(S_)},
+        {"SalNum", real(salary_)},
         {"DirFees", label("Commissions", "Kommissie")},
-        {"DirFeesNum", real(C_)},
+        {"DirFeesNum", real(commissions_)},
         {"Bonus", label("Bonus", "Bonus")},
-        {"BonusNum", real(B_)},
+        {"BonusNum", real(bonus_)},
         {"TravAll", label("Travel allowance ", form.travelAfrikaans)},
     };
     if (form.travelSplit) {
-        row.push_back({"TravOne", real(TA_)});
-        row.push_back({"TravTwo", real(rate() * TA_)});
+        row.push_back({"TravOne", real(travelAllowance_)});
+        row.push_back({"TravTwo", real(rate() * travelAllowance_)});
         row.push_back({"TravTaxable", label("taxable", "belasbaar")});
     } else {
-        row.push_back({"RecBefNum", real(TA_)});
+        row.push_back({"RecBefNum", real(travelAllowance_)});
     }
     const ReportRow middle = {
         {"MedExp", label("Medical expenses", "Mediese onkoste")},
         {"MedExpNum", real(0)},
         {"PenCont", label("Employer's R/Fund contributions ", "Toelaatbare pension bydrae")},
-        {"PenContNum", real(ERF_)},
+        {"PenContNum", real(employerFund_)},
         {"RACont", label("Employee's R/Fund contributions", "Toelaatbare U/T bydrae")},
-        {"RAContNum", real(EEF_)},
+        {"RAContNum", real(employeeFund_)},
     };
     row.insert(row.end(), middle.begin(), middle.end());
     row.insert(row.end(), periodColumns.begin(), periodColumns.end());
@@ -323,11 +323,11 @@ PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
         {"TaxCreditCons", label("Tax credits for contributions", "Belastingkrediete vir bydraes")},
         {"TaxcreditnumCons", real(r_.AMTC)},
         {"EmpERMedAidCont", label("Employer's med aid contrib.", "Werkgewer se bydrae aan mediesefonds")},
-        {"EmpERMedAidContnum", real(ERM_)},
+        {"EmpERMedAidContnum", real(employerMedical_)},
         {"EmpEEMedAidCont", label("Employee's med aid contrib.", "Werknemer se bydrae aan mediesefonds")},
-        {"EmpEEMedAidContnum", real(EEM_)},
+        {"EmpEEMedAidContnum", real(employeeMedical_)},
         {"AnnCalcBens3", label("Medical aid fund beneficiaries", "Getal mediesefondslede en afhanklikes")},
-        {"AnnCalcBens3num", integer(n_)},
+        {"AnnCalcBens3num", integer(beneficiaries_)},
         {"MedAidBens", label("Med Aid contribution deduction", "Mediesfondsbydrae afrekking")},
         {"TOTAL", label("Total tax deduction", "Totaal belasting")},
     };

@@ -55,25 +55,25 @@ public:
 
     // ---- amounts every tax window takes (value changes: stored, nothing recalculated) ----
     void setAge(int age);
-    void setSalary(double v) { assign(S_, v); }
-    void setEmployerMedical(double v) { assign(ERM_, v); }
-    void setEmployeeMedical(double v) { assign(EEM_, v); }
-    void setEmployerFund(double v) { assign(ERF_, v); }
-    void setEmployeeFund(double v) { assign(EEF_, v); }
-    void setCommissions(double v) { assign(C_, v); }
-    void setBonus(double v) { assign(B_, v); }
-    void setTravelAllowance(double v) { assign(TA_, v); }
+    void setSalary(double v) { assign(salary_, v); }
+    void setEmployerMedical(double v) { assign(employerMedical_, v); }
+    void setEmployeeMedical(double v) { assign(employeeMedical_, v); }
+    void setEmployerFund(double v) { assign(employerFund_, v); }
+    void setEmployeeFund(double v) { assign(employeeFund_, v); }
+    void setCommissions(double v) { assign(commissions_, v); }
+    void setBonus(double v) { assign(bonus_, v); }
+    void setTravelAllowance(double v) { assign(travelAllowance_, v); }
     int age() const { return age_; }
     // The tax year the window works in: the one chosen when it opened, kept while it lives.
     const YearFigures& year() const { return *year_; }
-    double salary() const { return S_; }
-    double employerMedical() const { return ERM_; }
-    double employeeMedical() const { return EEM_; }
-    double employerFund() const { return ERF_; }
-    double employeeFund() const { return EEF_; }
-    double commissions() const { return C_; }
-    double bonus() const { return B_; }
-    double travelAllowance() const { return TA_; }
+    double salary() const { return salary_; }
+    double employerMedical() const { return employerMedical_; }
+    double employeeMedical() const { return employeeMedical_; }
+    double employerFund() const { return employerFund_; }
+    double employeeFund() const { return employeeFund_; }
+    double commissions() const { return commissions_; }
+    double bonus() const { return bonus_; }
+    double travelAllowance() const { return travelAllowance_; }
 
     // ---- Setup panel (Frame "Setup") ----
     // cmdSettings: shows the panel in front and disables cmdOk, cmdCalculate, cmdSettings, cmdPrint.
@@ -82,16 +82,16 @@ public:
     // Enabled state of cmdOk, cmdCalculate, cmdSettings and cmdPrint (they move together).
     bool mainButtonsEnabled() const { return !setupPanel_; }
     // Panel edits change the window's values at once.
-    void setEmployeeUIF(double percent) { assign(UE_, percent); }
-    void setEmployerUIF(double percent) { assign(UR_, percent); }
-    void setUIFLimit(double rand) { assign(L_, rand); }
-    void setSkillLevy(double percent) { assign(SL_, percent); }
-    double employeeUIF() const { return UE_; }
-    double employerUIF() const { return UR_; }
-    double uifLimit() const { return L_; } // the value calculations use
+    void setEmployeeUIF(double percent) { assign(employeeUif_, percent); }
+    void setEmployerUIF(double percent) { assign(employerUif_, percent); }
+    void setUIFLimit(double rand) { assign(uifLimit_, rand); }
+    void setSkillLevy(double percent) { assign(skillLevy_, percent); }
+    double employeeUIF() const { return employeeUif_; }
+    double employerUIF() const { return employerUif_; }
+    double uifLimit() const { return uifLimit_; } // the value calculations use
     // The whole-rand number numUIFLimit shows (and Setup OK stores).
     double uifLimitShown() const;
-    double skillLevy() const { return SL_; }
+    double skillLevy() const { return skillLevy_; }
     // optTAIncRate80 / optTAIncRate20 click: rate 0.8 / 0.2, nothing recalculated.
     void chooseRate80();
     void chooseRate20();
@@ -154,22 +154,22 @@ protected:
     bool stale_ = false;
     YearPtr year_;
     std::int16_t age_ = 0;
-    double S_ = 0;
-    double ERM_ = 0;
-    double EEM_ = 0;
-    double ERF_ = 0;
-    double EEF_ = 0;
-    double C_ = 0;
-    double B_ = 0;
-    double TA_ = 0;
+    double salary_ = 0;
+    double employerMedical_ = 0;
+    double employeeMedical_ = 0;
+    double employerFund_ = 0;
+    double employeeFund_ = 0;
+    double commissions_ = 0;
+    double bonus_ = 0;
+    double travelAllowance_ = 0;
 
 private:
     void applySetup(const Settings& setup);
 
-    double UE_ = 0;
-    double UR_ = 0;
-    double L_ = 0;
-    double SL_ = 0;
+    double employeeUif_ = 0;
+    double employerUif_ = 0;
+    double uifLimit_ = 0;
+    double skillLevy_ = 0;
     double rate_ = 0.8;
     RateOption rateOpt_ = RateOption::Rate80; // selected at design
     bool setupPanel_ = false;
@@ -187,7 +187,7 @@ public:
 
     // numMedAidBens: beneficiaries (main member and dependants), 0..99.
     void setBeneficiaries(int n);
-    int beneficiaries() const { return n_; }
+    int beneficiaries() const { return beneficiaries_; }
 
     // Results of the last calculation, unrounded.
     struct Results {
@@ -235,7 +235,7 @@ protected:
     // PeriodTaxPrint's row; `periodColumns` (SDate .. EDateNum) go after RAContNum.
     PrintJob periodicPrint(const PrintForm& form, int language, const ReportRow& periodColumns) const;
 
-    std::int16_t n_ = 0;
+    std::int16_t beneficiaries_ = 0;
     Results r_;
 };
 
