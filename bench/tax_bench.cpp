@@ -48,14 +48,14 @@ std::vector<AnnualCase> annualSpread(std::size_t n) {
     std::vector<AnnualCase> v(n);
     for (auto& c : v) {
         c.in.age = static_cast<std::int16_t>(age(rng));
-        c.in.S = salary(rng);
-        c.in.ERM = small(rng);
-        c.in.EEM = small(rng);
-        c.in.ERF = small(rng);
-        c.in.EEF = small(rng);
-        c.in.C = rng() % 3 == 0 ? small(rng) : 0;
-        c.in.B = rng() % 2 == 0 ? small(rng) : 0;
-        c.in.TA = rng() % 3 == 0 ? small(rng) : 0;
+        c.in.salary = salary(rng);
+        c.in.employerMedical = small(rng);
+        c.in.employeeMedical = small(rng);
+        c.in.employerFund = small(rng);
+        c.in.employeeFund = small(rng);
+        c.in.commissions = rng() % 3 == 0 ? small(rng) : 0;
+        c.in.bonus = rng() % 2 == 0 ? small(rng) : 0;
+        c.in.travelAllowance = rng() % 3 == 0 ? small(rng) : 0;
         c.in.rate = rng() % 2 ? 0.8 : 0.2;
         int a = day(rng), b = day(rng);
         if (rng() % 2 == 0) {
@@ -79,9 +79,9 @@ void AnnualTaxCalc(benchmark::State& state) {
     for (auto _ : state) {
         const AnnualCase& c = cases[i++ & 4095];
         gx::MonthCounts members = c.members;
-        const std::int32_t mtc = gx::MedicalCreditCalc(c.in.ERM, c.in.EEM, c.in.start, c.in.end, members);
+        const std::int32_t mtc = gx::MedicalCreditCalc(c.in.employerMedical, c.in.employeeMedical, c.in.start, c.in.end, members);
         const gx::AnnualTaxResult r = gx::AnnualTaxCalc(c.in, work);
-        const double amtc = gx::additionalMedicalCredit(c.in.age, c.in.ERM, c.in.EEM, mtc);
+        const double amtc = gx::additionalMedicalCredit(c.in.age, c.in.employerMedical, c.in.employeeMedical, mtc);
         const double net = gx::netTaxDeduction(r.TL, mtc, amtc);
         benchmark::DoNotOptimize(net);
     }

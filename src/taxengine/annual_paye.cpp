@@ -15,15 +15,15 @@ AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work, co
     const double yearDays = year.daysInYear;
     const bool fullYear = r.W >= yearDays;
 
-    const double k = in.ERF + in.EEF;
-    const double g = in.S + in.ERM + in.C + in.B + in.TA * in.rate + in.ERF;
+    const double k = in.employerFund + in.employeeFund;
+    const double g = in.salary + in.employerMedical + in.commissions + in.bonus + in.travelAllowance * in.rate + in.employerFund;
     r.DRF = retirementFundDeduction(k, g, year.fundAnnualCap, year);
 
-    const bool flooring = in.TA + in.C > 0;
-    const double x = in.TA * in.rate + in.S + in.C - r.DRF + in.ERM + in.ERF;
+    const bool flooring = in.travelAllowance + in.commissions > 0;
+    const double x = in.travelAllowance * in.rate + in.salary + in.commissions - r.DRF + in.employerMedical + in.employerFund;
     const double a = fullYear ? x : x * yearDays / r.W;
 
-    work.TaxableIncome = a + in.B;
+    work.TaxableIncome = a + in.bonus;
     TaxOnAnnualIncome(work, year);
     r.T1 = work.TotalTax - r.RB;
     work.TaxableIncome = a;

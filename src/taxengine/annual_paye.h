@@ -9,16 +9,16 @@ namespace gx {
 
 struct AnnualPayeInput {
     std::int16_t age = 0;
-    double S = 0;    // salary/remuneration
-    double ERM = 0;  // employer's medical aid
-    double EEM = 0;  // employee's medical aid
-    double ERF = 0;  // employer's retirement fund
-    double EEF = 0;  // employee's retirement fund
-    double C = 0;    // commissions
-    double B = 0;    // bonus
-    double TA = 0;   // travel allowance
-    double rate = 0.8;
-    double start = 0;  // day numbers
+    double salary = 0;           // remuneration
+    double employerMedical = 0;  // employer's medical aid contributions
+    double employeeMedical = 0;  // employee's medical aid contributions
+    double employerFund = 0;     // employer's retirement-fund contributions
+    double employeeFund = 0;     // employee's retirement-fund contributions
+    double commissions = 0;
+    double bonus = 0;
+    double travelAllowance = 0;
+    double rate = 0.8;           // the travel allowance's inclusion rate
+    double start = 0;            // day numbers
     double end = 0;
 };
 

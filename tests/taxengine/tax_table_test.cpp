@@ -126,13 +126,13 @@ AnnualPayeInput fullYear() {
 TEST(AnnualTaxCalc, SalaryOnlyAndBonusExamples) {
     TaxBandResult work;
     AnnualPayeInput in = fullYear();
-    in.S = 237100;
+    in.salary = 237100;
     AnnualTaxResult r = AnnualTaxCalc(in, work);
     EXPECT_EQ(r.DRF, 0);
     EXPECT_NEAR(r.TL, 42678 - 17235, 1e-9);
     EXPECT_EQ(work.TaxableIncome, 237100);
 
-    in.B = 370500 - 237100;
+    in.bonus = 370500 - 237100;
     r = AnnualTaxCalc(in, work);
     EXPECT_NEAR(r.T1, 77362 - 17235, 1e-9);
     EXPECT_NEAR(r.TB, 77362 - 42678, 1e-9);
@@ -144,8 +144,8 @@ TEST(AnnualTaxCalc, PartYearScalesRegularTaxButNotTheBonus) {
     TaxBandResult work;
     AnnualPayeInput in = fullYear();
     in.start = dayNumber(2024, 9, 1);  // 181 days to 28/02/2025
-    in.S = 300000.0 * 181 / 365;
-    in.B = 10000;
+    in.salary = 300000.0 * 181 / 365;
+    in.bonus = 10000;
     AnnualTaxResult r = AnnualTaxCalc(in, work);
     EXPECT_EQ(r.W, 181);
     const double t2 = taxOnAnnualIncome(300000).TotalTax - 17235;
@@ -156,10 +156,10 @@ TEST(AnnualTaxCalc, PartYearScalesRegularTaxButNotTheBonus) {
 TEST(AnnualTaxCalc, TravelAllowanceOrCommissionFloorsBothTaxes) {
     TaxBandResult work;
     AnnualPayeInput in = fullYear();
-    in.S = 300000.5;
+    in.salary = 300000.5;
     AnnualTaxResult plain = AnnualTaxCalc(in, work);
     EXPECT_NE(plain.T2, std::floor(plain.T2));
-    in.TA = 1;
+    in.travelAllowance = 1;
     AnnualTaxResult floored = AnnualTaxCalc(in, work);
     EXPECT_EQ(floored.T2, std::floor(floored.T2));
     EXPECT_EQ(floored.T2, std::floor(taxOnAnnualIncome(300000.5 + 0.8).TotalTax - 17235));
@@ -168,16 +168,16 @@ TEST(AnnualTaxCalc, TravelAllowanceOrCommissionFloorsBothTaxes) {
 TEST(AnnualTaxCalc, LowIncomeBonusAndFundCapForShortPeriods) {
     TaxBandResult work;
     AnnualPayeInput in = fullYear();
-    in.S = 50000;
-    in.B = 100000;
+    in.salary = 50000;
+    in.bonus = 100000;
     AnnualTaxResult r = AnnualTaxCalc(in, work);
     EXPECT_EQ(r.T2, 0);
     EXPECT_NEAR(r.TL, taxOnAnnualIncome(150000).TotalTax - 17235, 1e-9);
 
     in = fullYear();
     in.start = in.end = dayNumber(2024, 6, 15);
-    in.S = 5000000;
-    in.EEF = 2000000;
+    in.salary = 5000000;
+    in.employeeFund = 2000000;
     r = AnnualTaxCalc(in, work);
     EXPECT_EQ(r.W, 1);
     EXPECT_EQ(r.DRF, 350000);  // the cap is not scaled for a short period

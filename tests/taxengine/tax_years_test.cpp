@@ -200,7 +200,7 @@ TEST(TaxYears, AYearOf366Days) {
 
     AnnualPayeInput in;
     in.age = 40;
-    in.S = 180000;
+    in.salary = 180000;
     in.start = y.firstDay;
     in.end = y.firstDay + 182; // 183 days, half the year
     TaxBandResult work;
