@@ -82,7 +82,7 @@ void AnnualTaxCalc(benchmark::State& state) {
         const std::int32_t mtc = gx::MedicalCreditCalc(c.in.employerMedical, c.in.employeeMedical, c.in.start, c.in.end, members);
         const gx::AnnualTaxResult r = gx::AnnualTaxCalc(c.in, work);
         const double amtc = gx::additionalMedicalCredit(c.in.age, c.in.employerMedical, c.in.employeeMedical, mtc);
-        const double net = gx::netTaxDeduction(r.TL, mtc, amtc);
+        const double net = gx::netTaxDeduction(r.taxLiability, mtc, amtc);
         benchmark::DoNotOptimize(net);
     }
     state.SetItemsProcessed(state.iterations());

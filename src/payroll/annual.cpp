@@ -78,19 +78,19 @@ void AnnualModel::setStartingValues() {
 }
 
 std::optional<Message> AnnualModel::calculateNow() {
-    r_.MTC = MedicalCreditCalc(employerMedical_, employeeMedical_, start_, end_, monthBeneficiaries_, year());
+    r_.medicalCredit = MedicalCreditCalc(employerMedical_, employeeMedical_, start_, end_, monthBeneficiaries_, year());
     const AnnualPayeInput in{age_, salary_, employerMedical_, employeeMedical_, employerFund_, employeeFund_, commissions_, bonus_, travelAllowance_, rate(), start_, end_};
     const AnnualTaxResult t = AnnualTaxCalc(in, shared_.tax, year());
-    r_.W = t.W;
-    r_.DRF = t.DRF;
-    r_.TL = t.TL;
-    r_.AMTC = additionalMedicalCredit(age_, employerMedical_, employeeMedical_, r_.MTC, year());
-    r_.NET = netTaxDeduction(r_.TL, r_.MTC, r_.AMTC);
+    r_.days = t.days;
+    r_.fundDeduction = t.fundDeduction;
+    r_.taxLiability = t.taxLiability;
+    r_.additionalMedicalCredit = additionalMedicalCredit(age_, employerMedical_, employeeMedical_, r_.medicalCredit, year());
+    r_.totalTaxDeduction = netTaxDeduction(r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit);
     return std::nullopt;
 }
 
 AnnualModel::Display AnnualModel::display() const {
-    return Display{roundHalfEven(r_.DRF), r_.TL, r_.MTC, r_.AMTC, r_.NET, r_.NET};
+    return Display{roundHalfEven(r_.fundDeduction), r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit, r_.totalTaxDeduction, r_.totalTaxDeduction};
 }
 
 // ---- grid ----
@@ -185,7 +185,7 @@ PrintJob AnnualModel::AnnualTaxPrint(int language) const {
     auto real = [](double v) { return sql::Value{v}; };
     auto integer = [](std::int64_t v) { return sql::Value{v}; };
     // Worked out again from the figures held: a total that is not above 0 prints as the integer 0.
-    const double total = r_.TL - (r_.MTC + r_.AMTC);
+    const double total = r_.taxLiability - (r_.medicalCredit + r_.additionalMedicalCredit);
     const sql::Value net = total > 0 ? real(total) : integer(0);
 
     ReportRow row = {
@@ -219,11 +219,11 @@ PrintJob AnnualModel::AnnualTaxPrint(int language) const {
         {"PAYE", label("PAYE", "LBS")},
         {"PAYENum", net},
         {"Taxliability", label("Tax liability", "Belasting verpligting")},
-        {"Taxliabilitynum", real(r_.TL)},
+        {"Taxliabilitynum", real(r_.taxLiability)},
         {"TaxCredit", label("Tax credits for beneficiaries", "Belastingkrediete vir begunstigdes")},
-        {"Taxcreditnum", real(r_.MTC)},
+        {"Taxcreditnum", real(r_.medicalCredit)},
         {"TaxCreditCons", label("Tax credits for contributions", "Belastingkrediete vir bydraes")},
-        {"TaxcreditnumCons", real(r_.AMTC)},
+        {"TaxcreditnumCons", real(r_.additionalMedicalCredit)},
         {"NumOFBens", label("Number of Medical Aid Beneficiaries", "Getal mediesefondslede en afhanklikes")},
         {"EmpERMedAidCont", label("Employer's med aid contrib.", "Werkgewer se bydrae aan mediesefonds")},
         {"EmpERMedAidContnum", real(employerMedical_)},

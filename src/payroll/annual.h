@@ -75,12 +75,12 @@ public:
 
     // Results of the last Calculate, unrounded.
     struct Results {
-        double W = 0;    // days in the period
-        double DRF = 0;  // allowable retirement-fund deduction
-        double TL = 0;   // tax liability
-        double MTC = 0;  // medical scheme fees tax credit (a sum of whole rand)
-        double AMTC = 0; // additional credit, 65 and over
-        double NET = 0;  // total tax deduction and PAYE
+        double days = 0;                    // days in the period
+        double fundDeduction = 0;           // allowable retirement-fund deduction
+        double taxLiability = 0;            // tax liability
+        double medicalCredit = 0;           // medical scheme fees tax credit (a sum of whole rand)
+        double additionalMedicalCredit = 0; // additional credit, 65 and over
+        double totalTaxDeduction = 0;       // total tax deduction and PAYE
     };
     const Results& results() const { return r_; }
 

@@ -33,11 +33,11 @@ double DailyModel::dailyMedicalCredit(int members, const YearFigures& year) {
 
 void DailyModel::PeriodTaxCalc() {
     const double days = taxyear::kPaidDaysPerYear;
-    r_.T = travelAllowance_ * rate();
+    r_.taxableTravel = travelAllowance_ * rate();
     const double k = employerFund_ + employeeFund_;
-    const double g = salary_ + employerMedical_ + commissions_ + bonus_ + r_.T + employerFund_;
-    r_.DRF = retirementFundDeduction(k, g, year().fundAnnualCap / days, year());
-    const double f = (r_.T + salary_ + commissions_) - r_.DRF + employerMedical_ + employerFund_;
+    const double g = salary_ + employerMedical_ + commissions_ + bonus_ + r_.taxableTravel + employerFund_;
+    r_.fundDeduction = retirementFundDeduction(k, g, year().fundAnnualCap / days, year());
+    const double f = (r_.taxableTravel + salary_ + commissions_) - r_.fundDeduction + employerMedical_ + employerFund_;
     const double a = days * f + bonus_;
 
     shared_.tax.TaxableIncome = a;
@@ -49,13 +49,13 @@ void DailyModel::PeriodTaxCalc() {
 
     // As in the fortnightly window: bonus tax before rebates, regular part not floored.
     const double q = (y2 - rebateForAge(age_, year())) / days;
-    r_.TL = (y1 - y2) + q;
-    if (r_.TL < 0)
-        r_.TL = 0;
+    r_.taxLiability = (y1 - y2) + q;
+    if (r_.taxLiability < 0)
+        r_.taxLiability = 0;
 }
 
 std::optional<Message> DailyModel::calculateNow() {
-    r_.MTC = (employerMedical_ > 0 || employeeMedical_ > 0) ? dailyMedicalCredit(beneficiaries_, year()) : 0;
+    r_.medicalCredit = (employerMedical_ > 0 || employeeMedical_ > 0) ? dailyMedicalCredit(beneficiaries_, year()) : 0;
     PeriodTaxCalc();
     finishCalculation(uifLimit() * taxyear::kMonthsPerYear / taxyear::kPaidDaysPerYear);
     return std::nullopt;

@@ -103,9 +103,9 @@ void FortnightlyWeeklyModel::PeriodTaxCalc() {
     const double h = thisDays_;
     const double k = employerFund_ + employeeFund_;
     const double g = salary_ + employerMedical_ + commissions_ + bonus_ + travelAllowance_ * rate() + employerFund_;
-    r_.DRF = retirementFundDeduction(k, g, year().fundAnnualCap / p, year());
-    r_.T = travelAllowance_ * rate();
-    const double f = (r_.T + salary_ + commissions_) - r_.DRF + employerMedical_ + employerFund_;
+    r_.fundDeduction = retirementFundDeduction(k, g, year().fundAnnualCap / p, year());
+    r_.taxableTravel = travelAllowance_ * rate();
+    const double f = (r_.taxableTravel + salary_ + commissions_) - r_.fundDeduction + employerMedical_ + employerFund_;
     // Grossed up to a full period, then to a year; the bonus is added once.
     const double a = p * (n / h) * f + bonus_;
 
@@ -119,9 +119,9 @@ void FortnightlyWeeklyModel::PeriodTaxCalc() {
     // The bonus tax is the difference before rebates; the regular part is not floored, so below
     // the threshold it reduces the bonus tax. Only the sum is floored.
     const double q = ((y2 - rebateForAge(age_, year())) / p) * h / n;
-    r_.TL = (y1 - y2) + q;
-    if (r_.TL < 0)
-        r_.TL = 0;
+    r_.taxLiability = (y1 - y2) + q;
+    if (r_.taxLiability < 0)
+        r_.taxLiability = 0;
 }
 
 std::optional<Message> FortnightlyWeeklyModel::calculateNow() {
@@ -132,7 +132,7 @@ std::optional<Message> FortnightlyWeeklyModel::calculateNow() {
         return Message{kDaysTitle, form_.noDaysMessage, Message::Icon::Error, "silgEdit22"};
 
     // The period's share of a month's credit, not scaled by the day counts.
-    r_.MTC = (employerMedical_ > 0 || employeeMedical_ > 0) ? static_cast<double>(monthlyMedicalCredit(beneficiaries_, year())) / form_.creditDivisor : 0;
+    r_.medicalCredit = (employerMedical_ > 0 || employeeMedical_ > 0) ? static_cast<double>(monthlyMedicalCredit(beneficiaries_, year())) / form_.creditDivisor : 0;
     PeriodTaxCalc();
     finishCalculation(uifLimit() * taxyear::kMonthsPerYear / form_.periodsPerYear);
     return std::nullopt;

@@ -102,14 +102,14 @@ MonthlyModel::PeriodTax MonthlyModel::PeriodTaxCalc() {
     const double dm = daysOfMonth(civilDate(start_).month);
     const double k = employerFund_ + employeeFund_;
     const double g = salary_ + employerMedical_ + commissions_ + bonus_ + rate() * travelAllowance_ + employerFund_;
-    p.DRF = retirementFundDeduction(k, g, year().fundAnnualCap / taxyear::kMonthsPerYear, year());
-    p.W = end_ - start_ + 1;
-    p.T = rate() * travelAllowance_;
+    p.fundDeduction = retirementFundDeduction(k, g, year().fundAnnualCap / taxyear::kMonthsPerYear, year());
+    p.days = end_ - start_ + 1;
+    p.taxableTravel = rate() * travelAllowance_;
     // The bonus and the employee's own contributions are outside the month's income; the
     // employer's medical aid and fund contributions are fringe benefits inside it.
-    const double m = (p.T + salary_ + commissions_) - p.DRF + employerMedical_ + employerFund_;
+    const double m = (p.taxableTravel + salary_ + commissions_) - p.fundDeduction + employerMedical_ + employerFund_;
     // Grossed up to a full month and then to a year; the bonus is added once.
-    const double a = taxyear::kMonthsPerYear * (dm / p.W) * m + bonus_;
+    const double a = taxyear::kMonthsPerYear * (dm / p.days) * m + bonus_;
     const double rb = rebateForAge(age_, year());
 
     shared_.tax.TaxableIncome = a;
@@ -122,9 +122,9 @@ MonthlyModel::PeriodTax MonthlyModel::PeriodTaxCalc() {
     double t2 = shared_.tax.TotalTax - rb;
     if (t2 < 0)
         t2 = 0;
-    p.TL = (t1 - t2) + (t2 / taxyear::kMonthsPerYear) * p.W / dm;
-    if (p.TL < 0)
-        p.TL = 0;
+    p.taxLiability = (t1 - t2) + (t2 / taxyear::kMonthsPerYear) * p.days / dm;
+    if (p.taxLiability < 0)
+        p.taxLiability = 0;
     return p;
 }
 
@@ -137,18 +137,18 @@ std::optional<Message> MonthlyModel::calculateNow() {
         return Message{kDateTitle, kStartBeforeEnd, Message::Icon::Error, "dtMStartDate"};
 
     // A full month's credit, also for a part month.
-    r_.MTC = (employerMedical_ > 0 || employeeMedical_ > 0) ? monthlyMedicalCredit(beneficiaries_, year()) : 0;
+    r_.medicalCredit = (employerMedical_ > 0 || employeeMedical_ > 0) ? monthlyMedicalCredit(beneficiaries_, year()) : 0;
     const PeriodTax p = PeriodTaxCalc();
-    r_.DRF = p.DRF;
-    r_.T = p.T;
-    r_.TL = p.TL;
-    daysWorked_ = p.W;
+    r_.fundDeduction = p.fundDeduction;
+    r_.taxableTravel = p.taxableTravel;
+    r_.taxLiability = p.taxLiability;
+    daysWorked_ = p.days;
     finishCalculation(uifLimit());
     return std::nullopt;
 }
 
 double MonthlyModel::taxableTravelAllowanceShown() const {
-    return roundHalfEven(r_.T);
+    return roundHalfEven(r_.taxableTravel);
 }
 
 // ---- printout ----

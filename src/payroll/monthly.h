@@ -45,10 +45,10 @@ public:
 
     // The results of PeriodTaxCalc, monthly form.
     struct PeriodTax {
-        double DRF = 0; // allowable retirement-fund deduction (capped at the year's cap / 12)
-        double T = 0;   // taxable travel allowance
-        double W = 0;   // days worked
-        double TL = 0;  // the month's tax liability
+        double fundDeduction = 0; // allowable retirement-fund deduction (capped at the year's cap / 12)
+        double taxableTravel = 0; // taxable travel allowance
+        double days = 0;          // days worked
+        double taxLiability = 0;  // the month's tax liability
     };
     // PeriodTaxCalc: the month's deduction and tax. Leaves the shared TaxableIncome at A - B.
     PeriodTax PeriodTaxCalc();

@@ -70,15 +70,15 @@ Calculator monthlyCalculator() {
             return {refusal, std::nullopt};
         const auto& r = m.results();
         out.number(kDays, m.daysWorked());
-        out.number(kFundDeduction, r.DRF);
-        out.number(kTaxableTravel, r.T);
+        out.number(kFundDeduction, r.fundDeduction);
+        out.number(kTaxableTravel, r.taxableTravel);
         out.number(kUifEmployee, r.uifEmployee);
         out.number(kUifEmployer, r.uifEmployer);
         out.number(kSdl, r.sdl);
-        out.number(kTaxLiability, r.TL);
-        out.number(kMedicalCredit, r.MTC);
-        out.number(kAdditionalCredit, r.AMTC);
-        out.number(kTotal, r.NET);
+        out.number(kTaxLiability, r.taxLiability);
+        out.number(kMedicalCredit, r.medicalCredit);
+        out.number(kAdditionalCredit, r.additionalMedicalCredit);
+        out.number(kTotal, r.totalTaxDeduction);
         return {};
     };
     c.print = [](const json& input, CalcContext& ctx, int language) -> PrintOutcome {

@@ -247,14 +247,14 @@ void PeriodicTaxWindow::finishCalculation(double periodUifLimit) {
     const double uifBase = u > periodUifLimit ? periodUifLimit : u;
     r_.uifEmployee = uifBase * employeeUIF() / 100;
     r_.uifEmployer = uifBase * employerUIF() / 100;
-    r_.sdl = (u - r_.DRF + commissions_) * (skillLevy() / 100);
-    r_.AMTC = additionalMedicalCredit(age_, employerMedical_, employeeMedical_, r_.MTC, year());
-    r_.NET = netTaxDeduction(r_.TL, r_.MTC, r_.AMTC);
+    r_.sdl = (u - r_.fundDeduction + commissions_) * (skillLevy() / 100);
+    r_.additionalMedicalCredit = additionalMedicalCredit(age_, employerMedical_, employeeMedical_, r_.medicalCredit, year());
+    r_.totalTaxDeduction = netTaxDeduction(r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit);
 }
 
 PeriodicTaxWindow::Display PeriodicTaxWindow::display() const {
     return Display{
-        roundHalfEven(r_.DRF), r_.uifEmployee, r_.uifEmployer, r_.sdl, r_.TL, r_.MTC, r_.AMTC, r_.NET};
+        roundHalfEven(r_.fundDeduction), r_.uifEmployee, r_.uifEmployer, r_.sdl, r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit, r_.totalTaxDeduction};
 }
 
 namespace {
@@ -317,11 +317,11 @@ PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
         {"SDLNum", real(roundHalfEven(r_.sdl, 2))},
         {"EOE", label("(E.& O.E.)", "(B.& F.W.)")},
         {"Taxliability", label("Tax liability", "Belasting verpligting")},
-        {"Taxliabilitynum", real(r_.TL)},
+        {"Taxliabilitynum", real(r_.taxLiability)},
         {"TaxCredit", label("Tax credits for beneficiaries", "Belastingkrediete vir begunstigdes")},
-        {"Taxcreditnum", real(r_.MTC)},
+        {"Taxcreditnum", real(r_.medicalCredit)},
         {"TaxCreditCons", label("Tax credits for contributions", "Belastingkrediete vir bydraes")},
-        {"TaxcreditnumCons", real(r_.AMTC)},
+        {"TaxcreditnumCons", real(r_.additionalMedicalCredit)},
         {"EmpERMedAidCont", label("Employer's med aid contrib.", "Werkgewer se bydrae aan mediesefonds")},
         {"EmpERMedAidContnum", real(employerMedical_)},
         {"EmpEEMedAidCont", label("Employee's med aid contrib.", "Werknemer se bydrae aan mediesefonds")},
@@ -333,7 +333,7 @@ PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
     };
     row.insert(row.end(), rest.begin(), rest.end());
     // Worked out again from the printed figures; a total that is not above 0 prints as the integer 0.
-    const double total = r_.TL - (r_.MTC + r_.AMTC);
+    const double total = r_.taxLiability - (r_.medicalCredit + r_.additionalMedicalCredit);
     row.push_back({"TotalNum", total > 0 ? real(total) : integer(0)});
     row.push_back({"TaxYear", text(year().span())});
     return PrintJob{form.table, {row}, form.templateName, form.previewTitle};

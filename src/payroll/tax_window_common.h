@@ -191,15 +191,15 @@ public:
 
     // Results of the last calculation, unrounded.
     struct Results {
-        double DRF = 0;         // allowable retirement-fund deduction
-        double T = 0;           // taxable part of the travel allowance
-        double uifEmployee = 0; // numMAns1
-        double uifEmployer = 0; // numMAns2
-        double sdl = 0;         // numMAns3
-        double TL = 0;          // tax liability of the period, numMAns
-        double MTC = 0;         // numTaxCredit
-        double AMTC = 0;        // numMTCForContri
-        double NET = 0;         // total tax deduction, numTaxLiability
+        double fundDeduction = 0;           // allowable retirement-fund deduction
+        double taxableTravel = 0;           // taxable part of the travel allowance
+        double uifEmployee = 0;             // numMAns1
+        double uifEmployer = 0;             // numMAns2
+        double sdl = 0;                     // numMAns3
+        double taxLiability = 0;            // tax liability of the period, numMAns
+        double medicalCredit = 0;           // numTaxCredit
+        double additionalMedicalCredit = 0; // numMTCForContri
+        double totalTaxDeduction = 0;       // numTaxLiability
     };
     const Results& results() const { return r_; }
 
@@ -219,7 +219,7 @@ public:
 
 protected:
     // The steps after PeriodTaxCalc: UIF on the base capped at the period's limit, the skills
-    // levy, the additional credit for 65 and over, and the total. r_.DRF, r_.TL, r_.MTC are set.
+    // levy, the additional credit for 65 and over, and the total. r_.fundDeduction, r_.taxLiability, r_.medicalCredit are set.
     void finishCalculation(double periodUifLimit);
 
     // The layout of one periodic printout.

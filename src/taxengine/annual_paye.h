@@ -23,13 +23,13 @@ struct AnnualPayeInput {
 };
 
 struct AnnualTaxResult {
-    double RB = 0;
-    double W = 0;
-    double DRF = 0;
-    double T1 = 0;
-    double T2 = 0;
-    double TB = 0;
-    double TL = 0;
+    double rebate = 0;          // the rebates for the age
+    double days = 0;            // days in the period
+    double fundDeduction = 0;   // allowable retirement-fund deduction
+    double taxWithBonus = 0;    // a year's tax on the income with the bonus, less the rebate
+    double taxWithoutBonus = 0; // the same without the bonus
+    double bonusTax = 0;        // the tax the bonus adds: taxWithBonus - taxWithoutBonus
+    double taxLiability = 0;    // the period's tax: its share of taxWithoutBonus plus bonusTax
 };
 
 // Sets DRF and TL. Calls TaxOnAnnualIncome on A + B and then on A, so `work` is left at A.

@@ -207,7 +207,7 @@ TEST_F(PeriodicTest, DayCountRefusalsLeaveTheResultsAsTheyWere) {
         m.setAge(40);
         m.setSalary(9000);
         ASSERT_FALSE(m.calculate());
-        const double tl = m.results().TL;
+        const double tl = m.results().taxLiability;
 
         m.setSalary(50000);
         m.setNormalDays(form.maxDays - 1);
@@ -216,7 +216,7 @@ TEST_F(PeriodicTest, DayCountRefusalsLeaveTheResultsAsTheyWere) {
         EXPECT_EQ(above->title, "Incorrect Number of Days");
         EXPECT_EQ(above->text, form.daysMessage);
         EXPECT_EQ(above->focusTarget, "cmdCalculate");
-        EXPECT_EQ(m.results().TL, tl);
+        EXPECT_EQ(m.results().taxLiability, tl);
 
         m.setThisDays(0);
         auto none = m.calculate();
@@ -224,7 +224,7 @@ TEST_F(PeriodicTest, DayCountRefusalsLeaveTheResultsAsTheyWere) {
         EXPECT_EQ(none->title, "Incorrect Number of Days");
         EXPECT_EQ(none->focusTarget, "silgEdit22");
         EXPECT_EQ(none->icon, Message::Icon::Error);
-        EXPECT_EQ(m.results().TL, tl);
+        EXPECT_EQ(m.results().taxLiability, tl);
 
         // The day-count edits keep to their range.
         m.setThisDays(form.maxDays + 5);
@@ -298,15 +298,15 @@ TEST_F(PeriodicTest, MonthlyPrintout) {
     EXPECT_EQ(column(row, "UIFEMPENum"), V{177.12});
     EXPECT_EQ(column(row, "UIFEMPRNum"), V{177.12});
     // The levy as its field shows it, to the cent.
-    EXPECT_EQ(column(row, "SDLNum"), V{roundHalfEven((34440 - r.DRF + 450) / 100, 2)});
-    EXPECT_EQ(column(row, "Taxliabilitynum"), V{r.TL});
+    EXPECT_EQ(column(row, "SDLNum"), V{roundHalfEven((34440 - r.fundDeduction + 450) / 100, 2)});
+    EXPECT_EQ(column(row, "Taxliabilitynum"), V{r.taxLiability});
     EXPECT_EQ(column(row, "Taxcreditnum"), V{974.0});
-    EXPECT_EQ(column(row, "TaxcreditnumCons"), V{r.AMTC});
+    EXPECT_EQ(column(row, "TaxcreditnumCons"), V{r.additionalMedicalCredit});
     EXPECT_EQ(column(row, "AnnCalcBens3"), V{std::string("Medical aid fund beneficiaries")});
     EXPECT_EQ(column(row, "AnnCalcBens3num"), V{std::int64_t{3}});
     EXPECT_EQ(column(row, "TOTAL"), V{std::string("Total tax deduction")});
-    ASSERT_GT(r.NET, 0);
-    EXPECT_EQ(column(row, "TotalNum"), V{r.TL - (r.MTC + r.AMTC)});
+    ASSERT_GT(r.totalTaxDeduction, 0);
+    EXPECT_EQ(column(row, "TotalNum"), V{r.taxLiability - (r.medicalCredit + r.additionalMedicalCredit)});
     EXPECT_FALSE(hasColumn(row, "RecBefNum"));
 
     const auto stored = written(job);
@@ -439,8 +439,8 @@ TEST_F(PeriodicTest, CreditsAtLeastTheTaxPrintTheTotalAsTheInteger0) {
         m->setEmployerMedical(10);
         m->setBeneficiaries(5);
         ASSERT_FALSE(m->calculate());
-        ASSERT_GE(m->results().MTC, m->results().TL);
-        EXPECT_EQ(m->results().NET, 0);
+        ASSERT_GE(m->results().medicalCredit, m->results().taxLiability);
+        EXPECT_EQ(m->results().totalTaxDeduction, 0);
         const PrintJob job = m->print(kEnglishPrint);
         EXPECT_EQ(column(job.rows.at(0), "TotalNum"), sql::Value{std::int64_t{0}});
         const auto stored = written(job);
@@ -458,9 +458,9 @@ TEST_F(PeriodicTest, DisplayRoundsTheDeductionAndTaxableAllowanceHalfToEven) {
     m.chooseRate20();
     m.setTravelAllowance(12.5); // taxable 2.5: shown 2
     ASSERT_FALSE(m.calculate());
-    EXPECT_DOUBLE_EQ(m.results().T, 2.5);
+    EXPECT_DOUBLE_EQ(m.results().taxableTravel, 2.5);
     EXPECT_EQ(m.taxableTravelAllowanceShown(), 2);
     // 0.275 x (10000 + 2.5) = 2750.6875: shown 2751.
-    EXPECT_DOUBLE_EQ(m.results().DRF, 0.275 * 10002.5);
+    EXPECT_DOUBLE_EQ(m.results().fundDeduction, 0.275 * 10002.5);
     EXPECT_EQ(m.display().allowableFundDeduction, 2751);
 }

@@ -128,15 +128,15 @@ TEST(AnnualTaxCalc, SalaryOnlyAndBonusExamples) {
     AnnualPayeInput in = fullYear();
     in.salary = 237100;
     AnnualTaxResult r = AnnualTaxCalc(in, work);
-    EXPECT_EQ(r.DRF, 0);
-    EXPECT_NEAR(r.TL, 42678 - 17235, 1e-9);
+    EXPECT_EQ(r.fundDeduction, 0);
+    EXPECT_NEAR(r.taxLiability, 42678 - 17235, 1e-9);
     EXPECT_EQ(work.TaxableIncome, 237100);
 
     in.bonus = 370500 - 237100;
     r = AnnualTaxCalc(in, work);
-    EXPECT_NEAR(r.T1, 77362 - 17235, 1e-9);
-    EXPECT_NEAR(r.TB, 77362 - 42678, 1e-9);
-    EXPECT_NEAR(r.TL, r.T1, 1e-9);
+    EXPECT_NEAR(r.taxWithBonus, 77362 - 17235, 1e-9);
+    EXPECT_NEAR(r.bonusTax, 77362 - 42678, 1e-9);
+    EXPECT_NEAR(r.taxLiability, r.taxWithBonus, 1e-9);
     EXPECT_EQ(work.TaxableIncome, 237100);  // left at A, not A + B
 }
 
@@ -147,10 +147,10 @@ TEST(AnnualTaxCalc, PartYearScalesRegularTaxButNotTheBonus) {
     in.salary = 300000.0 * 181 / 365;
     in.bonus = 10000;
     AnnualTaxResult r = AnnualTaxCalc(in, work);
-    EXPECT_EQ(r.W, 181);
+    EXPECT_EQ(r.days, 181);
     const double t2 = taxOnAnnualIncome(300000).TotalTax - 17235;
     const double t1 = taxOnAnnualIncome(310000).TotalTax - 17235;
-    EXPECT_NEAR(r.TL, t2 * 181 / 365 + (t1 - t2), 1e-6);
+    EXPECT_NEAR(r.taxLiability, t2 * 181 / 365 + (t1 - t2), 1e-6);
 }
 
 TEST(AnnualTaxCalc, TravelAllowanceOrCommissionFloorsBothTaxes) {
@@ -158,11 +158,11 @@ TEST(AnnualTaxCalc, TravelAllowanceOrCommissionFloorsBothTaxes) {
     AnnualPayeInput in = fullYear();
     in.salary = 300000.5;
     AnnualTaxResult plain = AnnualTaxCalc(in, work);
-    EXPECT_NE(plain.T2, std::floor(plain.T2));
+    EXPECT_NE(plain.taxWithoutBonus, std::floor(plain.taxWithoutBonus));
     in.travelAllowance = 1;
     AnnualTaxResult floored = AnnualTaxCalc(in, work);
-    EXPECT_EQ(floored.T2, std::floor(floored.T2));
-    EXPECT_EQ(floored.T2, std::floor(taxOnAnnualIncome(300000.5 + 0.8).TotalTax - 17235));
+    EXPECT_EQ(floored.taxWithoutBonus, std::floor(floored.taxWithoutBonus));
+    EXPECT_EQ(floored.taxWithoutBonus, std::floor(taxOnAnnualIncome(300000.5 + 0.8).TotalTax - 17235));
 }
 
 TEST(AnnualTaxCalc, LowIncomeBonusAndFundCapForShortPeriods) {
@@ -171,16 +171,16 @@ TEST(AnnualTaxCalc, LowIncomeBonusAndFundCapForShortPeriods) {
     in.salary = 50000;
     in.bonus = 100000;
     AnnualTaxResult r = AnnualTaxCalc(in, work);
-    EXPECT_EQ(r.T2, 0);
-    EXPECT_NEAR(r.TL, taxOnAnnualIncome(150000).TotalTax - 17235, 1e-9);
+    EXPECT_EQ(r.taxWithoutBonus, 0);
+    EXPECT_NEAR(r.taxLiability, taxOnAnnualIncome(150000).TotalTax - 17235, 1e-9);
 
     in = fullYear();
     in.start = in.end = dayNumber(2024, 6, 15);
     in.salary = 5000000;
     in.employeeFund = 2000000;
     r = AnnualTaxCalc(in, work);
-    EXPECT_EQ(r.W, 1);
-    EXPECT_EQ(r.DRF, 350000);  // the cap is not scaled for a short period
+    EXPECT_EQ(r.days, 1);
+    EXPECT_EQ(r.fundDeduction, 350000);  // the cap is not scaled for a short period
 }
 
 TEST(MedicalCreditCalc, CountsTouchedMonthsAndClearsTheOthers) {

@@ -207,9 +207,9 @@ TEST(TaxYears, AYearOf366Days) {
     const AnnualTaxResult half = AnnualTaxCalc(in, work, y);
     const double annual = 360000; // 180000 x 366 / 183
     const double t2 = taxOnAnnualIncome(annual, y).TotalTax - y.primaryRebate;
-    EXPECT_NEAR(half.TL, t2 * 183 / 366, 1e-6);
+    EXPECT_NEAR(half.taxLiability, t2 * 183 / 366, 1e-6);
     in.end = y.lastDay;
-    EXPECT_NEAR(AnnualTaxCalc(in, work, y).TL, taxOnAnnualIncome(180000, y).TotalTax - y.primaryRebate, 1e-6);
+    EXPECT_NEAR(AnnualTaxCalc(in, work, y).taxLiability, taxOnAnnualIncome(180000, y).TotalTax - y.primaryRebate, 1e-6);
 
     // 28/02/2028 is not the last day of that February.
     YearFileResult wrong = parseYearFile(replaced(text, "29/02/2028", "28/02/2028"), "2028.json");
@@ -307,9 +307,9 @@ TEST(TaxYears, AModelKeepsTheYearItWasMadeIn) {
         ASSERT_FALSE(m->calculate());
     }
     EXPECT_EQ(open.year().year, 2027);
-    EXPECT_NEAR(open.results().NET, 4681.00, 0.005);
+    EXPECT_NEAR(open.results().totalTaxDeduction, 4681.00, 0.005);
     EXPECT_EQ(open.startDate(), year(2027)->firstDay);
-    EXPECT_NEAR(next.results().NET, 4783.08, 0.005);
+    EXPECT_NEAR(next.results().totalTaxDeduction, 4783.08, 0.005);
     EXPECT_EQ(MonthlyModel::fields(open.year())[10].min, year(2027)->firstDay);
     EXPECT_EQ(MonthlyModel::fields(open.year())[11].max, year(2027)->lastDay);
 }
