@@ -41,7 +41,7 @@ void RozuzEzeModel::calculate() {
         r.additionalRebate = y.secondaryRebate;
     else
         r.additionalRebate = 0;
-    r.rebate = vbInt(r.primaryRebate + r.additionalRebate);
+    r.rebate = floorWhole(r.primaryRebate + r.additionalRebate);
 
     TaxOnAnnualIncome(s_.tax, y);
     r.totalTax = s_.tax.TotalTax;

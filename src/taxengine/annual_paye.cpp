@@ -30,8 +30,8 @@ AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work, co
     TaxOnAnnualIncome(work, year);
     r.taxWithoutBonus = work.TotalTax - r.rebate;
     if (flooring) {
-        r.taxWithBonus = vbInt(r.taxWithBonus);
-        r.taxWithoutBonus = vbInt(r.taxWithoutBonus);
+        r.taxWithBonus = floorWhole(r.taxWithBonus);
+        r.taxWithoutBonus = floorWhole(r.taxWithoutBonus);
     }
     if (r.taxWithBonus < 0)
         r.taxWithBonus = 0;

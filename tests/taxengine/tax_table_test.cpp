@@ -88,9 +88,9 @@ TEST(Rounding, HalfToEvenAndInt) {
     const std::pair<double, double> even[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}};
     for (auto [x, r] : even)
         EXPECT_EQ(roundHalfEven(x), r) << x;
-    EXPECT_EQ(vbInt(2.7), 2);
-    EXPECT_EQ(vbInt(-2.2), -3);
-    EXPECT_EQ(vbInt(-2.0), -2);
+    EXPECT_EQ(floorWhole(2.7), 2);
+    EXPECT_EQ(floorWhole(-2.2), -3);
+    EXPECT_EQ(floorWhole(-2.0), -2);
 }
 
 TEST(DayNumbers, TaxYearAndRoundTrip) {
