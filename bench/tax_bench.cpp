@@ -72,7 +72,7 @@ std::vector<AnnualCase> annualSpread(std::size_t n) {
 
 // What the annual window's Calculate does: credits, the tax routine, the additional credit and
 // the net deduction.
-void AnnualTaxCalc(benchmark::State& state) {
+void annualTax(benchmark::State& state) {
     const auto cases = annualSpread(4096);
     gx::TaxBandResult work;
     std::size_t i = 0;
@@ -80,14 +80,14 @@ void AnnualTaxCalc(benchmark::State& state) {
         const AnnualCase& c = cases[i++ & 4095];
         gx::MonthCounts members = c.members;
         const std::int32_t mtc = gx::MedicalCreditCalc(c.in.employerMedical, c.in.employeeMedical, c.in.start, c.in.end, members);
-        const gx::AnnualTaxResult r = gx::AnnualTaxCalc(c.in, work);
+        const gx::AnnualTaxResult r = gx::annualTax(c.in, work);
         const double amtc = gx::additionalMedicalCredit(c.in.age, c.in.employerMedical, c.in.employeeMedical, mtc);
         const double net = gx::netTaxDeduction(r.taxLiability, mtc, amtc);
         benchmark::DoNotOptimize(net);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(AnnualTaxCalc);
+BENCHMARK(annualTax);
 
 } // namespace
 

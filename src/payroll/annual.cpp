@@ -80,7 +80,7 @@ void AnnualModel::setStartingValues() {
 std::optional<Message> AnnualModel::calculateNow() {
     r_.medicalCredit = MedicalCreditCalc(employerMedical_, employeeMedical_, start_, end_, monthBeneficiaries_, year());
     const AnnualPayeInput in{age_, salary_, employerMedical_, employeeMedical_, employerFund_, employeeFund_, commissions_, bonus_, travelAllowance_, rate(), start_, end_};
-    const AnnualTaxResult t = AnnualTaxCalc(in, shared_.tax, year());
+    const AnnualTaxResult t = annualTax(in, shared_.tax, year());
     r_.days = t.days;
     r_.fundDeduction = t.fundDeduction;
     r_.taxLiability = t.taxLiability;

@@ -8,7 +8,7 @@ namespace gx {
 
 int taxYearPosition(int m) { return m >= 3 ? m - 2 : m + 10; }
 
-AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work, const YearFigures& year) {
+AnnualTaxResult annualTax(const AnnualPayeInput& in, TaxBandResult& work, const YearFigures& year) {
     AnnualTaxResult r;
     r.rebate = rebateForAge(in.age, year);
     r.days = in.end - in.start + 1;
@@ -44,8 +44,8 @@ AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work, co
     return r;
 }
 
-AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work) {
-    return AnnualTaxCalc(in, work, processYearFigures());
+AnnualTaxResult annualTax(const AnnualPayeInput& in, TaxBandResult& work) {
+    return annualTax(in, work, processYearFigures());
 }
 
 std::int32_t MedicalCreditCalc(double erm, double eem, double start, double end, MonthCounts& n) {

@@ -1,5 +1,6 @@
 #pragma once
-// The annual PAYE computation: AnnualTaxCalc, MedicalCreditCalc and the net-tax steps.
+// The annual PAYE computation: the period's tax, the medical credit over the period's months
+// and the net-tax steps.
 #include <array>
 #include <cstdint>
 
@@ -32,10 +33,11 @@ struct AnnualTaxResult {
     double taxLiability = 0;    // the period's tax: its share of taxWithoutBonus plus bonusTax
 };
 
-// Sets DRF and TL. Calls TaxOnAnnualIncome on A + B and then on A, so `work` is left at A.
-// A period shorter than the year's days is scaled up to a year and back by them.
-AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work, const YearFigures& year);
-AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work); // the process year
+// AnnualTaxCalc in older records. Works the tax table on the annualised income with the bonus and
+// then without it, so `work` is left at the income without the bonus. A period shorter than the
+// year's days is scaled up to a year and back by them.
+AnnualTaxResult annualTax(const AnnualPayeInput& in, TaxBandResult& work, const YearFigures& year);
+AnnualTaxResult annualTax(const AnnualPayeInput& in, TaxBandResult& work); // the process year
 
 // Beneficiary counts by calendar month: index 0 is January, 11 December.
 using MonthCounts = std::array<std::int16_t, 12>;

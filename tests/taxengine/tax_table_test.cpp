@@ -123,54 +123,54 @@ AnnualPayeInput fullYear() {
 }
 }  // namespace
 
-TEST(AnnualTaxCalc, SalaryOnlyAndBonusExamples) {
+TEST(annualTax, SalaryOnlyAndBonusExamples) {
     TaxBandResult work;
     AnnualPayeInput in = fullYear();
     in.salary = 237100;
-    AnnualTaxResult r = AnnualTaxCalc(in, work);
+    AnnualTaxResult r = annualTax(in, work);
     EXPECT_EQ(r.fundDeduction, 0);
     EXPECT_NEAR(r.taxLiability, 42678 - 17235, 1e-9);
     EXPECT_EQ(work.TaxableIncome, 237100);
 
     in.bonus = 370500 - 237100;
-    r = AnnualTaxCalc(in, work);
+    r = annualTax(in, work);
     EXPECT_NEAR(r.taxWithBonus, 77362 - 17235, 1e-9);
     EXPECT_NEAR(r.bonusTax, 77362 - 42678, 1e-9);
     EXPECT_NEAR(r.taxLiability, r.taxWithBonus, 1e-9);
     EXPECT_EQ(work.TaxableIncome, 237100);  // left at A, not A + B
 }
 
-TEST(AnnualTaxCalc, PartYearScalesRegularTaxButNotTheBonus) {
+TEST(annualTax, PartYearScalesRegularTaxButNotTheBonus) {
     TaxBandResult work;
     AnnualPayeInput in = fullYear();
     in.start = dayNumber(2024, 9, 1);  // 181 days to 28/02/2025
     in.salary = 300000.0 * 181 / 365;
     in.bonus = 10000;
-    AnnualTaxResult r = AnnualTaxCalc(in, work);
+    AnnualTaxResult r = annualTax(in, work);
     EXPECT_EQ(r.days, 181);
     const double t2 = taxOnAnnualIncome(300000).TotalTax - 17235;
     const double t1 = taxOnAnnualIncome(310000).TotalTax - 17235;
     EXPECT_NEAR(r.taxLiability, t2 * 181 / 365 + (t1 - t2), 1e-6);
 }
 
-TEST(AnnualTaxCalc, TravelAllowanceOrCommissionFloorsBothTaxes) {
+TEST(annualTax, TravelAllowanceOrCommissionFloorsBothTaxes) {
     TaxBandResult work;
     AnnualPayeInput in = fullYear();
     in.salary = 300000.5;
-    AnnualTaxResult plain = AnnualTaxCalc(in, work);
+    AnnualTaxResult plain = annualTax(in, work);
     EXPECT_NE(plain.taxWithoutBonus, std::floor(plain.taxWithoutBonus));
     in.travelAllowance = 1;
-    AnnualTaxResult floored = AnnualTaxCalc(in, work);
+    AnnualTaxResult floored = annualTax(in, work);
     EXPECT_EQ(floored.taxWithoutBonus, std::floor(floored.taxWithoutBonus));
     EXPECT_EQ(floored.taxWithoutBonus, std::floor(taxOnAnnualIncome(300000.5 + 0.8).TotalTax - 17235));
 }
 
-TEST(AnnualTaxCalc, LowIncomeBonusAndFundCapForShortPeriods) {
+TEST(annualTax, LowIncomeBonusAndFundCapForShortPeriods) {
     TaxBandResult work;
     AnnualPayeInput in = fullYear();
     in.salary = 50000;
     in.bonus = 100000;
-    AnnualTaxResult r = AnnualTaxCalc(in, work);
+    AnnualTaxResult r = annualTax(in, work);
     EXPECT_EQ(r.taxWithoutBonus, 0);
     EXPECT_NEAR(r.taxLiability, taxOnAnnualIncome(150000).TotalTax - 17235, 1e-9);
 
@@ -178,7 +178,7 @@ TEST(AnnualTaxCalc, LowIncomeBonusAndFundCapForShortPeriods) {
     in.start = in.end = dayNumber(2024, 6, 15);
     in.salary = 5000000;
     in.employeeFund = 2000000;
-    r = AnnualTaxCalc(in, work);
+    r = annualTax(in, work);
     EXPECT_EQ(r.days, 1);
     EXPECT_EQ(r.fundDeduction, 350000);  // the cap is not scaled for a short period
 }

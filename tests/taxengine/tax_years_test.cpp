@@ -204,12 +204,12 @@ TEST(TaxYears, AYearOf366Days) {
     in.start = y.firstDay;
     in.end = y.firstDay + 182; // 183 days, half the year
     TaxBandResult work;
-    const AnnualTaxResult half = AnnualTaxCalc(in, work, y);
+    const AnnualTaxResult half = annualTax(in, work, y);
     const double annual = 360000; // 180000 x 366 / 183
     const double t2 = taxOnAnnualIncome(annual, y).TotalTax - y.primaryRebate;
     EXPECT_NEAR(half.taxLiability, t2 * 183 / 366, 1e-6);
     in.end = y.lastDay;
-    EXPECT_NEAR(AnnualTaxCalc(in, work, y).taxLiability, taxOnAnnualIncome(180000, y).TotalTax - y.primaryRebate, 1e-6);
+    EXPECT_NEAR(annualTax(in, work, y).taxLiability, taxOnAnnualIncome(180000, y).TotalTax - y.primaryRebate, 1e-6);
 
     // 28/02/2028 is not the last day of that February.
     YearFileResult wrong = parseYearFile(replaced(text, "29/02/2028", "28/02/2028"), "2028.json");
