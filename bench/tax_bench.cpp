@@ -79,7 +79,7 @@ void annualTax(benchmark::State& state) {
     for (auto _ : state) {
         const AnnualCase& c = cases[i++ & 4095];
         gx::MonthCounts members = c.members;
-        const std::int32_t mtc = gx::MedicalCreditCalc(c.in.employerMedical, c.in.employeeMedical, c.in.start, c.in.end, members);
+        const std::int32_t mtc = gx::medicalCreditForPeriod(c.in.employerMedical, c.in.employeeMedical, c.in.start, c.in.end, members);
         const gx::AnnualTaxResult r = gx::annualTax(c.in, work);
         const double amtc = gx::additionalMedicalCredit(c.in.age, c.in.employerMedical, c.in.employeeMedical, mtc);
         const double net = gx::netTaxDeduction(r.taxLiability, mtc, amtc);

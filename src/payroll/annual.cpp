@@ -78,7 +78,7 @@ void AnnualModel::setStartingValues() {
 }
 
 std::optional<Message> AnnualModel::calculateNow() {
-    r_.medicalCredit = MedicalCreditCalc(employerMedical_, employeeMedical_, start_, end_, monthBeneficiaries_, year());
+    r_.medicalCredit = medicalCreditForPeriod(employerMedical_, employeeMedical_, start_, end_, monthBeneficiaries_, year());
     const AnnualPayeInput in{age_, salary_, employerMedical_, employeeMedical_, employerFund_, employeeFund_, commissions_, bonus_, travelAllowance_, rate(), start_, end_};
     const AnnualTaxResult t = annualTax(in, shared_.tax, year());
     r_.days = t.days;

@@ -48,11 +48,11 @@ AnnualTaxResult annualTax(const AnnualPayeInput& in, TaxBandResult& work) {
     return annualTax(in, work, processYearFigures());
 }
 
-std::int32_t MedicalCreditCalc(double erm, double eem, double start, double end, MonthCounts& n) {
-    return MedicalCreditCalc(erm, eem, start, end, n, processYearFigures());
+std::int32_t medicalCreditForPeriod(double erm, double eem, double start, double end, MonthCounts& n) {
+    return medicalCreditForPeriod(erm, eem, start, end, n, processYearFigures());
 }
 
-std::int32_t MedicalCreditCalc(double erm, double eem, double start, double end, MonthCounts& n,
+std::int32_t medicalCreditForPeriod(double erm, double eem, double start, double end, MonthCounts& n,
                                const YearFigures& year) {
     if (!(erm > 0) && !(eem > 0))
         return 0;

@@ -183,25 +183,25 @@ TEST(annualTax, LowIncomeBonusAndFundCapForShortPeriods) {
     EXPECT_EQ(r.fundDeduction, 350000);  // the cap is not scaled for a short period
 }
 
-TEST(MedicalCreditCalc, CountsTouchedMonthsAndClearsTheOthers) {
+TEST(medicalCreditForPeriod, CountsTouchedMonthsAndClearsTheOthers) {
     MonthCounts n;
     n.fill(2);
-    EXPECT_EQ(MedicalCreditCalc(100, 0, taxyear::kFirstDay, taxyear::kLastDay, n), 12 * 728);
+    EXPECT_EQ(medicalCreditForPeriod(100, 0, taxyear::kFirstDay, taxyear::kLastDay, n), 12 * 728);
 
     n.fill(2);
-    EXPECT_EQ(MedicalCreditCalc(0, 100, dayNumber(2024, 7, 1), taxyear::kLastDay, n), 8 * 728);
+    EXPECT_EQ(medicalCreditForPeriod(0, 100, dayNumber(2024, 7, 1), taxyear::kLastDay, n), 8 * 728);
     for (int m : {3, 4, 5, 6})
         EXPECT_EQ(n[m - 1], 0) << m;
     for (int m : {7, 8, 9, 10, 11, 12, 1, 2})
         EXPECT_EQ(n[m - 1], 2) << m;
 
     n.fill(3);
-    EXPECT_EQ(MedicalCreditCalc(1, 0, dayNumber(2025, 2, 1), taxyear::kLastDay, n), 974);
+    EXPECT_EQ(medicalCreditForPeriod(1, 0, dayNumber(2025, 2, 1), taxyear::kLastDay, n), 974);
 
     n.fill(5);
-    EXPECT_EQ(MedicalCreditCalc(0, 0, taxyear::kFirstDay, taxyear::kFirstDay, n), 0);
+    EXPECT_EQ(medicalCreditForPeriod(0, 0, taxyear::kFirstDay, taxyear::kFirstDay, n), 0);
     EXPECT_EQ(n[5], 5);  // left as entered without contributions
 
     n.fill(99);  // twelve months at the largest count must not wrap
-    EXPECT_EQ(MedicalCreditCalc(1, 0, taxyear::kFirstDay, taxyear::kLastDay, n), 12 * 24590);
+    EXPECT_EQ(medicalCreditForPeriod(1, 0, taxyear::kFirstDay, taxyear::kLastDay, n), 12 * 24590);
 }
