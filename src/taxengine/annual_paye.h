@@ -45,9 +45,10 @@ using MonthCounts = std::array<std::int16_t, 12>;
 // MedicalCreditCalc in older records. The medical scheme fees tax credit for the months the
 // period touches; clears the counts of the months outside the period.
 // Returns 0 and leaves the counts alone when neither medical contribution is above 0.
-std::int32_t medicalCreditForPeriod(double erm, double eem, double start, double end, MonthCounts& n,
-                               const YearFigures& year);
-std::int32_t medicalCreditForPeriod(double erm, double eem, double start, double end, MonthCounts& n);
+std::int32_t medicalCreditForPeriod(double employerMedical, double employeeMedical, double start, double end,
+                                    MonthCounts& counts, const YearFigures& year);
+std::int32_t medicalCreditForPeriod(double employerMedical, double employeeMedical, double start, double end,
+                                    MonthCounts& counts);
 
 // Position of a calendar month (1..12) in the tax year: March 1 ... February 12.
 int taxYearPosition(int calendarMonth);
