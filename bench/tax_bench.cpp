@@ -20,18 +20,18 @@ std::vector<double> incomeSpread(std::size_t n) {
     return v;
 }
 
-void TaxOnAnnualIncome(benchmark::State& state) {
+void fillTaxOnAnnualIncome(benchmark::State& state) {
     const auto incomes = incomeSpread(4096);
     gx::TaxBandResult work;
     std::size_t i = 0;
     for (auto _ : state) {
         work.TaxableIncome = incomes[i++ & 4095];
-        gx::TaxOnAnnualIncome(work);
+        gx::fillTaxOnAnnualIncome(work);
         benchmark::DoNotOptimize(work.TotalTax);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(TaxOnAnnualIncome);
+BENCHMARK(fillTaxOnAnnualIncome);
 
 struct AnnualCase {
     gx::AnnualPayeInput in;

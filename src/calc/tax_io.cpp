@@ -1,4 +1,4 @@
-// `tax`: the rate table on its own, TaxOnAnnualIncome on one annual taxable income.
+// `tax`: the rate table on its own, fillTaxOnAnnualIncome on one annual taxable income.
 #include "calc/calculator_list.h"
 #include "taxengine/tax_table.h"
 
@@ -20,7 +20,7 @@ Calculator taxCalculator() {
     c.calculateRow = [](const Row& in, CalcContext& ctx, RowOut& out) -> RowOutcome {
         TaxBandResult& t = ctx.shared.tax;
         t.TaxableIncome = in.number(kTaxableIncome, t.TaxableIncome);
-        TaxOnAnnualIncome(t);
+        fillTaxOnAnnualIncome(t);
         out.number(kBandRate, t.BandRate);
         out.number(kBandLower, t.BandLower);
         out.number(kBandUpper, t.BandUpper);

@@ -41,10 +41,10 @@ void DailyModel::PeriodTaxCalc() {
     const double a = days * f + bonus_;
 
     shared_.tax.TaxableIncome = a;
-    TaxOnAnnualIncome(shared_.tax, year());
+    fillTaxOnAnnualIncome(shared_.tax, year());
     const double y1 = shared_.tax.TotalTax;
     shared_.tax.TaxableIncome = a - bonus_;
-    TaxOnAnnualIncome(shared_.tax, year());
+    fillTaxOnAnnualIncome(shared_.tax, year());
     const double y2 = shared_.tax.TotalTax;
 
     // As in the fortnightly window: bonus tax before rebates, regular part not floored.

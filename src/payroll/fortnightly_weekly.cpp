@@ -110,10 +110,10 @@ void FortnightlyWeeklyModel::PeriodTaxCalc() {
     const double a = p * (n / h) * f + bonus_;
 
     shared_.tax.TaxableIncome = a;
-    TaxOnAnnualIncome(shared_.tax, year());
+    fillTaxOnAnnualIncome(shared_.tax, year());
     const double y1 = shared_.tax.TotalTax;
     shared_.tax.TaxableIncome = a - bonus_;
-    TaxOnAnnualIncome(shared_.tax, year());
+    fillTaxOnAnnualIncome(shared_.tax, year());
     const double y2 = shared_.tax.TotalTax;
 
     // The bonus tax is the difference before rebates; the regular part is not floored, so below

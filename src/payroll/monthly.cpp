@@ -113,12 +113,12 @@ MonthlyModel::PeriodTax MonthlyModel::PeriodTaxCalc() {
     const double rb = rebateForAge(age_, year());
 
     shared_.tax.TaxableIncome = a;
-    TaxOnAnnualIncome(shared_.tax, year());
+    fillTaxOnAnnualIncome(shared_.tax, year());
     double t1 = shared_.tax.TotalTax - rb;
     if (t1 < 0)
         t1 = 0;
     shared_.tax.TaxableIncome = a - bonus_;
-    TaxOnAnnualIncome(shared_.tax, year());
+    fillTaxOnAnnualIncome(shared_.tax, year());
     double t2 = shared_.tax.TotalTax - rb;
     if (t2 < 0)
         t2 = 0;

@@ -43,7 +43,7 @@ void RozuzEzeModel::calculate() {
         r.additionalRebate = 0;
     r.rebate = floorWhole(r.primaryRebate + r.additionalRebate);
 
-    TaxOnAnnualIncome(s_.tax, y);
+    fillTaxOnAnnualIncome(s_.tax, y);
     r.totalTax = s_.tax.TotalTax;
     const double income = s_.tax.TaxableIncome;
     r.averageRateBefore = r.totalTax > 0 ? r.totalTax / income * 100 : s_.tax.BandRate;

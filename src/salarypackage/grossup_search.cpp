@@ -17,7 +17,7 @@ double packagePeriodTax(double annualIncome, double rebate, bool monthly, TaxBan
 double packagePeriodTax(double annualIncome, double rebate, bool monthly, TaxBandResult& work,
                         const YearFigures& year) {
     work.TaxableIncome = annualIncome < 0 ? 0 : annualIncome;
-    TaxOnAnnualIncome(work, year);
+    fillTaxOnAnnualIncome(work, year);
     double tax = work.TotalTax - rebate;
     if (tax < 0)
         tax = 0;
@@ -558,7 +558,7 @@ public:
 
 private:
 
-    // TaxOnAnnualIncome's choice of band. Where the bands join end to end no two hold the same
+    // fillTaxOnAnnualIncome's choice of band. Where the bands join end to end no two hold the same
     // income, so the band chosen last time, if it holds x, is the first that does.
     const TaxBand& pick(double x) const {
         const TaxBand& front = bands_.front();

@@ -24,10 +24,10 @@ AnnualTaxResult annualTax(const AnnualPayeInput& in, TaxBandResult& work, const 
     const double a = fullYear ? x : x * yearDays / r.days;
 
     work.TaxableIncome = a + in.bonus;
-    TaxOnAnnualIncome(work, year);
+    fillTaxOnAnnualIncome(work, year);
     r.taxWithBonus = work.TotalTax - r.rebate;
     work.TaxableIncome = a;
-    TaxOnAnnualIncome(work, year);
+    fillTaxOnAnnualIncome(work, year);
     r.taxWithoutBonus = work.TotalTax - r.rebate;
     if (flooring) {
         r.taxWithBonus = floorWhole(r.taxWithBonus);

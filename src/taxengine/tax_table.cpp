@@ -4,7 +4,7 @@
 
 namespace gx {
 
-void TaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year) {
+void fillTaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year) {
     const double x = work.TaxableIncome;
     const std::vector<TaxBand>& bands = year.bands;
     if (bands.empty()) {
@@ -34,7 +34,7 @@ void TaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year) {
 TaxBandResult taxOnAnnualIncome(double taxableIncome, const YearFigures& year) {
     TaxBandResult r;
     r.TaxableIncome = taxableIncome;
-    TaxOnAnnualIncome(r, year);
+    fillTaxOnAnnualIncome(r, year);
     return r;
 }
 
@@ -66,7 +66,7 @@ double retirementFundDeduction(double k, double g, double cap, const YearFigures
     return drf > cap ? cap : drf;
 }
 
-void TaxOnAnnualIncome(TaxBandResult& work) { TaxOnAnnualIncome(work, processYearFigures()); }
+void fillTaxOnAnnualIncome(TaxBandResult& work) { fillTaxOnAnnualIncome(work, processYearFigures()); }
 TaxBandResult taxOnAnnualIncome(double x) { return taxOnAnnualIncome(x, processYearFigures()); }
 double rebateForAge(int age) { return rebateForAge(age, processYearFigures()); }
 std::int32_t monthlyMedicalCredit(std::int16_t n) { return monthlyMedicalCredit(n, processYearFigures()); }

@@ -7,8 +7,8 @@
 
 namespace gx {
 
-// The tax-table work area. It lives in SharedState; every call of TaxOnAnnualIncome overwrites
-// the whole record from TaxableIncome.
+// The tax-table work area. It lives in SharedState; every call of fillTaxOnAnnualIncome
+// overwrites the whole record from TaxableIncome.
 struct TaxBandResult {
     double TaxableIncome = 0;
     double BandRate = 0;
@@ -19,12 +19,12 @@ struct TaxBandResult {
     double TotalTax = 0;
 };
 
-// Fills the band figures and TotalTax of `work` from work.TaxableIncome with the year's rate
-// table. No rounding: the rate multiplies before the division by 100, and a negative income
-// gives a negative tax. A year without bands (one that could not be read) gives 0.
-void TaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year);
+// TaxOnAnnualIncome in older records. Fills the band figures and TotalTax of the work area in
+// place from work.TaxableIncome with the year's rate table. No rounding: the rate multiplies
+// before the division by 100, and a negative income gives a negative tax. A year without bands (one that could not be read) gives 0.
+void fillTaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year);
 
-// Convenience for callers that do not keep the work area.
+// The same on a fresh work area, returned: for callers that do not keep one.
 TaxBandResult taxOnAnnualIncome(double taxableIncome, const YearFigures& year);
 
 // The primary rebate, plus the secondary from its age, plus the tertiary from its age.
@@ -46,7 +46,7 @@ double additionalMedicalCredit(int age, double employerMedical, double employeeM
 double retirementFundDeduction(double contributions, double incomeBase, double cap, const YearFigures& year);
 
 // The same in the process year (core/tax_years.h), for callers that choose none.
-void TaxOnAnnualIncome(TaxBandResult& work);
+void fillTaxOnAnnualIncome(TaxBandResult& work);
 TaxBandResult taxOnAnnualIncome(double taxableIncome);
 double rebateForAge(int age);
 std::int32_t monthlyMedicalCredit(std::int16_t members);

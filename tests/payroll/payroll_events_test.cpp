@@ -499,7 +499,7 @@ TEST(RozuzEzeEvents, RandomSequencesKeepTheWindowsRules) {
          [&](Rng& rng) {
              // The tax table's income as another calculator leaves it, then RozuzEze is activated.
              shared.tax.TaxableIncome = std::floor(std::uniform_real_distribution<double>(-1e6, 5e7)(rng));
-             TaxOnAnnualIncome(shared.tax);
+             fillTaxOnAnnualIncome(shared.tax);
              calculate();
              return std::string();
          }},

@@ -45,9 +45,9 @@ TEST(TaxTable, ZeroNegativeAndTopBand) {
 TEST(TaxTable, WorkAreaIsOverwrittenWholeOnEveryCall) {
     TaxBandResult w;
     w.TaxableIncome = 2000000;
-    TaxOnAnnualIncome(w);
+    fillTaxOnAnnualIncome(w);
     w.TaxableIncome = 100;
-    TaxOnAnnualIncome(w);
+    fillTaxOnAnnualIncome(w);
     EXPECT_EQ(w.BandBase, 0);
     EXPECT_EQ(w.BandLower, 0);
     EXPECT_EQ(w.BandUpper, 237100);
