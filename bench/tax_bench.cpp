@@ -25,9 +25,9 @@ void fillTaxOnAnnualIncome(benchmark::State& state) {
     gx::TaxBandResult work;
     std::size_t i = 0;
     for (auto _ : state) {
-        work.TaxableIncome = incomes[i++ & 4095];
+        work.taxableIncome = incomes[i++ & 4095];
         gx::fillTaxOnAnnualIncome(work);
-        benchmark::DoNotOptimize(work.TotalTax);
+        benchmark::DoNotOptimize(work.totalTax);
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -40,12 +40,12 @@ void DailyModel::PeriodTaxCalc() {
     const double f = (r_.taxableTravel + salary_ + commissions_) - r_.fundDeduction + employerMedical_ + employerFund_;
     const double a = days * f + bonus_;
 
-    shared_.tax.TaxableIncome = a;
+    shared_.tax.taxableIncome = a;
     fillTaxOnAnnualIncome(shared_.tax, year());
-    const double y1 = shared_.tax.TotalTax;
-    shared_.tax.TaxableIncome = a - bonus_;
+    const double y1 = shared_.tax.totalTax;
+    shared_.tax.taxableIncome = a - bonus_;
     fillTaxOnAnnualIncome(shared_.tax, year());
-    const double y2 = shared_.tax.TotalTax;
+    const double y2 = shared_.tax.totalTax;
 
     // As in the fortnightly window: bonus tax before rebates, regular part not floored.
     const double q = (y2 - rebateForAge(age_, year())) / days;

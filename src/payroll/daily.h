@@ -27,7 +27,7 @@ public:
     static double dailyMedicalCredit(int members, const YearFigures& year);
 
     // PeriodTaxCalc, daily form: sets DRF, T and TL of the results. Leaves the shared
-    // TaxableIncome at A - B.
+    // taxableIncome at A - B.
     void PeriodTaxCalc();
 
     // PeriodTaxPrint: the IRP5Day row of the inputs and the last calculation's results.

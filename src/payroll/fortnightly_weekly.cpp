@@ -109,12 +109,12 @@ void FortnightlyWeeklyModel::PeriodTaxCalc() {
     // Grossed up to a full period, then to a year; the bonus is added once.
     const double a = p * (n / h) * f + bonus_;
 
-    shared_.tax.TaxableIncome = a;
+    shared_.tax.taxableIncome = a;
     fillTaxOnAnnualIncome(shared_.tax, year());
-    const double y1 = shared_.tax.TotalTax;
-    shared_.tax.TaxableIncome = a - bonus_;
+    const double y1 = shared_.tax.totalTax;
+    shared_.tax.taxableIncome = a - bonus_;
     fillTaxOnAnnualIncome(shared_.tax, year());
-    const double y2 = shared_.tax.TotalTax;
+    const double y2 = shared_.tax.totalTax;
 
     // The bonus tax is the difference before rebates; the regular part is not floored, so below
     // the threshold it reduces the bonus tax. Only the sum is floored.

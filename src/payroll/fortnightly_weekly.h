@@ -58,7 +58,7 @@ public:
     int thisDays() const { return thisDays_; }
 
     // PeriodTaxCalc, fortnightly/weekly form: sets DRF and TL of the results. Needs at least one
-    // "This" day and no more than the "Normal" days. Leaves the shared TaxableIncome at A - B.
+    // "This" day and no more than the "Normal" days. Leaves the shared taxableIncome at A - B.
     void PeriodTaxCalc();
 
     // PeriodTaxPrint: the IRP5Week row of the inputs and the last calculation's results.

@@ -112,14 +112,14 @@ MonthlyModel::PeriodTax MonthlyModel::PeriodTaxCalc() {
     const double a = taxyear::kMonthsPerYear * (dm / p.days) * m + bonus_;
     const double rb = rebateForAge(age_, year());
 
-    shared_.tax.TaxableIncome = a;
+    shared_.tax.taxableIncome = a;
     fillTaxOnAnnualIncome(shared_.tax, year());
-    double t1 = shared_.tax.TotalTax - rb;
+    double t1 = shared_.tax.totalTax - rb;
     if (t1 < 0)
         t1 = 0;
-    shared_.tax.TaxableIncome = a - bonus_;
+    shared_.tax.taxableIncome = a - bonus_;
     fillTaxOnAnnualIncome(shared_.tax, year());
-    double t2 = shared_.tax.TotalTax - rb;
+    double t2 = shared_.tax.totalTax - rb;
     if (t2 < 0)
         t2 = 0;
     p.taxLiability = (t1 - t2) + (t2 / taxyear::kMonthsPerYear) * p.days / dm;

@@ -50,7 +50,7 @@ public:
         double days = 0;          // days worked
         double taxLiability = 0;  // the month's tax liability
     };
-    // PeriodTaxCalc: the month's deduction and tax. Leaves the shared TaxableIncome at A - B.
+    // PeriodTaxCalc: the month's deduction and tax. Leaves the shared taxableIncome at A - B.
     PeriodTax PeriodTaxCalc();
 
     // PeriodTaxPrint: the IRP5Mon row of the inputs and the last calculation's results.

@@ -16,9 +16,9 @@ const std::vector<FieldSpec>& RozuzEzeModel::fields() {
 }
 
 void RozuzEzeModel::setTaxableIncome(double income) {
-    if (s_.tax.TaxableIncome != income)
+    if (s_.tax.taxableIncome != income)
         stale_ = true;
-    s_.tax.TaxableIncome = income;
+    s_.tax.taxableIncome = income;
     s_.rozuzeze.printedIncome = income;
 }
 
@@ -32,7 +32,7 @@ void RozuzEzeModel::setAge(double age) {
 void RozuzEzeModel::calculate() {
     stale_ = false;
     auto& r = s_.rozuzeze;
-    r.printedIncome = s_.tax.TaxableIncome;
+    r.printedIncome = s_.tax.taxableIncome;
     const YearFigures& y = year();
     r.primaryRebate = y.primaryRebate;
     if (r.age > y.tertiaryRebateAge - 1)
@@ -44,9 +44,9 @@ void RozuzEzeModel::calculate() {
     r.rebate = floorWhole(r.primaryRebate + r.additionalRebate);
 
     fillTaxOnAnnualIncome(s_.tax, y);
-    r.totalTax = s_.tax.TotalTax;
-    const double income = s_.tax.TaxableIncome;
-    r.averageRateBefore = r.totalTax > 0 ? r.totalTax / income * 100 : s_.tax.BandRate;
+    r.totalTax = s_.tax.totalTax;
+    const double income = s_.tax.taxableIncome;
+    r.averageRateBefore = r.totalTax > 0 ? r.totalTax / income * 100 : s_.tax.bandRate;
     r.taxCommitment = r.totalTax - r.rebate;
     if (r.taxCommitment < 0)
         r.taxCommitment = 0;
@@ -57,8 +57,8 @@ void RozuzEzeModel::calculate() {
 
 RozuzEzeModel::Display RozuzEzeModel::display() const {
     const auto& r = s_.rozuzeze;
-    return Display{s_.tax.TaxableIncome, static_cast<double>(r.age), s_.tax.BandBase, s_.tax.BandRate,
-                   s_.tax.TaxAboveLower, r.totalTax, r.rebate, r.taxCommitment, r.averageRateBefore,
+    return Display{s_.tax.taxableIncome, static_cast<double>(r.age), s_.tax.bandBase, s_.tax.bandRate,
+                   s_.tax.taxAboveLower, r.totalTax, r.rebate, r.taxCommitment, r.averageRateBefore,
                    r.averageRateAfter};
 }
 
@@ -79,9 +79,9 @@ PrintJob RozuzEzeModel::DaroRudPrint() const {
     ReportRow row = {
         {"AGE", sql::Value{static_cast<std::int64_t>(r.age)}},
         {"TAXINCOME", sql::Value{r.printedIncome}},
-        {"TAXTOPAY", sql::Value{s_.tax.BandBase}},
-        {"MARGRATE", sql::Value{s_.tax.BandRate}},
-        {"PORTION", sql::Value{s_.tax.TaxAboveLower}},
+        {"TAXTOPAY", sql::Value{s_.tax.bandBase}},
+        {"MARGRATE", sql::Value{s_.tax.bandRate}},
+        {"PORTION", sql::Value{s_.tax.taxAboveLower}},
         {"TOTTAX", sql::Value{r.totalTax}},
         {"REBATE", sql::Value{r.rebate}},
         {"TAXCOM4", sql::Value{r.taxCommitment}},

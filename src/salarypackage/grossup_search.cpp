@@ -16,9 +16,9 @@ double packagePeriodTax(double annualIncome, double rebate, bool monthly, TaxBan
 
 double packagePeriodTax(double annualIncome, double rebate, bool monthly, TaxBandResult& work,
                         const YearFigures& year) {
-    work.TaxableIncome = annualIncome < 0 ? 0 : annualIncome;
+    work.taxableIncome = annualIncome < 0 ? 0 : annualIncome;
     fillTaxOnAnnualIncome(work, year);
-    double tax = work.TotalTax - rebate;
+    double tax = work.totalTax - rebate;
     if (tax < 0)
         tax = 0;
     return monthly ? tax / taxyear::kMonthsPerYear : tax;

@@ -23,12 +23,12 @@ AnnualTaxResult annualTax(const AnnualPayeInput& in, TaxBandResult& work, const 
     const double x = in.travelAllowance * in.rate + in.salary + in.commissions - r.fundDeduction + in.employerMedical + in.employerFund;
     const double a = fullYear ? x : x * yearDays / r.days;
 
-    work.TaxableIncome = a + in.bonus;
+    work.taxableIncome = a + in.bonus;
     fillTaxOnAnnualIncome(work, year);
-    r.taxWithBonus = work.TotalTax - r.rebate;
-    work.TaxableIncome = a;
+    r.taxWithBonus = work.totalTax - r.rebate;
+    work.taxableIncome = a;
     fillTaxOnAnnualIncome(work, year);
-    r.taxWithoutBonus = work.TotalTax - r.rebate;
+    r.taxWithoutBonus = work.totalTax - r.rebate;
     if (flooring) {
         r.taxWithBonus = floorWhole(r.taxWithBonus);
         r.taxWithoutBonus = floorWhole(r.taxWithoutBonus);

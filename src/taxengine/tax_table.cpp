@@ -5,11 +5,11 @@
 namespace gx {
 
 void fillTaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year) {
-    const double x = work.TaxableIncome;
+    const double x = work.taxableIncome;
     const std::vector<TaxBand>& bands = year.bands;
     if (bands.empty()) {
-        work.BandRate = work.BandLower = work.BandUpper = work.BandBase = work.TaxAboveLower = 0;
-        work.TotalTax = 0;
+        work.bandRate = work.bandLower = work.bandUpper = work.bandBase = work.taxAboveLower = 0;
+        work.totalTax = 0;
         return;
     }
     // The band is the one after every band whose upper bound the income passes: counted without
@@ -23,17 +23,17 @@ void fillTaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year) {
     const TaxBand* band = &bands[passed];
     if (passed > 0 && !(x > band->lower))
         band = &bands.back();
-    work.BandRate = band->rate;
-    work.BandLower = band->lower;
-    work.BandUpper = band->upper;
-    work.BandBase = band->base;
-    work.TaxAboveLower = (x - band->lower) * band->rate / 100;
-    work.TotalTax = work.BandBase + work.TaxAboveLower;
+    work.bandRate = band->rate;
+    work.bandLower = band->lower;
+    work.bandUpper = band->upper;
+    work.bandBase = band->base;
+    work.taxAboveLower = (x - band->lower) * band->rate / 100;
+    work.totalTax = work.bandBase + work.taxAboveLower;
 }
 
 TaxBandResult taxOnAnnualIncome(double taxableIncome, const YearFigures& year) {
     TaxBandResult r;
-    r.TaxableIncome = taxableIncome;
+    r.taxableIncome = taxableIncome;
     fillTaxOnAnnualIncome(r, year);
     return r;
 }

@@ -8,19 +8,19 @@
 namespace gx {
 
 // The tax-table work area. It lives in SharedState; every call of fillTaxOnAnnualIncome
-// overwrites the whole record from TaxableIncome.
+// overwrites the whole record from taxableIncome.
 struct TaxBandResult {
-    double TaxableIncome = 0;
-    double BandRate = 0;
-    double BandLower = 0;
-    double BandUpper = 0;
-    double BandBase = 0;
-    double TaxAboveLower = 0;
-    double TotalTax = 0;
+    double taxableIncome = 0;
+    double bandRate = 0;
+    double bandLower = 0;
+    double bandUpper = 0;
+    double bandBase = 0;
+    double taxAboveLower = 0;
+    double totalTax = 0;
 };
 
-// TaxOnAnnualIncome in older records. Fills the band figures and TotalTax of the work area in
-// place from work.TaxableIncome with the year's rate table. No rounding: the rate multiplies
+// TaxOnAnnualIncome in older records. Fills the band figures and totalTax of the work area in
+// place from work.taxableIncome with the year's rate table. No rounding: the rate multiplies
 // before the division by 100, and a negative income gives a negative tax. A year without bands (one that could not be read) gives 0.
 void fillTaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year);
 

@@ -137,7 +137,7 @@ TEST_F(AnnualTest, CalculateLeavesTheSharedTaxableIncomeAtTheAnnualEquivalentWit
     m.focusEndDate();
     ASSERT_FALSE(m.setEndDate(day("29/08/2024"))); // 182 days
     ASSERT_FALSE(m.calculate());
-    EXPECT_DOUBLE_EQ(shared.tax.TaxableIncome, 150000.0 * 365 / 182);
+    EXPECT_DOUBLE_EQ(shared.tax.taxableIncome, 150000.0 * 365 / 182);
     // RozuzEze shows the breakdown of that income.
     RozuzEzeModel rozuzeze(shared);
     rozuzeze.calculate();

@@ -239,7 +239,7 @@ TEST_F(PeriodicTest, EachWindowLeavesTheSharedTaxableIncomeAtTheRegularAnnualEqu
     monthly.setBonus(5000);
     ASSERT_FALSE(monthly.setStartDate(day("16/03/2024")));
     ASSERT_FALSE(monthly.calculate());
-    EXPECT_DOUBLE_EQ(shared_.tax.TaxableIncome, 12.0 * 31 / 16 * 20000);
+    EXPECT_DOUBLE_EQ(shared_.tax.taxableIncome, 12.0 * 31 / 16 * 20000);
 
     FortnightlyWeeklyModel fortnightly(shared_, PayPeriod::Fortnightly);
     fortnightly.loadWith(setup_);
@@ -247,21 +247,21 @@ TEST_F(PeriodicTest, EachWindowLeavesTheSharedTaxableIncomeAtTheRegularAnnualEqu
     fortnightly.setBonus(5000);
     fortnightly.setThisDays(7);
     ASSERT_FALSE(fortnightly.calculate());
-    EXPECT_DOUBLE_EQ(shared_.tax.TaxableIncome, 26.0 * 2 * 7500);
+    EXPECT_DOUBLE_EQ(shared_.tax.taxableIncome, 26.0 * 2 * 7500);
 
     FortnightlyWeeklyModel weekly(shared_, PayPeriod::Weekly);
     weekly.loadWith(setup_);
     weekly.setSalary(4000);
     weekly.setBonus(5000);
     ASSERT_FALSE(weekly.calculate());
-    EXPECT_DOUBLE_EQ(shared_.tax.TaxableIncome, 52.0 * 4000);
+    EXPECT_DOUBLE_EQ(shared_.tax.taxableIncome, 52.0 * 4000);
 
     DailyModel daily(shared_);
     daily.loadWith(setup_);
     daily.setSalary(900);
     daily.setBonus(5000);
     ASSERT_FALSE(daily.calculate());
-    EXPECT_DOUBLE_EQ(shared_.tax.TaxableIncome, 260.0 * 900);
+    EXPECT_DOUBLE_EQ(shared_.tax.taxableIncome, 260.0 * 900);
     RozuzEzeModel rozuzeze(shared_);
     rozuzeze.calculate();
     EXPECT_DOUBLE_EQ(rozuzeze.display().taxableIncome, 260.0 * 900);

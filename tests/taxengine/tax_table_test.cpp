@@ -22,36 +22,36 @@ TEST(TaxTable, BoundariesFallInTheLowerBandAndTheTableIsContinuous) {
                           {673000, 36, 179147}, {857900, 39, 251258},  {1817000, 41, 644489}};
     for (const auto& c : cases) {
         TaxBandResult r = taxOnAnnualIncome(c.x);
-        EXPECT_EQ(r.BandRate, c.rate) << c.x;
-        EXPECT_NEAR(r.TotalTax, c.total, 1e-9) << c.x;
+        EXPECT_EQ(r.bandRate, c.rate) << c.x;
+        EXPECT_NEAR(r.totalTax, c.total, 1e-9) << c.x;
         TaxBandResult above = taxOnAnnualIncome(c.x + 0.01);
-        EXPECT_GT(above.BandRate, c.rate) << c.x;
-        EXPECT_EQ(above.BandBase, c.total) << c.x;
-        EXPECT_NEAR(above.TotalTax, c.total + 0.01 * above.BandRate / 100, 1e-9) << c.x;
+        EXPECT_GT(above.bandRate, c.rate) << c.x;
+        EXPECT_EQ(above.bandBase, c.total) << c.x;
+        EXPECT_NEAR(above.totalTax, c.total + 0.01 * above.bandRate / 100, 1e-9) << c.x;
     }
 }
 
 TEST(TaxTable, ZeroNegativeAndTopBand) {
-    EXPECT_EQ(taxOnAnnualIncome(0).TotalTax, 0);
-    EXPECT_EQ(taxOnAnnualIncome(0).BandRate, 18);
-    EXPECT_NEAR(taxOnAnnualIncome(-1000).TotalTax, -180, 1e-9);
+    EXPECT_EQ(taxOnAnnualIncome(0).totalTax, 0);
+    EXPECT_EQ(taxOnAnnualIncome(0).bandRate, 18);
+    EXPECT_NEAR(taxOnAnnualIncome(-1000).totalTax, -180, 1e-9);
     TaxBandResult top = taxOnAnnualIncome(2000000);
-    EXPECT_EQ(top.BandRate, 45);
-    EXPECT_EQ(top.BandBase, 644489);
-    EXPECT_EQ(top.BandUpper, 9999999999.0);
-    EXPECT_NEAR(top.TaxAboveLower, 183000 * 0.45, 1e-9);
+    EXPECT_EQ(top.bandRate, 45);
+    EXPECT_EQ(top.bandBase, 644489);
+    EXPECT_EQ(top.bandUpper, 9999999999.0);
+    EXPECT_NEAR(top.taxAboveLower, 183000 * 0.45, 1e-9);
 }
 
 TEST(TaxTable, WorkAreaIsOverwrittenWholeOnEveryCall) {
     TaxBandResult w;
-    w.TaxableIncome = 2000000;
+    w.taxableIncome = 2000000;
     fillTaxOnAnnualIncome(w);
-    w.TaxableIncome = 100;
+    w.taxableIncome = 100;
     fillTaxOnAnnualIncome(w);
-    EXPECT_EQ(w.BandBase, 0);
-    EXPECT_EQ(w.BandLower, 0);
-    EXPECT_EQ(w.BandUpper, 237100);
-    EXPECT_NEAR(w.TotalTax, 18, 1e-12);
+    EXPECT_EQ(w.bandBase, 0);
+    EXPECT_EQ(w.bandLower, 0);
+    EXPECT_EQ(w.bandUpper, 237100);
+    EXPECT_NEAR(w.totalTax, 18, 1e-12);
 }
 
 TEST(Rebates, ByAge) {
@@ -130,14 +130,14 @@ TEST(annualTax, SalaryOnlyAndBonusExamples) {
     AnnualTaxResult r = annualTax(in, work);
     EXPECT_EQ(r.fundDeduction, 0);
     EXPECT_NEAR(r.taxLiability, 42678 - 17235, 1e-9);
-    EXPECT_EQ(work.TaxableIncome, 237100);
+    EXPECT_EQ(work.taxableIncome, 237100);
 
     in.bonus = 370500 - 237100;
     r = annualTax(in, work);
     EXPECT_NEAR(r.taxWithBonus, 77362 - 17235, 1e-9);
     EXPECT_NEAR(r.bonusTax, 77362 - 42678, 1e-9);
     EXPECT_NEAR(r.taxLiability, r.taxWithBonus, 1e-9);
-    EXPECT_EQ(work.TaxableIncome, 237100);  // left at A, not A + B
+    EXPECT_EQ(work.taxableIncome, 237100);  // left at A, not A + B
 }
 
 TEST(annualTax, PartYearScalesRegularTaxButNotTheBonus) {
@@ -148,8 +148,8 @@ TEST(annualTax, PartYearScalesRegularTaxButNotTheBonus) {
     in.bonus = 10000;
     AnnualTaxResult r = annualTax(in, work);
     EXPECT_EQ(r.days, 181);
-    const double t2 = taxOnAnnualIncome(300000).TotalTax - 17235;
-    const double t1 = taxOnAnnualIncome(310000).TotalTax - 17235;
+    const double t2 = taxOnAnnualIncome(300000).totalTax - 17235;
+    const double t1 = taxOnAnnualIncome(310000).totalTax - 17235;
     EXPECT_NEAR(r.taxLiability, t2 * 181 / 365 + (t1 - t2), 1e-6);
 }
 
@@ -162,7 +162,7 @@ TEST(annualTax, TravelAllowanceOrCommissionFloorsBothTaxes) {
     in.travelAllowance = 1;
     AnnualTaxResult floored = annualTax(in, work);
     EXPECT_EQ(floored.taxWithoutBonus, std::floor(floored.taxWithoutBonus));
-    EXPECT_EQ(floored.taxWithoutBonus, std::floor(taxOnAnnualIncome(300000.5 + 0.8).TotalTax - 17235));
+    EXPECT_EQ(floored.taxWithoutBonus, std::floor(taxOnAnnualIncome(300000.5 + 0.8).totalTax - 17235));
 }
 
 TEST(annualTax, LowIncomeBonusAndFundCapForShortPeriods) {
@@ -172,7 +172,7 @@ TEST(annualTax, LowIncomeBonusAndFundCapForShortPeriods) {
     in.bonus = 100000;
     AnnualTaxResult r = annualTax(in, work);
     EXPECT_EQ(r.taxWithoutBonus, 0);
-    EXPECT_NEAR(r.taxLiability, taxOnAnnualIncome(150000).TotalTax - 17235, 1e-9);
+    EXPECT_NEAR(r.taxLiability, taxOnAnnualIncome(150000).totalTax - 17235, 1e-9);
 
     in = fullYear();
     in.start = in.end = dayNumber(2024, 6, 15);

@@ -98,11 +98,11 @@ TEST(TaxYears, EveryBandBoundaryOfEveryYear) {
         for (std::size_t i = 0; i + 1 < f.bands.size(); ++i) {
             const double bound = f.bands[i].upper;
             const TaxBandResult at = taxOnAnnualIncome(bound, f);
-            EXPECT_EQ(at.BandRate, f.bands[i].rate) << y << " band " << i + 1;
-            EXPECT_NEAR(at.TotalTax, f.bands[i + 1].base, 1e-6) << y << " band " << i + 1;
+            EXPECT_EQ(at.bandRate, f.bands[i].rate) << y << " band " << i + 1;
+            EXPECT_NEAR(at.totalTax, f.bands[i + 1].base, 1e-6) << y << " band " << i + 1;
             const TaxBandResult above = taxOnAnnualIncome(bound + 1, f);
-            EXPECT_EQ(above.BandRate, f.bands[i + 1].rate) << y << " band " << i + 2;
-            EXPECT_NEAR(above.TotalTax, f.bands[i + 1].base + f.bands[i + 1].rate / 100, 1e-6) << y;
+            EXPECT_EQ(above.bandRate, f.bands[i + 1].rate) << y << " band " << i + 2;
+            EXPECT_NEAR(above.totalTax, f.bands[i + 1].base + f.bands[i + 1].rate / 100, 1e-6) << y;
         }
     }
 }
@@ -206,10 +206,10 @@ TEST(TaxYears, AYearOf366Days) {
     TaxBandResult work;
     const AnnualTaxResult half = annualTax(in, work, y);
     const double annual = 360000; // 180000 x 366 / 183
-    const double t2 = taxOnAnnualIncome(annual, y).TotalTax - y.primaryRebate;
+    const double t2 = taxOnAnnualIncome(annual, y).totalTax - y.primaryRebate;
     EXPECT_NEAR(half.taxLiability, t2 * 183 / 366, 1e-6);
     in.end = y.lastDay;
-    EXPECT_NEAR(annualTax(in, work, y).taxLiability, taxOnAnnualIncome(180000, y).TotalTax - y.primaryRebate, 1e-6);
+    EXPECT_NEAR(annualTax(in, work, y).taxLiability, taxOnAnnualIncome(180000, y).totalTax - y.primaryRebate, 1e-6);
 
     // 28/02/2028 is not the last day of that February.
     YearFileResult wrong = parseYearFile(replaced(text, "29/02/2028", "28/02/2028"), "2028.json");
