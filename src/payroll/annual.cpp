@@ -177,7 +177,7 @@ std::optional<Message> AnnualModel::enterEndDate(const std::string& text) {
 
 // ---- printout ----
 
-PrintJob AnnualModel::AnnualTaxPrint(int language) const {
+PrintJob AnnualModel::print(int language) const {
     const bool af = language == kAfrikaansPrint;
     auto label = [af](const char* english, const char* afrikaans) {
         return sql::Value{std::string(af ? afrikaans : english)};

@@ -95,9 +95,9 @@ public:
     };
     Display display() const;
 
-    // AnnualTaxPrint: the IRP5Ann row of the inputs as held and the last Calculate's results.
-    PrintJob AnnualTaxPrint(int language) const;
-    PrintJob print(int language) const override { return AnnualTaxPrint(language); }
+    // The IRP5Ann row of the inputs as held and the last Calculate's results (print in
+    // older records).
+    PrintJob print(int language) const override;
 
 protected:
     void setStartingValues() override;

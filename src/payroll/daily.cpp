@@ -61,7 +61,7 @@ std::optional<Message> DailyModel::calculateNow() {
     return std::nullopt;
 }
 
-PrintJob DailyModel::PeriodTaxPrint(int language) const {
+PrintJob DailyModel::print(int language) const {
     static const PrintForm form{kTable,        kTemplate, kPreviewTitle, "Daily Check", "Daaglikse Inkomste",
                                 "Reistoelae ", false};
     return periodicPrint(form, language, {});

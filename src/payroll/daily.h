@@ -30,9 +30,9 @@ public:
     // taxableIncome at A - B.
     void PeriodTaxCalc();
 
-    // PeriodTaxPrint: the IRP5Day row of the inputs and the last calculation's results.
-    PrintJob PeriodTaxPrint(int language) const;
-    PrintJob print(int language) const override { return PeriodTaxPrint(language); }
+    // The IRP5Day row of the inputs and the last calculation's results (print in older
+    // records).
+    PrintJob print(int language) const override;
 
 protected:
     void setStartingValues() override { beneficiaries_ = 0; }

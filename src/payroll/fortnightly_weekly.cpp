@@ -138,7 +138,7 @@ std::optional<Message> FortnightlyWeeklyModel::calculateNow() {
     return std::nullopt;
 }
 
-PrintJob FortnightlyWeeklyModel::PeriodTaxPrint(int language) const {
+PrintJob FortnightlyWeeklyModel::print(int language) const {
     const PrintForm print{kTable,
                           form_.templateName,
                           form_.previewTitle,

@@ -61,9 +61,9 @@ public:
     // "This" day and no more than the "Normal" days. Leaves the shared taxableIncome at A - B.
     void PeriodTaxCalc();
 
-    // PeriodTaxPrint: the IRP5Week row of the inputs and the last calculation's results.
-    PrintJob PeriodTaxPrint(int language) const;
-    PrintJob print(int language) const override { return PeriodTaxPrint(language); }
+    // The IRP5Week row of the inputs and the last calculation's results (print in older
+    // records).
+    PrintJob print(int language) const override;
 
 protected:
     void setStartingValues() override;

@@ -153,7 +153,7 @@ double MonthlyModel::taxableTravelAllowanceShown() const {
 
 // ---- printout ----
 
-PrintJob MonthlyModel::PeriodTaxPrint(int language) const {
+PrintJob MonthlyModel::print(int language) const {
     static const PrintForm form{
         kTable, kTemplate, kPreviewTitle, "Monthly Check", "Maandelikse Inkomste", "Reistoelae ", true};
     const bool af = language == kAfrikaansPrint;

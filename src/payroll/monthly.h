@@ -53,9 +53,9 @@ public:
     // PeriodTaxCalc: the month's deduction and tax. Leaves the shared taxableIncome at A - B.
     PeriodTax PeriodTaxCalc();
 
-    // PeriodTaxPrint: the IRP5Mon row of the inputs and the last calculation's results.
-    PrintJob PeriodTaxPrint(int language) const;
-    PrintJob print(int language) const override { return PeriodTaxPrint(language); }
+    // The IRP5Mon row of the inputs and the last calculation's results (print in older
+    // records).
+    PrintJob print(int language) const override;
 
 protected:
     void setStartingValues() override;

@@ -124,7 +124,7 @@ public:
     // out of date, an empty job (no table): nothing is printed.
     PrintJob printDirect();
     PrintJob viewReport();
-    // The window's print routine (AnnualTaxPrint / PeriodTaxPrint) for a language (0 / 1).
+    // The window's printout row and template for a language (kEnglishPrint / kAfrikaansPrint).
     virtual PrintJob print(int language) const = 0;
 
     // ---- information panel (fraInfo_One) ----
@@ -232,7 +232,7 @@ protected:
         const char* travelAfrikaans; // TravAll in Afrikaans
         bool travelSplit;            // TravOne/TravTwo (monthly) instead of RecBefNum
     };
-    // PeriodTaxPrint's row; `periodColumns` (SDate .. EDateNum) go after RAContNum.
+    // The periodic windows' printout row; `periodColumns` (SDate .. EDateNum) go after RAContNum.
     PrintJob periodicPrint(const PrintForm& form, int language, const ReportRow& periodColumns) const;
 
     std::int16_t beneficiaries_ = 0;

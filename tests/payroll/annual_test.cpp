@@ -160,7 +160,7 @@ TEST_F(AnnualTest, PrintoutRowInEnglish) {
     m.focusStartDate();
     ASSERT_FALSE(m.setStartDate(day("01/05/2024")));
     ASSERT_FALSE(m.calculate());
-    const PrintJob job = m.AnnualTaxPrint(kEnglishPrint);
+    const PrintJob job = m.print(kEnglishPrint);
 
     EXPECT_EQ(job.table, "IRP5Ann");
     EXPECT_EQ(job.templateName, "Annual.rpt");
@@ -285,8 +285,8 @@ TEST_F(AnnualTest, AfrikaansPrintoutDiffersOnlyInTheLabels) {
     m.setBeneficiaries(10, 2);
     ASSERT_FALSE(m.calculate());
     m.setName("Pieter");
-    const auto en = m.AnnualTaxPrint(kEnglishPrint).rows.at(0);
-    const auto af = m.AnnualTaxPrint(kAfrikaansPrint).rows.at(0);
+    const auto en = m.print(kEnglishPrint).rows.at(0);
+    const auto af = m.print(kAfrikaansPrint).rows.at(0);
     ASSERT_EQ(en.size(), af.size());
     const std::set<std::string> sameInBoth = {
         "Bonus",        "SDL",          "AnnCalcBens4",  "AnnCalcBens6", "AnnCalcBens7",
@@ -327,7 +327,7 @@ TEST_F(AnnualTest, CreditsAboveTheTaxPrintTheTotalAsTheInteger0) {
         m.setBeneficiaries(month, 3);
     ASSERT_FALSE(m.calculate());
     ASSERT_GT(m.results().medicalCredit, m.results().taxLiability);
-    const PrintJob job = m.AnnualTaxPrint(kEnglishPrint);
+    const PrintJob job = m.print(kEnglishPrint);
     EXPECT_EQ(column(job, "TotalNum"), sql::Value{std::int64_t{0}});
     EXPECT_EQ(column(job, "PAYENum"), sql::Value{std::int64_t{0}});
 }
@@ -338,7 +338,7 @@ TEST_F(AnnualTest, PrintingAfterAChangeShowsTheTypedInputBesideTheLastResults) {
     ASSERT_FALSE(m.calculate());
     const double tl = m.results().taxLiability;
     m.setSalary(500000);
-    const PrintJob job = m.AnnualTaxPrint(kEnglishPrint);
+    const PrintJob job = m.print(kEnglishPrint);
     EXPECT_EQ(column(job, "SalNum"), sql::Value{500000.0});
     EXPECT_EQ(column(job, "Taxliabilitynum"), sql::Value{tl});
 }

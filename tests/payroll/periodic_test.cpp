@@ -277,7 +277,7 @@ TEST_F(PeriodicTest, MonthlyPrintout) {
     ASSERT_FALSE(m.setEndDate(day("30/06/2024")));
     ASSERT_FALSE(m.calculate());
     const auto& r = m.results();
-    const PrintJob job = m.PeriodTaxPrint(kEnglishPrint);
+    const PrintJob job = m.print(kEnglishPrint);
     EXPECT_EQ(job.table, "IRP5Mon");
     EXPECT_EQ(job.templateName, "Monthly.rpt");
     EXPECT_EQ(job.previewTitle, "Monthly - To export printout click on the suitcase button or goto Help");
@@ -364,7 +364,7 @@ TEST_F(PeriodicTest, FortnightlyThenWeeklyBothWriteIRP5Week) {
     typeSample(fortnightly);
     fortnightly.setThisDays(10);
     ASSERT_FALSE(fortnightly.calculate());
-    const PrintJob f = fortnightly.PeriodTaxPrint(kEnglishPrint);
+    const PrintJob f = fortnightly.print(kEnglishPrint);
     EXPECT_EQ(f.table, "IRP5Week");
     EXPECT_EQ(f.templateName, "FortNightly.rpt");
     EXPECT_EQ(f.previewTitle, "FortNightly - To export printout click on the suitcase button or goto Help");
@@ -388,7 +388,7 @@ TEST_F(PeriodicTest, FortnightlyThenWeeklyBothWriteIRP5Week) {
     weekly.setNormalDays(6);
     weekly.setThisDays(4);
     ASSERT_FALSE(weekly.calculate());
-    const PrintJob w = weekly.PeriodTaxPrint(kAfrikaansPrint);
+    const PrintJob w = weekly.print(kAfrikaansPrint);
     EXPECT_EQ(w.table, "IRP5Week");
     EXPECT_EQ(w.templateName, "Weekly.rpt");
     EXPECT_EQ(w.previewTitle, "Weekly - To export printout click on the suitcase button or goto Help");
@@ -405,9 +405,9 @@ TEST_F(PeriodicTest, FortnightlyThenWeeklyBothWriteIRP5Week) {
     EXPECT_EQ(storedValue(stored, "EDateNum"), V{std::int64_t{4}});
     EXPECT_EQ(storedValue(stored, "Taxcreditnum"), V{243.5});
 
-    EXPECT_EQ(column(fortnightly.PeriodTaxPrint(kAfrikaansPrint).rows.at(0), "TypeAM"),
+    EXPECT_EQ(column(fortnightly.print(kAfrikaansPrint).rows.at(0), "TypeAM"),
               V{std::string("Twee Weeklikse Inkomste")});
-    EXPECT_EQ(column(weekly.PeriodTaxPrint(kEnglishPrint).rows.at(0), "SDate"),
+    EXPECT_EQ(column(weekly.print(kEnglishPrint).rows.at(0), "SDate"),
               V{std::string("Normal work week")});
 }
 
@@ -416,14 +416,14 @@ TEST_F(PeriodicTest, DailyPrintoutHasNoPeriodColumns) {
     m.loadWith(setup_);
     typeSample(m);
     ASSERT_FALSE(m.calculate());
-    const PrintJob job = m.PeriodTaxPrint(kEnglishPrint);
+    const PrintJob job = m.print(kEnglishPrint);
     EXPECT_EQ(job.table, "IRP5Day");
     EXPECT_EQ(job.templateName, "Daily.rpt");
     EXPECT_EQ(job.previewTitle, "Daily - To export printout click on the suitcase button or goto Help");
     const ReportRow& row = job.rows.at(0);
     EXPECT_EQ(columnNames(row), expectedColumns({"RecBefNum"}, {}));
     EXPECT_EQ(column(row, "TypeAM"), sql::Value{std::string("Daily Check")});
-    EXPECT_EQ(column(m.PeriodTaxPrint(kAfrikaansPrint).rows.at(0), "TypeAM"),
+    EXPECT_EQ(column(m.print(kAfrikaansPrint).rows.at(0), "TypeAM"),
               sql::Value{std::string("Daaglikse Inkomste")});
     written(job);
 }
