@@ -74,7 +74,7 @@ void AnnualModel::setStartingValues() {
     startLatest_ = year().lastDay;
     endEarliest_ = year().firstDay;
     monthBeneficiaries_.fill(0);
-    silgEdit15_ = 0;
+    medicalAidDeduction_ = 0;
 }
 
 std::optional<Message> AnnualModel::calculateNow() {
@@ -247,7 +247,7 @@ PrintJob AnnualModel::print(int language) const {
     }
     const ReportRow tail = {
         {"MedAidBens", label("Med Aid contribution deduction", "Mediesfondsbydrae afrekking")},
-        {"MedAidBensnum", integer(silgEdit15_)},
+        {"MedAidBensnum", integer(medicalAidDeduction_)},
         {"TOTAL", label("Total tax deduction", "Totaal")},
         {"TotalNum", net},
         {"EOE", label("(E.& O.E.)", "(B.& F.W.)")},

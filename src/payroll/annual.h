@@ -69,9 +69,10 @@ public:
     double startDate() const { return start_; } // day numbers
     double endDate() const { return end_; }
 
-    // silgEdit15 (hidden, not used in the calculation; printed in MedAidBensnum).
-    void setSilgEdit15(std::int32_t v) { silgEdit15_ = v; }
-    std::int32_t silgEdit15() const { return silgEdit15_; }
+    // The medical aid contribution deduction of the hidden edit silgEdit15: not used in the
+    // calculation, printed in MedAidBensnum.
+    void setMedicalAidDeduction(std::int32_t v) { medicalAidDeduction_ = v; }
+    std::int32_t medicalAidDeduction() const { return medicalAidDeduction_; }
 
     // Results of the last Calculate, unrounded.
     struct Results {
@@ -108,7 +109,7 @@ private:
     double end_ = 0;
     double startLatest_ = 0;
     double endEarliest_ = 0;
-    std::int32_t silgEdit15_ = 0;
+    std::int32_t medicalAidDeduction_ = 0;
     Results r_;
 };
 

@@ -156,7 +156,7 @@ TEST_F(AnnualTest, PrintoutRowInEnglish) {
     m.setEmployeeMedical(6000);
     for (int month = 1; month <= 12; ++month)
         m.setBeneficiaries(month, month == 5 ? 4 : 2);
-    m.setSilgEdit15(123456);
+    m.setMedicalAidDeduction(123456);
     m.focusStartDate();
     ASSERT_FALSE(m.setStartDate(day("01/05/2024")));
     ASSERT_FALSE(m.calculate());
