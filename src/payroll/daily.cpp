@@ -31,7 +31,7 @@ double DailyModel::dailyMedicalCredit(int members, const YearFigures& year) {
     return static_cast<double>(yearly) / taxyear::kPaidDaysPerYear;
 }
 
-void DailyModel::PeriodTaxCalc() {
+void DailyModel::calculatePeriodTax() {
     const double days = taxyear::kPaidDaysPerYear;
     r_.taxableTravel = travelAllowance_ * rate();
     const double k = employerFund_ + employeeFund_;
@@ -56,7 +56,7 @@ void DailyModel::PeriodTaxCalc() {
 
 std::optional<Message> DailyModel::calculateNow() {
     r_.medicalCredit = (employerMedical_ > 0 || employeeMedical_ > 0) ? dailyMedicalCredit(beneficiaries_, year()) : 0;
-    PeriodTaxCalc();
+    calculatePeriodTax();
     finishCalculation(uifLimit() * taxyear::kMonthsPerYear / taxyear::kPaidDaysPerYear);
     return std::nullopt;
 }

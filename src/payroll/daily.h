@@ -26,9 +26,9 @@ public:
     // The medical credit for one day: twelve monthly credits spread over 260 days.
     static double dailyMedicalCredit(int members, const YearFigures& year);
 
-    // PeriodTaxCalc, daily form: sets DRF, T and TL of the results. Leaves the shared
-    // taxableIncome at A - B.
-    void PeriodTaxCalc();
+    // The day's deduction, taxable travel allowance and tax (PeriodTaxCalc in older records).
+    // Leaves the shared taxableIncome at the annualised income without the bonus.
+    void calculatePeriodTax();
 
     // The IRP5Day row of the inputs and the last calculation's results (print in older
     // records).

@@ -97,7 +97,7 @@ void FortnightlyWeeklyModel::setThisDays(int days) {
     assign(thisDays_, clampDays(days, form_.maxDays));
 }
 
-void FortnightlyWeeklyModel::PeriodTaxCalc() {
+void FortnightlyWeeklyModel::calculatePeriodTax() {
     const double p = form_.periodsPerYear;
     const double n = normalDays_;
     const double h = thisDays_;
@@ -133,7 +133,7 @@ std::optional<Message> FortnightlyWeeklyModel::calculateNow() {
 
     // The period's share of a month's credit, not scaled by the day counts.
     r_.medicalCredit = (employerMedical_ > 0 || employeeMedical_ > 0) ? static_cast<double>(monthlyMedicalCredit(beneficiaries_, year())) / form_.creditDivisor : 0;
-    PeriodTaxCalc();
+    calculatePeriodTax();
     finishCalculation(uifLimit() * taxyear::kMonthsPerYear / form_.periodsPerYear);
     return std::nullopt;
 }

@@ -57,9 +57,10 @@ public:
     int normalDays() const { return normalDays_; }
     int thisDays() const { return thisDays_; }
 
-    // PeriodTaxCalc, fortnightly/weekly form: sets DRF and TL of the results. Needs at least one
-    // "This" day and no more than the "Normal" days. Leaves the shared taxableIncome at A - B.
-    void PeriodTaxCalc();
+    // The period's deduction and tax (PeriodTaxCalc in older records). Needs at least one "This"
+    // day and no more than the "Normal" days. Leaves the shared taxableIncome at the annualised
+    // income without the bonus.
+    void calculatePeriodTax();
 
     // The IRP5Week row of the inputs and the last calculation's results (print in older
     // records).

@@ -97,7 +97,7 @@ std::optional<Message> MonthlyModel::enterEndDate(const std::string& text) {
 
 // ---- calculation ----
 
-MonthlyModel::PeriodTax MonthlyModel::PeriodTaxCalc() {
+MonthlyModel::PeriodTax MonthlyModel::calculatePeriodTax() {
     PeriodTax p;
     const double dm = daysOfMonth(civilDate(start_).month);
     const double k = employerFund_ + employeeFund_;
@@ -138,7 +138,7 @@ std::optional<Message> MonthlyModel::calculateNow() {
 
     // A full month's credit, also for a part month.
     r_.medicalCredit = (employerMedical_ > 0 || employeeMedical_ > 0) ? monthlyMedicalCredit(beneficiaries_, year()) : 0;
-    const PeriodTax p = PeriodTaxCalc();
+    const PeriodTax p = calculatePeriodTax();
     r_.fundDeduction = p.fundDeduction;
     r_.taxableTravel = p.taxableTravel;
     r_.taxLiability = p.taxLiability;

@@ -40,18 +40,19 @@ public:
     // What the periodic result fields show plus numMTAAns, the taxable travel allowance rounded
     // to whole rand (halves to even).
     double taxableTravelAllowanceShown() const;
-    // Days worked W of the last calculation.
+    // Days worked in the month of the last calculation.
     double daysWorked() const { return daysWorked_; }
 
-    // The results of PeriodTaxCalc, monthly form.
+    // The results of calculatePeriodTax.
     struct PeriodTax {
         double fundDeduction = 0; // allowable retirement-fund deduction (capped at the year's cap / 12)
         double taxableTravel = 0; // taxable travel allowance
         double days = 0;          // days worked
         double taxLiability = 0;  // the month's tax liability
     };
-    // PeriodTaxCalc: the month's deduction and tax. Leaves the shared taxableIncome at A - B.
-    PeriodTax PeriodTaxCalc();
+    // The month's deduction and tax (PeriodTaxCalc in older records). Leaves the shared
+    // taxableIncome at the annualised income without the bonus.
+    PeriodTax calculatePeriodTax();
 
     // The IRP5Mon row of the inputs and the last calculation's results (print in older
     // records).

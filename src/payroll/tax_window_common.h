@@ -180,7 +180,7 @@ private:
 };
 
 // The four periodic windows (monthly, fortnightly, weekly, daily): one beneficiary count, and
-// the same UIF, skills levy, credit and total steps after their own PeriodTaxCalc.
+// the same UIF, skills levy, credit and total steps after their own calculatePeriodTax.
 class PeriodicTaxWindow : public TaxWindowModel {
 public:
     using TaxWindowModel::TaxWindowModel;
@@ -218,8 +218,9 @@ public:
     Display display() const;
 
 protected:
-    // The steps after PeriodTaxCalc: UIF on the base capped at the period's limit, the skills
-    // levy, the additional credit for 65 and over, and the total. r_.fundDeduction, r_.taxLiability, r_.medicalCredit are set.
+    // The steps after calculatePeriodTax, which has set the deduction, the tax liability and the
+    // medical credit: UIF on the base capped at the period's limit, the skills levy, the
+    // additional credit for 65 and over, and the total.
     void finishCalculation(double periodUifLimit);
 
     // The layout of one periodic printout.
