@@ -218,8 +218,8 @@ public:
     Display display() const;
 
 protected:
-    // The steps after calculatePeriodTax, which has set the deduction, the tax liability and the
-    // medical credit: UIF on the base capped at the period's limit, the skills levy, the
+    // The steps after calculatePeriodTax, once the deduction, the tax liability and the medical
+    // credit are set: UIF on the base capped at the period's limit, the skills levy, the
     // additional credit for 65 and over, and the total.
     void finishCalculation(double periodUifLimit);
 
