@@ -65,16 +65,16 @@ RozuzEzeModel::Display RozuzEzeModel::display() const {
 PrintJob RozuzEzeModel::printDirect() {
     s_.PrintDestination = 1;
     printPanel_ = false;
-    return stale_ ? PrintJob{} : DaroRudPrint();
+    return stale_ ? PrintJob{} : printout();
 }
 
 PrintJob RozuzEzeModel::viewReport() {
     s_.PrintDestination = 0;
     printPanel_ = false;
-    return stale_ ? PrintJob{} : DaroRudPrint();
+    return stale_ ? PrintJob{} : printout();
 }
 
-PrintJob RozuzEzeModel::DaroRudPrint() const {
+PrintJob RozuzEzeModel::printout() const {
     const auto& r = s_.rozuzeze;
     ReportRow row = {
         {"AGE", sql::Value{static_cast<std::int64_t>(r.age)}},

@@ -64,8 +64,8 @@ public:
     // the results are out of date.
     PrintJob printDirect();
     PrintJob viewReport();
-    // DaroRudPrint: the darorud row of the last calculation.
-    PrintJob DaroRudPrint() const;
+    // The darorud row of the last calculation (printout in older records).
+    PrintJob printout() const;
 
 private:
     SharedState& s_;

@@ -117,7 +117,7 @@ std::vector<Message> SalaryPackageModel::load() {
 
 void SalaryPackageModel::loadWith(const Settings& setup) {
     settings_ = setup;
-    SalPackReset();
+    reset();
 }
 
 void SalaryPackageModel::keepInputs() const {
@@ -167,7 +167,7 @@ void SalaryPackageModel::restoreInputs() {
     }
 }
 
-void SalaryPackageModel::SalPackReset() {
+void SalaryPackageModel::reset() {
     age_ = 0;
     target_ = targetCC_ = 0;
     compCar_ = ccCompCar_ = travAll_ = medAid_ = ccMedAid_ = 0;
@@ -511,16 +511,16 @@ void SalaryPackageModel::setName(const std::string& name) {
 PrintJob SalaryPackageModel::printDirect() {
     shared_.PrintDestination = 1;
     printPanel_ = false;
-    return stale_ ? PrintJob{} : SalPackPrint();
+    return stale_ ? PrintJob{} : printout();
 }
 
 PrintJob SalaryPackageModel::viewReport() {
     shared_.PrintDestination = 0;
     printPanel_ = false;
-    return stale_ ? PrintJob{} : SalPackPrint();
+    return stale_ ? PrintJob{} : printout();
 }
 
-PrintJob SalaryPackageModel::SalPackPrint() const {
+PrintJob SalaryPackageModel::printout() const {
     auto real = [](double v) { return sql::Value{v}; };
     auto whole = [](std::int64_t v) { return sql::Value{v}; };
     auto text = [](const std::string& v) { return sql::Value{v}; };

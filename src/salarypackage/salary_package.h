@@ -79,11 +79,12 @@ public:
     static const std::vector<FieldSpec>& setupFields();
 
     // ---- Load ----
-    // Reads the eleven Setup columns at shared.SettingsStorePath and runs SalPackReset. Returns
+    // Reads the eleven Setup columns at shared.SettingsStorePath and runs reset(). Returns
     // the store's notice, if any.
     std::vector<Message> load();
     void loadWith(const Settings& setup);
-    void SalPackReset();
+    // The starting values of every input (reset in older records).
+    void reset();
     // What was typed, kept in the shared state while the window is closed and put back by the
     // next load (until Initialise All clears it). Results are not kept: Calculate works them out.
     void keepInputs() const;
@@ -191,8 +192,8 @@ public:
     // Nothing (an empty job) while the results are out of date.
     PrintJob printDirect(); // cmdPD: PrintDestination 1
     PrintJob viewReport();  // cmdVR: PrintDestination 0
-    // SalPackPrint's row and template.
-    PrintJob SalPackPrint() const;
+    // The printout's row and template (printout in older records).
+    PrintJob printout() const;
 
 private:
     template <class T, class V> void assign(T& field, V value) {
