@@ -258,26 +258,26 @@ void SalaryPackageModel::commonRules() {
     // calculate() refuses a company car in a year without the rates, so they are here when used.
     const CarBenefitRates rates = year().carBenefit.value_or(CarBenefitRates{});
     const double carRate = (settings_.CompCarMPYesNo ? rates.withPlan : rates.withoutPlan) / 100;
-    r_.CarFB = compCar_ * carRate * settings_.CompCarFBRate8020;
+    r_.carBenefit = compCar_ * carRate * settings_.CompCarFBRate8020;
     if (form_.annual())
-        r_.CarFB = r_.CarFB * taxyear::kMonthsPerYear;
+        r_.carBenefit = r_.carBenefit * taxyear::kMonthsPerYear;
 
-    r_.Rebate = rebateForAge(age_, year());
+    r_.rebate = rebateForAge(age_, year());
     if (age_ < year().secondaryRebateAge)
         medDeduct_ = 0;
 
     if (!(medAid_ > 0 || ccMedAid_ > 0)) {
         pMems_ = 0;
-        r_.MedCredit = 0;
+        r_.medicalCredit = 0;
     } else {
         // Annual: beneficiary-months, the first 24 of them at the first-two-members rate.
         const int firstTier = form_.annual() ? 2 * taxyear::kMonthsPerYear : 2;
         const double n = pMems_;
-        r_.MedCredit = n <= firstTier ? year().mtcFirstTwo * n
+        r_.medicalCredit = n <= firstTier ? year().mtcFirstTwo * n
                                       : double(year().mtcFirstTwo) * firstTier +
                                             year().mtcFurther * (n - firstTier);
     }
-    r_.AddMedCredit = additionalMedicalCredit(age_, ccMedAid_, medAid_, r_.MedCredit, year());
+    r_.additionalMedicalCredit = additionalMedicalCredit(age_, ccMedAid_, medAid_, r_.medicalCredit, year());
 }
 
 void SalaryPackageModel::fundContributions(double base, double& empRF, double& erRF) {
@@ -298,18 +298,18 @@ void SalaryPackageModel::fundContributions(double base, double& empRF, double& e
 double SalaryPackageModel::allowableFund(double remuneration) const {
     const double cap =
         form_.annual() ? year().fundAnnualCap : year().fundAnnualCap / taxyear::kMonthsPerYear;
-    return retirementFundDeduction(r_.EmpRF + r_.ErRF, remuneration, cap, year());
+    return retirementFundDeduction(r_.employeeFund + r_.employerFund, remuneration, cap, year());
 }
 
 void SalaryPackageModel::overLimitTest() {
-    overLimit_ = r_.EmpRF + r_.ErRF > r_.AllowRF;
+    overLimit_ = r_.employeeFund + r_.employerFund > r_.allowableFund;
 }
 
 // ---- SalPackCalc, net to gross ----
 
 std::optional<Message> SalaryPackageModel::backCalc() {
     overLimit_ = false;
-    r_.AddMedCredit = 0;
+    r_.additionalMedicalCredit = 0;
     if (target_ == 0) {
         ErrorFlag = true;
         return Message{};
@@ -322,12 +322,12 @@ std::optional<Message> SalaryPackageModel::backCalc() {
         return Message{kProgramTitle, kFringeBenefitText, Message::Icon::None, "numNetMonSalReq"};
     }
     commonRules();
-    const double credits = r_.MedCredit + r_.AddMedCredit;
+    const double credits = r_.medicalCredit + r_.additionalMedicalCredit;
 
     GrossupSearchInput in;
     in.monthly = !form_.annual();
     in.target = target_;
-    in.carFB = r_.CarFB;
+    in.carFB = r_.carBenefit;
     in.travel = travAll_;
     in.travelRate = settings_.TAIncRate8020;
     in.otherFB = oTaxFB_;
@@ -336,7 +336,7 @@ std::optional<Message> SalaryPackageModel::backCalc() {
     in.medical = medAid_;
     in.ccMedical = ccMedAid_;
     in.credits = credits;
-    in.rebate = r_.Rebate;
+    in.rebate = r_.rebate;
     in.pensionCont = settings_.PensionCont;
     in.employerPenCont = settings_.EmployerPenCont;
     in.empRFAmt = EmpRFAmt;
@@ -355,21 +355,21 @@ std::optional<Message> SalaryPackageModel::backCalc() {
     }
     const GrossupStep s = grossupStep(in, *trial);
     shared_.tax = s.tax;
-    r_.TrialSal = s.trialSal;
-    r_.EmpRF = s.empRF;
-    r_.ErRF = s.erRF;
-    r_.PeriodTax = s.periodTax;
-    r_.UIFBase = s.uifBase;
-    r_.EmpUIF = s.empUIF;
-    r_.ErUIF = s.erUIF;
-    r_.SDL = s.sdl;
+    r_.trialSalary = s.trialSal;
+    r_.employeeFund = s.empRF;
+    r_.employerFund = s.erRF;
+    r_.periodTax = s.periodTax;
+    r_.uifBase = s.uifBase;
+    r_.employeeUif = s.empUIF;
+    r_.employerUif = s.erUIF;
+    r_.sdl = s.sdl;
 
-    const double remuneration = r_.TrialSal + ccMedAid_ + medAid_ + travAll_ * settings_.TAIncRate8020 + r_.ErRF;
-    r_.AllowRF = allowableFund(remuneration);
+    const double remuneration = r_.trialSalary + ccMedAid_ + medAid_ + travAll_ * settings_.TAIncRate8020 + r_.employerFund;
+    r_.allowableFund = allowableFund(remuneration);
     if (settings_.PensionCont > 0)
-        EmpRFAmt = r_.EmpRF;
+        EmpRFAmt = r_.employeeFund;
     if (settings_.EmployerPenCont > 0)
-        ErRFAmt = r_.ErRF;
+        ErRFAmt = r_.employerFund;
     ErrorFlag = false;
     return std::nullopt;
 }
@@ -377,7 +377,7 @@ std::optional<Message> SalaryPackageModel::backCalc() {
 // ---- SalPackCalc, package to net ----
 
 std::optional<Message> SalaryPackageModel::forwardCalc() {
-    r_.AddMedCredit = 0;
+    r_.additionalMedicalCredit = 0;
     overLimit_ = false;
     const double package = target_;
     if (package == 0) {
@@ -395,25 +395,25 @@ std::optional<Message> SalaryPackageModel::forwardCalc() {
         return Message{kProgramTitle, kPackageTooSmallText, Message::Icon::None, "numNetMonSalReq"};
     }
     commonRules();
-    fundContributions(package, r_.EmpRF, r_.ErRF);
+    fundContributions(package, r_.employeeFund, r_.employerFund);
     const double taxed = travAll_ * settings_.TAIncRate8020;
-    r_.AllowRF = allowableFund(package + ccMedAid_ + taxed + r_.ErRF);
+    r_.allowableFund = allowableFund(package + ccMedAid_ + taxed + r_.employerFund);
 
-    const double amount = package - travAll_ + taxed + r_.CarFB - r_.AllowRF;
+    const double amount = package - travAll_ + taxed + r_.carBenefit - r_.allowableFund;
     const double income = form_.annual() ? amount : taxyear::kMonthsPerYear * amount;
-    r_.PeriodTax = packagePeriodTax(income, r_.Rebate, !form_.annual(), shared_.tax, year());
+    r_.periodTax = packagePeriodTax(income, r_.rebate, !form_.annual(), shared_.tax, year());
 
     if (settings_.PensionCont > 0)
-        EmpRFAmt = r_.EmpRF;
+        EmpRFAmt = r_.employeeFund;
     if (settings_.EmployerPenCont > 0)
-        ErRFAmt = r_.ErRF;
+        ErRFAmt = r_.employerFund;
 
-    r_.UIFBase = r_.CarFB + package - travAll_ + taxed;
+    r_.uifBase = r_.carBenefit + package - travAll_ + taxed;
     const double limit = form_.annual() ? settings_.UIFLimit * taxyear::kMonthsPerYear : settings_.UIFLimit;
-    const double uifOn = r_.UIFBase > limit ? limit : r_.UIFBase;
-    r_.EmpUIF = uifOn * settings_.EmployeeUIF / 100;
-    r_.ErUIF = uifOn * settings_.EmployerUIF / 100;
-    r_.SDL = (r_.UIFBase - r_.AllowRF) * settings_.SkillLevy / 100;
+    const double uifOn = r_.uifBase > limit ? limit : r_.uifBase;
+    r_.employeeUif = uifOn * settings_.EmployeeUIF / 100;
+    r_.employerUif = uifOn * settings_.EmployerUIF / 100;
+    r_.sdl = (r_.uifBase - r_.allowableFund) * settings_.SkillLevy / 100;
     overLimitTest();
     ErrorFlag = false;
     return std::nullopt;
@@ -422,10 +422,10 @@ std::optional<Message> SalaryPackageModel::forwardCalc() {
 // ---- Calculate ----
 
 SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
-    r_.numUIFCont = r_.numCCUIFCont = r_.numCCSkillLev = 0;
-    r_.numTaxDeduct = r_.numGrossSal = r_.numTotCostComp = 0;
+    r_.uifContribution = r_.employerUifContribution = r_.employerSkillsLevy = 0;
+    r_.taxDeduction = r_.grossSalary = r_.costToCompany = 0;
     onceOff_ = false;
-    r_.numOnceOff = 0;
+    r_.onceOffCar = 0;
 
     Outcome out;
     if (compCar_ != 0 && !year().carBenefit) {
@@ -450,31 +450,31 @@ SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
         }
     }
 
-    r_.numUIFCont = r_.EmpUIF;
-    r_.numCCUIFCont = r_.ErUIF;
-    r_.numCCSkillLev = r_.SDL;
-    r_.numMAns = r_.PeriodTax;
-    r_.numTaxCredit = r_.MedCredit + r_.AddMedCredit;
-    const double afterCredits = r_.PeriodTax - (r_.MedCredit + r_.AddMedCredit);
-    r_.numTaxDeduct = afterCredits > 0 ? afterCredits : 0;
+    r_.uifContribution = r_.employeeUif;
+    r_.employerUifContribution = r_.employerUif;
+    r_.employerSkillsLevy = r_.sdl;
+    r_.taxLiability = r_.periodTax;
+    r_.taxCredits = r_.medicalCredit + r_.additionalMedicalCredit;
+    const double afterCredits = r_.periodTax - (r_.medicalCredit + r_.additionalMedicalCredit);
+    r_.taxDeduction = afterCredits > 0 ? afterCredits : 0;
 
     if (form_.back()) {
-        r_.numGrossSal =
-            target_ + medDeduct_ + r_.numUIFCont + r_.numTaxDeduct + OtherExp + EmpRFAmt + medAid_;
-        r_.numTotCostComp =
-            r_.numGrossSal + ccMedAid_ + r_.numCCUIFCont + r_.numCCSkillLev + ccCompCar_ + ErRFAmt;
+        r_.grossSalary =
+            target_ + medDeduct_ + r_.uifContribution + r_.taxDeduction + OtherExp + EmpRFAmt + medAid_;
+        r_.costToCompany =
+            r_.grossSalary + ccMedAid_ + r_.employerUifContribution + r_.employerSkillsLevy + ccCompCar_ + ErRFAmt;
         overLimitTest();
     } else {
         // The annual window takes the other expenses off as the monthly one does: they are
         // part of the package and are not taken home.
-        r_.numGrossSal = target_ - medAid_ - oTaxFB_ - EmpRFAmt - medDeduct_ - r_.numUIFCont - r_.numTaxDeduct -
+        r_.grossSalary = target_ - medAid_ - oTaxFB_ - EmpRFAmt - medDeduct_ - r_.uifContribution - r_.taxDeduction -
                          ccMedAid_ - ErRFAmt - OtherExp;
-        r_.numTotCostComp = target_ + ErRFAmt + r_.numCCUIFCont + r_.numCCSkillLev + ccCompCar_;
+        r_.costToCompany = target_ + ErRFAmt + r_.employerUifContribution + r_.employerSkillsLevy + ccCompCar_;
     }
 
     if (compCar_ > 0 && ccCompCar_ == 0 && !ErrorFlag) {
         onceOff_ = true;
-        r_.numOnceOff = compCar_;
+        r_.onceOffCar = compCar_;
     }
     // A refused calculation leaves no figure behind: the working values belong to no answer.
     stale_ = out.refused;
@@ -559,12 +559,12 @@ PrintJob SalaryPackageModel::printout() const {
         row.push_back({"RADeduct", real(0)});
     const ReportRow results = {
         {"MedDeduct", real(medDeduct_)},
-        {"UIFCont", real(r_.numUIFCont)},
-        {"UIFContCC", real(r_.numCCUIFCont)},
-        {"SkillLevy", real(r_.numCCSkillLev)},
-        {"TaxDue", real(r_.numMAns)},
-        {"TaxCredit", real(r_.numTaxCredit)},
-        {"TaxDeduct", real(r_.numTaxDeduct)},
+        {"UIFCont", real(r_.uifContribution)},
+        {"UIFContCC", real(r_.employerUifContribution)},
+        {"SkillLevy", real(r_.employerSkillsLevy)},
+        {"TaxDue", real(r_.taxLiability)},
+        {"TaxCredit", real(r_.taxCredits)},
+        {"TaxDeduct", real(r_.taxDeduction)},
         {"PrinMembers", text("(R " + std::to_string(year().mtcFirstTwo) + "pm each)")},
         {"BenMembers", text("(R " + std::to_string(year().mtcFurther) + "pm each)")},
         {"OEXPTXT", text(OtherExp > 0 ? "Other Expenses :" : "")},
@@ -578,11 +578,11 @@ PrintJob SalaryPackageModel::printout() const {
         row.push_back({"ODedNum" + n, real(filled ? other_[i] : 0)});
         row.push_back({"ODedNumCC" + n, real(filled ? otherCC_[i] : 0)});
     }
-    const bool onceOff = r_.numOnceOff > 0;
-    row.push_back({"GSal", real(r_.numGrossSal)});
-    row.push_back({"TotCostComp", real(r_.numTotCostComp)});
+    const bool onceOff = r_.onceOffCar > 0;
+    row.push_back({"GSal", real(r_.grossSalary)});
+    row.push_back({"TotCostComp", real(r_.costToCompany)});
     row.push_back(
-        {"PlusCompCar1", text(onceOff ? "(plus a 'once-off' cost of R " + plainDigits(r_.numOnceOff) : "")});
+        {"PlusCompCar1", text(onceOff ? "(plus a 'once-off' cost of R " + plainDigits(r_.onceOffCar) : "")});
     row.push_back({"PlusCompCar2",
                    text(onceOff ? "for the company car and this does not include fuel, maintenance etc)." : "")});
     row.push_back({"TaxYear", text(year().span())});

@@ -160,15 +160,31 @@ public:
     Outcome calculate();
     bool errorFlag() const { return ErrorFlag; }
 
-    // The result fields (unrounded; the edits show two decimals).
+    // The working figures and the result fields (unrounded; the edits show two decimals).
     struct Results {
-        double CarFB = 0, Rebate = 0, MedCredit = 0, AddMedCredit = 0;
-        double EmpRF = 0, ErRF = 0, AllowRF = 0, PeriodTax = 0;
-        double UIFBase = 0, EmpUIF = 0, ErUIF = 0, SDL = 0;
-        double TrialSal = 0;
-        double numUIFCont = 0, numCCUIFCont = 0, numCCSkillLev = 0;
-        double numMAns = 0, numTaxCredit = 0, numTaxDeduct = 0;
-        double numGrossSal = 0, numTotCostComp = 0, numOnceOff = 0;
+        double carBenefit = 0;              // company-car fringe benefit of the period
+        double rebate = 0;                  // rebates for the age
+        double medicalCredit = 0;           // medical scheme fees tax credit
+        double additionalMedicalCredit = 0; // additional medical expenses credit
+        double employeeFund = 0;            // employee's retirement-fund contribution
+        double employerFund = 0;            // employer's retirement-fund contribution
+        double allowableFund = 0;           // allowable retirement-fund deduction
+        double periodTax = 0;               // tax of the period before credits
+        double uifBase = 0;                 // remuneration UIF and the skills levy are worked on
+        double employeeUif = 0;
+        double employerUif = 0;
+        double sdl = 0;                     // skills development levy
+        double trialSalary = 0;             // net to gross: the salary the search stopped at
+        // The result fields.
+        double uifContribution = 0;         // numUIFCont
+        double employerUifContribution = 0; // numCCUIFCont
+        double employerSkillsLevy = 0;      // numCCSkillLev
+        double taxLiability = 0;            // numMAns
+        double taxCredits = 0;              // numTaxCredit
+        double taxDeduction = 0;            // numTaxDeduct
+        double grossSalary = 0;             // numGrossSal
+        double costToCompany = 0;           // numTotCostComp
+        double onceOffCar = 0;              // numOnceOff
     };
     const Results& results() const { return r_; }
     // True while the results belong to other inputs than the ones now held (an input or Setup

@@ -73,7 +73,7 @@ TEST(SalaryPackage, FundPercentagesAreKeptAsTypedAndCheckedOnSetupOkInTheBackWin
     const auto stored = gx::loadSettings(back.shared.SettingsStorePath).settings;
     EXPECT_EQ(stored.PensionCont, 0);
     EXPECT_EQ(stored.EmployerPenCont, 0);
-    EXPECT_EQ(back.model.results().TrialSal, 10573); // Setup OK calculated
+    EXPECT_EQ(back.model.results().trialSalary, 10573); // Setup OK calculated
     fs::remove_all(dir);
 }
 
@@ -87,7 +87,7 @@ TEST(SalaryPackage, AnOddStoredFactorStaysInUse) {
     w.model.setTarget(20000);
     w.model.setCompanyCar(200000);
     w.model.calculate();
-    EXPECT_DOUBLE_EQ(w.model.results().CarFB, 200000 * 0.035 * 0.5);
+    EXPECT_DOUBLE_EQ(w.model.results().carBenefit, 200000 * 0.035 * 0.5);
 }
 
 TEST(SalaryPackage, AnnualFringeTestUsesTheContributionsOfThePreviousCalculation) {
@@ -132,7 +132,7 @@ TEST(SalaryPackage, OnceOffNoteOnlyForACarBoughtOutrightAndACalculationThatRan) 
     w.model.setCompanyCar(250000);
     w.model.calculate();
     EXPECT_TRUE(w.model.onceOffVisible());
-    EXPECT_EQ(w.model.results().numOnceOff, 250000);
+    EXPECT_EQ(w.model.results().onceOffCar, 250000);
     w.model.setCompanyCarCost(4000);
     w.model.calculate();
     EXPECT_FALSE(w.model.onceOffVisible());
@@ -140,7 +140,7 @@ TEST(SalaryPackage, OnceOffNoteOnlyForACarBoughtOutrightAndACalculationThatRan) 
     w.model.setTravelAllowance(30000); // refused: no note
     w.model.calculate();
     EXPECT_FALSE(w.model.onceOffVisible());
-    EXPECT_EQ(w.model.results().numOnceOff, 0);
+    EXPECT_EQ(w.model.results().onceOffCar, 0);
 }
 
 TEST(SalaryPackage, LoadStartsFromZero) {
@@ -152,8 +152,8 @@ TEST(SalaryPackage, LoadStartsFromZero) {
     w.model.loadWith(plainSettings());
     EXPECT_EQ(w.model.target(), 0);
     EXPECT_EQ(w.model.otherExpenses(), 0);
-    EXPECT_EQ(w.model.results().numGrossSal, 0);
-    EXPECT_EQ(w.model.results().TrialSal, 0);
+    EXPECT_EQ(w.model.results().grossSalary, 0);
+    EXPECT_EQ(w.model.results().trialSalary, 0);
 }
 
 std::vector<std::string> columnsOf(const gx::PrintJob& job) {

@@ -482,15 +482,15 @@ void SalaryPackageWindow::showInputs() {
 void SalaryPackageWindow::showResults() {
     showInputs(); // Calculate writes back contributions, clears a medical deduction or beneficiaries
     const auto& r = model_.results();
-    uif_->setValue(r.numUIFCont);
-    uifCC_->setValue(r.numCCUIFCont);
-    skills_->setValue(r.numCCSkillLev);
-    taxDue_->setValue(r.numMAns);
-    taxCredit_->setValue(r.numTaxCredit);
-    taxDeduct_->setValue(r.numTaxDeduct);
-    gross_->setValue(r.numGrossSal);
-    total_->setValue(r.numTotCostComp);
-    onceOff_->setValue(r.numOnceOff);
+    uif_->setValue(r.uifContribution);
+    uifCC_->setValue(r.employerUifContribution);
+    skills_->setValue(r.employerSkillsLevy);
+    taxDue_->setValue(r.taxLiability);
+    taxCredit_->setValue(r.taxCredits);
+    taxDeduct_->setValue(r.taxDeduction);
+    gross_->setValue(r.grossSalary);
+    total_->setValue(r.costToCompany);
+    onceOff_->setValue(r.onceOffCar);
     if (stale_)
         stale_->mirror();
     const bool onceOffShown = model_.onceOffVisible();
