@@ -125,20 +125,20 @@ void SalaryPackageModel::keepInputs() const {
     k.age = age_;
     k.target = target_;
     k.targetCC = targetCC_;
-    k.companyCar = compCar_;
-    k.companyCarCost = ccCompCar_;
-    k.travelAllowance = travAll_;
-    k.medical = medAid_;
-    k.employerMedical = ccMedAid_;
-    k.medicalDeduction = medDeduct_;
-    k.beneficiaries = pMems_;
-    k.otherFringeBenefits = oTaxFB_;
-    k.employeeFundAmount = EmpRFAmt;
-    k.employerFundAmount = ErRFAmt;
+    k.companyCar = companyCar_;
+    k.companyCarCost = companyCarCost_;
+    k.travelAllowance = travelAllowance_;
+    k.medical = medical_;
+    k.employerMedical = employerMedical_;
+    k.medicalDeduction = medicalDeduction_;
+    k.beneficiaries = beneficiaries_;
+    k.otherFringeBenefits = otherFringeBenefits_;
+    k.employeeFundAmount = employeeFundAmount_;
+    k.employerFundAmount = employerFundAmount_;
     for (std::size_t i = 0; i < k.otherAmount.size(); ++i) {
-        k.otherDescription[i] = otherTxt_.at(i);
-        k.otherAmount[i] = other_.at(i);
-        k.otherAmountCC[i] = otherCC_.at(i);
+        k.otherDescription[i] = otherDescription_.at(i);
+        k.otherAmount[i] = otherAmount_.at(i);
+        k.otherAmountCC[i] = otherAmountCC_.at(i);
     }
 }
 
@@ -150,34 +150,34 @@ void SalaryPackageModel::restoreInputs() {
     setAge(k.age);
     target_ = k.target;
     targetCC_ = k.targetCC;
-    compCar_ = k.companyCar;
-    ccCompCar_ = k.companyCarCost;
-    travAll_ = k.travelAllowance;
-    medAid_ = k.medical;
-    ccMedAid_ = k.employerMedical;
-    medDeduct_ = k.medicalDeduction;
+    companyCar_ = k.companyCar;
+    companyCarCost_ = k.companyCarCost;
+    travelAllowance_ = k.travelAllowance;
+    medical_ = k.medical;
+    employerMedical_ = k.employerMedical;
+    medicalDeduction_ = k.medicalDeduction;
     setBeneficiaries(k.beneficiaries);
-    oTaxFB_ = k.otherFringeBenefits;
-    EmpRFAmt = k.employeeFundAmount;
-    ErRFAmt = k.employerFundAmount;
+    otherFringeBenefits_ = k.otherFringeBenefits;
+    employeeFundAmount_ = k.employeeFundAmount;
+    employerFundAmount_ = k.employerFundAmount;
     for (int i = 0; i < static_cast<int>(k.otherAmount.size()); ++i) {
-        otherTxt_.at(i) = k.otherDescription[i];
+        otherDescription_.at(i) = k.otherDescription[i];
         setOtherAmount(i, k.otherAmount[i]);
-        otherCC_.at(i) = k.otherAmountCC[i];
+        otherAmountCC_.at(i) = k.otherAmountCC[i];
     }
 }
 
 void SalaryPackageModel::reset() {
     age_ = 0;
     target_ = targetCC_ = 0;
-    compCar_ = ccCompCar_ = travAll_ = medAid_ = ccMedAid_ = 0;
-    pMems_ = 0;
-    oTaxFB_ = medDeduct_ = 0;
-    EmpRFAmt = ErRFAmt = OtherExp = 0;
-    otherTxt_ = {};
-    other_ = {};
-    otherCC_ = {};
-    ErrorFlag = false;
+    companyCar_ = companyCarCost_ = travelAllowance_ = medical_ = employerMedical_ = 0;
+    beneficiaries_ = 0;
+    otherFringeBenefits_ = medicalDeduction_ = 0;
+    employeeFundAmount_ = employerFundAmount_ = otherExpenses_ = 0;
+    otherDescription_ = {};
+    otherAmount_ = {};
+    otherAmountCC_ = {};
+    refused_ = false;
     stale_ = false;
     r_ = Results{};
     onceOff_ = false;
@@ -205,17 +205,17 @@ void SalaryPackageModel::setBeneficiaries(int n) {
         n = 0;
     if (n > form_.beneficiaryMax)
         n = form_.beneficiaryMax;
-    assign(pMems_, n);
+    assign(beneficiaries_, n);
 }
 
 void SalaryPackageModel::setOtherDescription(int i, const std::string& text) {
-    otherTxt_.at(i) = text;
+    otherDescription_.at(i) = text;
 }
 
 void SalaryPackageModel::setOtherAmount(int i, double v) {
-    assign(other_.at(i), v);
-    assign(otherCC_.at(i), v);
-    OtherExp = other_[0] + other_[1] + other_[2] + other_[3];
+    assign(otherAmount_.at(i), v);
+    assign(otherAmountCC_.at(i), v);
+    otherExpenses_ = otherAmount_[0] + otherAmount_[1] + otherAmount_[2] + otherAmount_[3];
 }
 
 void SalaryPackageModel::setPensionCont(double percent) {
@@ -258,40 +258,40 @@ void SalaryPackageModel::commonRules() {
     // calculate() refuses a company car in a year without the rates, so they are here when used.
     const CarBenefitRates rates = year().carBenefit.value_or(CarBenefitRates{});
     const double carRate = (settings_.CompCarMPYesNo ? rates.withPlan : rates.withoutPlan) / 100;
-    r_.carBenefit = compCar_ * carRate * settings_.CompCarFBRate8020;
+    r_.carBenefit = companyCar_ * carRate * settings_.CompCarFBRate8020;
     if (form_.annual())
         r_.carBenefit = r_.carBenefit * taxyear::kMonthsPerYear;
 
     r_.rebate = rebateForAge(age_, year());
     if (age_ < year().secondaryRebateAge)
-        medDeduct_ = 0;
+        medicalDeduction_ = 0;
 
-    if (!(medAid_ > 0 || ccMedAid_ > 0)) {
-        pMems_ = 0;
+    if (!(medical_ > 0 || employerMedical_ > 0)) {
+        beneficiaries_ = 0;
         r_.medicalCredit = 0;
     } else {
         // Annual: beneficiary-months, the first 24 of them at the first-two-members rate.
         const int firstTier = form_.annual() ? 2 * taxyear::kMonthsPerYear : 2;
-        const double n = pMems_;
+        const double n = beneficiaries_;
         r_.medicalCredit = n <= firstTier ? year().mtcFirstTwo * n
                                       : double(year().mtcFirstTwo) * firstTier +
                                             year().mtcFurther * (n - firstTier);
     }
-    r_.additionalMedicalCredit = additionalMedicalCredit(age_, ccMedAid_, medAid_, r_.medicalCredit, year());
+    r_.additionalMedicalCredit = additionalMedicalCredit(age_, employerMedical_, medical_, r_.medicalCredit, year());
 }
 
 void SalaryPackageModel::fundContributions(double base, double& empRF, double& erRF) {
     if (settings_.PensionCont > 0) {
-        EmpRFAmt = 0;
+        employeeFundAmount_ = 0;
         empRF = settings_.PensionCont * base / 100;
     } else {
-        empRF = EmpRFAmt;
+        empRF = employeeFundAmount_;
     }
     if (settings_.EmployerPenCont > 0) {
-        ErRFAmt = 0;
+        employerFundAmount_ = 0;
         erRF = settings_.EmployerPenCont * base / 100;
     } else {
-        erRF = ErRFAmt;
+        erRF = employerFundAmount_;
     }
 }
 
@@ -311,14 +311,14 @@ std::optional<Message> SalaryPackageModel::backCalc() {
     overLimit_ = false;
     r_.additionalMedicalCredit = 0;
     if (target_ == 0) {
-        ErrorFlag = true;
+        refused_ = true;
         return Message{};
     }
-    double fringe = travAll_ + oTaxFB_ + OtherExp;
+    double fringe = travelAllowance_ + otherFringeBenefits_ + otherExpenses_;
     if (form_.annual())
-        fringe = fringe - ErRFAmt + EmpRFAmt;
+        fringe = fringe - employerFundAmount_ + employeeFundAmount_;
     if (fringe > target_) {
-        ErrorFlag = true;
+        refused_ = true;
         return Message{kProgramTitle, kFringeBenefitText, Message::Icon::None, "numNetMonSalReq"};
     }
     commonRules();
@@ -328,19 +328,19 @@ std::optional<Message> SalaryPackageModel::backCalc() {
     in.monthly = !form_.annual();
     in.target = target_;
     in.carFB = r_.carBenefit;
-    in.travel = travAll_;
+    in.travel = travelAllowance_;
     in.travelRate = settings_.TAIncRate8020;
-    in.otherFB = oTaxFB_;
-    in.otherExp = OtherExp;
-    in.medDeduct = medDeduct_;
-    in.medical = medAid_;
-    in.ccMedical = ccMedAid_;
+    in.otherFB = otherFringeBenefits_;
+    in.otherExp = otherExpenses_;
+    in.medDeduct = medicalDeduction_;
+    in.medical = medical_;
+    in.ccMedical = employerMedical_;
     in.credits = credits;
     in.rebate = r_.rebate;
     in.pensionCont = settings_.PensionCont;
     in.employerPenCont = settings_.EmployerPenCont;
-    in.empRFAmt = EmpRFAmt;
-    in.erRFAmt = ErRFAmt;
+    in.empRFAmt = employeeFundAmount_;
+    in.erRFAmt = employerFundAmount_;
     in.uifLimit = form_.annual() ? settings_.UIFLimit * taxyear::kMonthsPerYear : settings_.UIFLimit;
     in.employeeUIF = settings_.EmployeeUIF;
     in.employerUIF = settings_.EmployerUIF;
@@ -350,7 +350,7 @@ std::optional<Message> SalaryPackageModel::backCalc() {
     // The loop would run for ever: say so instead of searching.
     const std::optional<double> trial = firstTrialSalary(in);
     if (!trial) {
-        ErrorFlag = true;
+        refused_ = true;
         return Message{kProgramTitle, kNoTrialSalaryText, Message::Icon::Warning, "cmdSettings"};
     }
     const GrossupStep s = grossupStep(in, *trial);
@@ -364,13 +364,13 @@ std::optional<Message> SalaryPackageModel::backCalc() {
     r_.employerUif = s.erUIF;
     r_.sdl = s.sdl;
 
-    const double remuneration = r_.trialSalary + ccMedAid_ + medAid_ + travAll_ * settings_.TAIncRate8020 + r_.employerFund;
+    const double remuneration = r_.trialSalary + employerMedical_ + medical_ + travelAllowance_ * settings_.TAIncRate8020 + r_.employerFund;
     r_.allowableFund = allowableFund(remuneration);
     if (settings_.PensionCont > 0)
-        EmpRFAmt = r_.employeeFund;
+        employeeFundAmount_ = r_.employeeFund;
     if (settings_.EmployerPenCont > 0)
-        ErRFAmt = r_.employerFund;
-    ErrorFlag = false;
+        employerFundAmount_ = r_.employerFund;
+    refused_ = false;
     return std::nullopt;
 }
 
@@ -381,41 +381,41 @@ std::optional<Message> SalaryPackageModel::forwardCalc() {
     overLimit_ = false;
     const double package = target_;
     if (package == 0) {
-        ErrorFlag = true;
+        refused_ = true;
         return Message{};
     }
     // The package holds the allowance and everything the net salary is taken from; a smaller
     // package would leave a negative levy base and a net salary above the package. Checked
     // before anything is worked out, so that the refusal leaves the last results as they were.
-    const double empRF = settings_.PensionCont > 0 ? settings_.PensionCont * package / 100 : EmpRFAmt;
-    const double erRF = settings_.EmployerPenCont > 0 ? settings_.EmployerPenCont * package / 100 : ErRFAmt;
-    const double contained = travAll_ + oTaxFB_ + OtherExp + medAid_ + ccMedAid_ + medDeduct_ + empRF + erRF;
+    const double empRF = settings_.PensionCont > 0 ? settings_.PensionCont * package / 100 : employeeFundAmount_;
+    const double erRF = settings_.EmployerPenCont > 0 ? settings_.EmployerPenCont * package / 100 : employerFundAmount_;
+    const double contained = travelAllowance_ + otherFringeBenefits_ + otherExpenses_ + medical_ + employerMedical_ + medicalDeduction_ + empRF + erRF;
     if (contained > package) {
-        ErrorFlag = true;
+        refused_ = true;
         return Message{kProgramTitle, kPackageTooSmallText, Message::Icon::None, "numNetMonSalReq"};
     }
     commonRules();
     fundContributions(package, r_.employeeFund, r_.employerFund);
-    const double taxed = travAll_ * settings_.TAIncRate8020;
-    r_.allowableFund = allowableFund(package + ccMedAid_ + taxed + r_.employerFund);
+    const double taxed = travelAllowance_ * settings_.TAIncRate8020;
+    r_.allowableFund = allowableFund(package + employerMedical_ + taxed + r_.employerFund);
 
-    const double amount = package - travAll_ + taxed + r_.carBenefit - r_.allowableFund;
+    const double amount = package - travelAllowance_ + taxed + r_.carBenefit - r_.allowableFund;
     const double income = form_.annual() ? amount : taxyear::kMonthsPerYear * amount;
     r_.periodTax = packagePeriodTax(income, r_.rebate, !form_.annual(), shared_.tax, year());
 
     if (settings_.PensionCont > 0)
-        EmpRFAmt = r_.employeeFund;
+        employeeFundAmount_ = r_.employeeFund;
     if (settings_.EmployerPenCont > 0)
-        ErRFAmt = r_.employerFund;
+        employerFundAmount_ = r_.employerFund;
 
-    r_.uifBase = r_.carBenefit + package - travAll_ + taxed;
+    r_.uifBase = r_.carBenefit + package - travelAllowance_ + taxed;
     const double limit = form_.annual() ? settings_.UIFLimit * taxyear::kMonthsPerYear : settings_.UIFLimit;
     const double uifOn = r_.uifBase > limit ? limit : r_.uifBase;
     r_.employeeUif = uifOn * settings_.EmployeeUIF / 100;
     r_.employerUif = uifOn * settings_.EmployerUIF / 100;
     r_.sdl = (r_.uifBase - r_.allowableFund) * settings_.SkillLevy / 100;
     overLimitTest();
-    ErrorFlag = false;
+    refused_ = false;
     return std::nullopt;
 }
 
@@ -428,7 +428,7 @@ SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
     r_.onceOffCar = 0;
 
     Outcome out;
-    if (compCar_ != 0 && !year().carBenefit) {
+    if (companyCar_ != 0 && !year().carBenefit) {
         // Never another year's rates: the calculation waits for the year's own.
         out.refused = true;
         out.message = Message{kProgramTitle,
@@ -460,21 +460,21 @@ SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
 
     if (form_.back()) {
         r_.grossSalary =
-            target_ + medDeduct_ + r_.uifContribution + r_.taxDeduction + OtherExp + EmpRFAmt + medAid_;
+            target_ + medicalDeduction_ + r_.uifContribution + r_.taxDeduction + otherExpenses_ + employeeFundAmount_ + medical_;
         r_.costToCompany =
-            r_.grossSalary + ccMedAid_ + r_.employerUifContribution + r_.employerSkillsLevy + ccCompCar_ + ErRFAmt;
+            r_.grossSalary + employerMedical_ + r_.employerUifContribution + r_.employerSkillsLevy + companyCarCost_ + employerFundAmount_;
         overLimitTest();
     } else {
         // The annual window takes the other expenses off as the monthly one does: they are
         // part of the package and are not taken home.
-        r_.grossSalary = target_ - medAid_ - oTaxFB_ - EmpRFAmt - medDeduct_ - r_.uifContribution - r_.taxDeduction -
-                         ccMedAid_ - ErRFAmt - OtherExp;
-        r_.costToCompany = target_ + ErRFAmt + r_.employerUifContribution + r_.employerSkillsLevy + ccCompCar_;
+        r_.grossSalary = target_ - medical_ - otherFringeBenefits_ - employeeFundAmount_ - medicalDeduction_ - r_.uifContribution - r_.taxDeduction -
+                         employerMedical_ - employerFundAmount_ - otherExpenses_;
+        r_.costToCompany = target_ + employerFundAmount_ + r_.employerUifContribution + r_.employerSkillsLevy + companyCarCost_;
     }
 
-    if (compCar_ > 0 && ccCompCar_ == 0 && !ErrorFlag) {
+    if (companyCar_ > 0 && companyCarCost_ == 0 && !refused_) {
         onceOff_ = true;
-        r_.onceOffCar = compCar_;
+        r_.onceOffCar = companyCar_;
     }
     // A refused calculation leaves no figure behind: the working values belong to no answer.
     stale_ = out.refused;
@@ -535,19 +535,19 @@ PrintJob SalaryPackageModel::printout() const {
     if (forward)
         row.push_back({"CostToComp", real(targetCC_)});
     const ReportRow components = {
-        {"CompCar", real(compCar_)},
-        {"CompCarCC", real(ccCompCar_)},
-        {"TravAll", real(travAll_)},
-        {"TravAllCC", real(travAll_)},
-        {"MedAidCont", real(medAid_)},
-        {"MedAidContCC", real(ccMedAid_)},
-        {"PMems", whole(pMems_)},
+        {"CompCar", real(companyCar_)},
+        {"CompCarCC", real(companyCarCost_)},
+        {"TravAll", real(travelAllowance_)},
+        {"TravAllCC", real(travelAllowance_)},
+        {"MedAidCont", real(medical_)},
+        {"MedAidContCC", real(employerMedical_)},
+        {"PMems", whole(beneficiaries_)},
         {"AddBens", whole(0)},
         {"TaxFreeMedPrint", real(0)},
-        {"OtherTaxFB", real(oTaxFB_)},
-        {"OtherTaxFBCC", real(oTaxFB_)},
-        {"PenDeduct", real(EmpRFAmt)},
-        {"PenDeductCC", real(ErRFAmt)},
+        {"OtherTaxFB", real(otherFringeBenefits_)},
+        {"OtherTaxFBCC", real(otherFringeBenefits_)},
+        {"PenDeduct", real(employeeFundAmount_)},
+        {"PenDeductCC", real(employerFundAmount_)},
     };
     row.insert(row.end(), components.begin(), components.end());
     if (form_.hiddenPrintFields) {
@@ -558,7 +558,7 @@ PrintJob SalaryPackageModel::printout() const {
     if (form_.hiddenPrintFields)
         row.push_back({"RADeduct", real(0)});
     const ReportRow results = {
-        {"MedDeduct", real(medDeduct_)},
+        {"MedDeduct", real(medicalDeduction_)},
         {"UIFCont", real(r_.uifContribution)},
         {"UIFContCC", real(r_.employerUifContribution)},
         {"SkillLevy", real(r_.employerSkillsLevy)},
@@ -567,16 +567,16 @@ PrintJob SalaryPackageModel::printout() const {
         {"TaxDeduct", real(r_.taxDeduction)},
         {"PrinMembers", text("(R " + std::to_string(year().mtcFirstTwo) + "pm each)")},
         {"BenMembers", text("(R " + std::to_string(year().mtcFurther) + "pm each)")},
-        {"OEXPTXT", text(OtherExp > 0 ? "Other Expenses :" : "")},
+        {"OEXPTXT", text(otherExpenses_ > 0 ? "Other Expenses :" : "")},
     };
     row.insert(row.end(), results.begin(), results.end());
     for (int i = 0; i < kOtherExpenses; ++i) {
-        const bool filled = OtherExp > 0 && other_[i] > 0;
+        const bool filled = otherExpenses_ > 0 && otherAmount_[i] > 0;
         const std::string n = std::to_string(i);
-        row.push_back({"ODedTxt" + n, text(filled ? otherTxt_[i] : "")});
+        row.push_back({"ODedTxt" + n, text(filled ? otherDescription_[i] : "")});
         row.push_back({"ODedR" + n, text(filled ? "R" : "")});
-        row.push_back({"ODedNum" + n, real(filled ? other_[i] : 0)});
-        row.push_back({"ODedNumCC" + n, real(filled ? otherCC_[i] : 0)});
+        row.push_back({"ODedNum" + n, real(filled ? otherAmount_[i] : 0)});
+        row.push_back({"ODedNumCC" + n, real(filled ? otherAmountCC_[i] : 0)});
     }
     const bool onceOff = r_.onceOffCar > 0;
     row.push_back({"GSal", real(r_.grossSalary)});

@@ -93,39 +93,39 @@ public:
     // ---- value changes (nothing recalculated) ----
     void setAge(int age);
     void setTarget(double v); // numNetMonSalReq (also numCCNetMonSalReq in the forward windows)
-    void setCompanyCar(double v) { assign(compCar_, v); }
-    void setCompanyCarCost(double v) { assign(ccCompCar_, v); }
-    void setTravelAllowance(double v) { assign(travAll_, v); }
-    void setMedical(double v) { assign(medAid_, v); }
-    void setEmployerMedical(double v) { assign(ccMedAid_, v); }
+    void setCompanyCar(double v) { assign(companyCar_, v); }
+    void setCompanyCarCost(double v) { assign(companyCarCost_, v); }
+    void setTravelAllowance(double v) { assign(travelAllowance_, v); }
+    void setMedical(double v) { assign(medical_, v); }
+    void setEmployerMedical(double v) { assign(employerMedical_, v); }
     void setBeneficiaries(int n);
-    void setOtherFringeBenefits(double v) { assign(oTaxFB_, v); }
-    void setEmployeeFundAmount(double v) { assign(EmpRFAmt, v); }
-    void setEmployerFundAmount(double v) { assign(ErRFAmt, v); }
-    void setMedicalDeduction(double v) { assign(medDeduct_, v); }
+    void setOtherFringeBenefits(double v) { assign(otherFringeBenefits_, v); }
+    void setEmployeeFundAmount(double v) { assign(employeeFundAmount_, v); }
+    void setEmployerFundAmount(double v) { assign(employerFundAmount_, v); }
+    void setMedicalDeduction(double v) { assign(medicalDeduction_, v); }
     void setOtherDescription(int i, const std::string& text);
     void setOtherAmount(int i, double v); // also refreshes numOtherDetCC(i)
-    void setOtherAmountCC(int i, double v) { assign(otherCC_.at(i), v); }
+    void setOtherAmountCC(int i, double v) { assign(otherAmountCC_.at(i), v); }
 
     int age() const { return age_; }
     double target() const { return target_; }
     double targetCC() const { return targetCC_; }
-    double companyCar() const { return compCar_; }
-    double companyCarCost() const { return ccCompCar_; }
-    double travelAllowance() const { return travAll_; }
-    double travelAllowanceCC() const { return travAll_; }
-    double medical() const { return medAid_; }
-    double employerMedical() const { return ccMedAid_; }
-    int beneficiaries() const { return pMems_; }
-    double otherFringeBenefits() const { return oTaxFB_; }
-    double otherFringeBenefitsCC() const { return oTaxFB_; }
-    double employeeFundAmount() const { return EmpRFAmt; }
-    double employerFundAmount() const { return ErRFAmt; }
-    double medicalDeduction() const { return medDeduct_; }
-    const std::string& otherDescription(int i) const { return otherTxt_.at(i); }
-    double otherAmount(int i) const { return other_.at(i); }
-    double otherAmountCC(int i) const { return otherCC_.at(i); }
-    double otherExpenses() const { return OtherExp; }
+    double companyCar() const { return companyCar_; }
+    double companyCarCost() const { return companyCarCost_; }
+    double travelAllowance() const { return travelAllowance_; }
+    double travelAllowanceCC() const { return travelAllowance_; }
+    double medical() const { return medical_; }
+    double employerMedical() const { return employerMedical_; }
+    int beneficiaries() const { return beneficiaries_; }
+    double otherFringeBenefits() const { return otherFringeBenefits_; }
+    double otherFringeBenefitsCC() const { return otherFringeBenefits_; }
+    double employeeFundAmount() const { return employeeFundAmount_; }
+    double employerFundAmount() const { return employerFundAmount_; }
+    double medicalDeduction() const { return medicalDeduction_; }
+    const std::string& otherDescription(int i) const { return otherDescription_.at(i); }
+    double otherAmount(int i) const { return otherAmount_.at(i); }
+    double otherAmountCC(int i) const { return otherAmountCC_.at(i); }
+    double otherExpenses() const { return otherExpenses_; }
 
     // ---- Setup panel ----
     // The fund percentages are taken as typed; Setup OK checks their sum in the back windows.
@@ -158,7 +158,7 @@ public:
         std::optional<Message> message;
     };
     Outcome calculate();
-    bool errorFlag() const { return ErrorFlag; }
+    bool errorFlag() const { return refused_; }
 
     // The working figures and the result fields (unrounded; the edits show two decimals).
     struct Results {
@@ -232,13 +232,13 @@ private:
 
     std::int16_t age_ = 0;
     double target_ = 0, targetCC_ = 0;
-    double compCar_ = 0, ccCompCar_ = 0, travAll_ = 0, medAid_ = 0, ccMedAid_ = 0;
-    std::int16_t pMems_ = 0;
-    double oTaxFB_ = 0, medDeduct_ = 0;
-    double EmpRFAmt = 0, ErRFAmt = 0, OtherExp = 0;
-    std::array<std::string, kOtherExpenses> otherTxt_{};
-    std::array<double, kOtherExpenses> other_{}, otherCC_{};
-    bool ErrorFlag = false;
+    double companyCar_ = 0, companyCarCost_ = 0, travelAllowance_ = 0, medical_ = 0, employerMedical_ = 0;
+    std::int16_t beneficiaries_ = 0;
+    double otherFringeBenefits_ = 0, medicalDeduction_ = 0;
+    double employeeFundAmount_ = 0, employerFundAmount_ = 0, otherExpenses_ = 0;
+    std::array<std::string, kOtherExpenses> otherDescription_{};
+    std::array<double, kOtherExpenses> otherAmount_{}, otherAmountCC_{};
+    bool refused_ = false;
     bool stale_ = false;
     Results r_;
     bool onceOff_ = false;
