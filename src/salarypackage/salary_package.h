@@ -158,7 +158,8 @@ public:
         std::optional<Message> message;
     };
     Outcome calculate();
-    bool errorFlag() const { return refused_; }
+    // The last Calculate refused, silently or with a message (ErrorFlag in older records).
+    bool lastCalculationRefused() const { return refused_; }
 
     // The working figures and the result fields (unrounded; the edits show two decimals).
     struct Results {

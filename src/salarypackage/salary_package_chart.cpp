@@ -8,7 +8,7 @@ ChartData salaryPackageChart(const SalaryPackageModel& m) {
     ChartData out;
     const auto& r = m.results();
     const double ctc = r.costToCompany;
-    if (m.errorFlag() || !(ctc > 0))
+    if (m.lastCalculationRefused() || !(ctc > 0))
         return out;
     // The same terms, grouped, as calculate() adds up: the back-calculation builds the gross
     // salary from the net pay up and adds the employer's costs; the forward one takes the

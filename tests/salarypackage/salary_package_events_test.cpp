@@ -111,11 +111,11 @@ std::string calculated(const SalaryPackageModel& m, const SalaryPackageModel::Ou
     const auto& r = m.results();
     const auto& s = m.settings();
     const bool back = m.form().back();
-    if (out.refused != m.errorFlag())
+    if (out.refused != m.lastCalculationRefused())
         return "!the error flag does not tell the refusal";
     if (out.message && out.message->title.empty())
         return "!a refusal without a title: " + out.message->text;
-    const bool onceOff = m.companyCar() > 0 && m.companyCarCost() == 0 && !m.errorFlag();
+    const bool onceOff = m.companyCar() > 0 && m.companyCarCost() == 0 && !m.lastCalculationRefused();
     if (m.onceOffVisible() != onceOff || r.onceOffCar != (onceOff ? m.companyCar() : 0))
         return "!the once-off car note does not follow the car, its cost and the refusal";
     if (out.refused) {
@@ -324,7 +324,7 @@ void playSalaryPackage(std::uint64_t seed) {
              if (loadSettings(w.shared.SettingsStorePath).settings != m->settings())
                  return "!the settings read back differ from those saved";
              SalaryPackageModel::Outcome out;
-             out.refused = m->errorFlag();
+             out.refused = m->lastCalculationRefused();
              if (!messages.empty())
                  out.message = messages.back();
              return calculated(*m, out, before);

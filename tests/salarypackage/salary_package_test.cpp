@@ -105,7 +105,7 @@ TEST(SalaryPackage, AnnualFringeTestUsesTheContributionsOfThePreviousCalculation
     ASSERT_TRUE(second.message.has_value());
     EXPECT_EQ(second.message->text, gx::kFringeBenefitText);
     EXPECT_EQ(second.message->title, "Grossup 2025");
-    EXPECT_TRUE(w.model.errorFlag());
+    EXPECT_TRUE(w.model.lastCalculationRefused());
 }
 
 TEST(SalaryPackage, OverLimitBlocksPrintUntilACalculationWithinTheLimit) {
