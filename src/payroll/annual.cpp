@@ -178,10 +178,7 @@ std::optional<Message> AnnualModel::enterEndDate(const std::string& text) {
 // ---- printout ----
 
 PrintJob AnnualModel::print(int language) const {
-    const bool af = language == kAfrikaansPrint;
-    auto label = [af](const char* english, const char* afrikaans) {
-        return sql::Value{std::string(af ? afrikaans : english)};
-    };
+    namespace l = printlabel;
     auto real = [](double v) { return sql::Value{v}; };
     auto integer = [](std::int64_t v) { return sql::Value{v}; };
     // Worked out again from the figures held: a total that is not above 0 prints as the integer 0.
@@ -189,47 +186,45 @@ PrintJob AnnualModel::print(int language) const {
     const sql::Value net = total > 0 ? real(total) : integer(0);
 
     ReportRow row = {
-        {"TypeAM", sql::Value{std::string(af ? "Jaarlikse Inkomste" : "Annual Check") +
-                              (year().year == kDefaultTaxYear
-                                   ? ""
-                                   : " - " + std::to_string(year().year) + (af ? "-belastingjaar" : " tax year"))}},
+        {"TypeAM", sql::Value{printoutType("Annual Check", "Jaarlikse Inkomste", language, year().year)}},
         {"Employee", sql::Value{employeeLabel(language, name())}},
-        {"Age", label("Age : ", "Ouderdom : ")},
+        l::kAge.cell(language),
         {"AgeNum", integer(age_)},
-        {"Sal", label("Remuneration/salary", "Besoldiging")},
+        l::kSalary.cell(language),
         {"SalNum", real(salary_)},
-        {"DirFees", label("Commissions", "Kommissie")},
+        l::kCommissions.cell(language),
         {"DirFeesNum", real(commissions_)},
-        {"Bonus", label("Bonus", "Bonus")},
+        l::kBonus.cell(language),
         {"BonusNum", real(bonus_)},
-        {"TravAll", label("Travel allowance received", "Reistoelae ontvang")},
+        l::kTravelAllowanceReceived.cell(language),
         {"RecBefNum", real(travelAllowance_)},
-        {"MedExp", label("Medical expenses", "Mediese onkoste")},
+        l::kMedicalExpenses.cell(language),
         {"MedExpNum", real(0)},
-        {"PenCont", label("Employer's R/Fund contributions ", "Toelaatbare pension bydrae")},
+        l::kEmployerFund.cell(language),
         {"PenContNum", real(employerFund_)},
-        {"RACont", label("Employee's R/Fund contributions", "Toelaatbare U/T bydrae")},
+        l::kEmployeeFund.cell(language),
         {"RAContNum", real(employeeFund_)},
-        {"SDate", label("Start date", "Begin datum")},
+        l::kStartDate.cell(language),
         {"SDateNum", sql::Value{formatDate(start_)}},
-        {"EDate", label("End date", "Eind datum")},
+        l::kEndDate.cell(language),
         {"EDateNum", sql::Value{formatDate(end_)}},
-        {"SITE", label("SITE", "SIBW")},
+        l::kSite.cell(language),
         {"SITENum", real(0)},
-        {"PAYE", label("PAYE", "LBS")},
+        l::kPaye.cell(language),
         {"PAYENum", net},
-        {"Taxliability", label("Tax liability", "Belasting verpligting")},
+        l::kTaxLiability.cell(language),
         {"Taxliabilitynum", real(r_.taxLiability)},
-        {"TaxCredit", label("Tax credits for beneficiaries", "Belastingkrediete vir begunstigdes")},
+        l::kMedicalCredit.cell(language),
         {"Taxcreditnum", real(r_.medicalCredit)},
-        {"TaxCreditCons", label("Tax credits for contributions", "Belastingkrediete vir bydraes")},
+        l::kAdditionalMedicalCredit.cell(language),
         {"TaxcreditnumCons", real(r_.additionalMedicalCredit)},
-        {"NumOFBens", label("Number of Medical Aid Beneficiaries", "Getal mediesefondslede en afhanklikes")},
-        {"EmpERMedAidCont", label("Employer's med aid contrib.", "Werkgewer se bydrae aan mediesefonds")},
+        l::kBeneficiaryCounts.cell(language),
+        l::kEmployerMedical.cell(language),
         {"EmpERMedAidContnum", real(employerMedical_)},
-        {"EmpEEMedAidCont", label("Employee's med aid contrib.", "Werknemer se bydrae aan mediesefonds")},
+        l::kEmployeeMedical.cell(language),
         {"EmpEEMedAidContnum", real(employeeMedical_)},
     };
+    // The grid's month columns, in the grid's order (March first).
     struct MonthLabel {
         int month;
         const char* english;
@@ -242,15 +237,16 @@ PrintJob AnnualModel::print(int language) const {
     };
     for (const auto& m : kMonthLabels) {
         const std::string column = "AnnCalcBens" + std::to_string(m.month);
-        row.push_back({column, label(m.english, m.afrikaans)});
+        const PrintLabel label{column.c_str(), m.english, m.afrikaans};
+        row.push_back(label.cell(language));
         row.push_back({column + "num", integer(beneficiaries(m.month))});
     }
     const ReportRow tail = {
-        {"MedAidBens", label("Med Aid contribution deduction", "Mediesfondsbydrae afrekking")},
+        l::kMedicalAidDeduction.cell(language),
         {"MedAidBensnum", integer(medicalAidDeduction_)},
-        {"TOTAL", label("Total tax deduction", "Totaal")},
+        l::kAnnualTotal.cell(language),
         {"TotalNum", net},
-        {"EOE", label("(E.& O.E.)", "(B.& F.W.)")},
+        l::kErrorsExcepted.cell(language),
         {"TaxYear", sql::Value{year().span()}},
     };
     row.insert(row.end(), tail.begin(), tail.end());

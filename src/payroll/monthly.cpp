@@ -156,11 +156,10 @@ double MonthlyModel::taxableTravelAllowanceShown() const {
 PrintJob MonthlyModel::print(int language) const {
     static const PrintForm form{
         kTable, kTemplate, kPreviewTitle, "Monthly Check", "Maandelikse Inkomste", "Reistoelae ", true};
-    const bool af = language == kAfrikaansPrint;
     const ReportRow dates = {
-        {"SDate", sql::Value{std::string(af ? "Begin datum" : "Start date")}},
+        printlabel::kStartDate.cell(language),
         {"SDateNum", sql::Value{formatDate(start_)}},
-        {"EDate", sql::Value{std::string(af ? "Eind datum" : "End date")}},
+        printlabel::kEndDate.cell(language),
         {"EDateNum", sql::Value{formatDate(end_)}},
     };
     return periodicPrint(form, language, dates);

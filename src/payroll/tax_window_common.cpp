@@ -271,65 +271,60 @@ sql::Value text(const std::string& v) {
 
 PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
                                           const ReportRow& periodColumns) const {
-    const bool af = language == kAfrikaansPrint;
-    auto label = [af](const char* english, const char* afrikaans) { return text(af ? afrikaans : english); };
-    // Another year than the default one is named in the title; the default's title stands as it was.
-    std::string type = af ? form.typeAfrikaans : form.typeEnglish;
-    if (year().year != kDefaultTaxYear)
-        type += " - " + std::to_string(year().year) + (af ? "-belastingjaar" : " tax year");
+    namespace l = printlabel;
     ReportRow row = {
-        {"TypeAM", text(type)},
+        {"TypeAM", text(printoutType(form.typeEnglish, form.typeAfrikaans, language, year().year))},
         {"Employee", text(employeeLabel(language, name()))},
-        {"Age", label("Age : ", "Ouderdom : ")},
+        l::kAge.cell(language),
         {"AgeNum", integer(age_)},
-        {"Sal", label("Remuneration/salary", "Besoldiging")},
+        l::kSalary.cell(language),
         {"SalNum", real(salary_)},
-        {"DirFees", label("Commissions", "Kommissie")},
+        l::kCommissions.cell(language),
         {"DirFeesNum", real(commissions_)},
-        {"Bonus", label("Bonus", "Bonus")},
+        l::kBonus.cell(language),
         {"BonusNum", real(bonus_)},
-        {"TravAll", label("Travel allowance ", form.travelAfrikaans)},
+        PrintLabel{"TravAll", "Travel allowance ", form.travelAfrikaans}.cell(language),
     };
     if (form.travelSplit) {
         row.push_back({"TravOne", real(travelAllowance_)});
         row.push_back({"TravTwo", real(rate() * travelAllowance_)});
-        row.push_back({"TravTaxable", label("taxable", "belasbaar")});
+        row.push_back(l::kTaxableTravel.cell(language));
     } else {
         row.push_back({"RecBefNum", real(travelAllowance_)});
     }
     const ReportRow middle = {
-        {"MedExp", label("Medical expenses", "Mediese onkoste")},
+        l::kMedicalExpenses.cell(language),
         {"MedExpNum", real(0)},
-        {"PenCont", label("Employer's R/Fund contributions ", "Toelaatbare pension bydrae")},
+        l::kEmployerFund.cell(language),
         {"PenContNum", real(employerFund_)},
-        {"RACont", label("Employee's R/Fund contributions", "Toelaatbare U/T bydrae")},
+        l::kEmployeeFund.cell(language),
         {"RAContNum", real(employeeFund_)},
     };
     row.insert(row.end(), middle.begin(), middle.end());
     row.insert(row.end(), periodColumns.begin(), periodColumns.end());
     // The UIF and levy figures are printed as their result fields show them, to the cent.
     const ReportRow rest = {
-        {"UIFEMPE", label("U.I.F. contribution employee", "U.I.F. bydrae werknemer")},
+        l::kUifEmployee.cell(language),
         {"UIFEMPENum", real(roundHalfEven(r_.uifEmployee, 2))},
-        {"UIFEMPR", label("U.I.F. contribution employer", "U.I.F. bydrae werkgewer")},
+        l::kUifEmployer.cell(language),
         {"UIFEMPRNum", real(roundHalfEven(r_.uifEmployer, 2))},
-        {"SDL", label("S.D.L.", "S.D.L.")},
+        l::kSkillsLevy.cell(language),
         {"SDLNum", real(roundHalfEven(r_.sdl, 2))},
-        {"EOE", label("(E.& O.E.)", "(B.& F.W.)")},
-        {"Taxliability", label("Tax liability", "Belasting verpligting")},
+        l::kErrorsExcepted.cell(language),
+        l::kTaxLiability.cell(language),
         {"Taxliabilitynum", real(r_.taxLiability)},
-        {"TaxCredit", label("Tax credits for beneficiaries", "Belastingkrediete vir begunstigdes")},
+        l::kMedicalCredit.cell(language),
         {"Taxcreditnum", real(r_.medicalCredit)},
-        {"TaxCreditCons", label("Tax credits for contributions", "Belastingkrediete vir bydraes")},
+        l::kAdditionalMedicalCredit.cell(language),
         {"TaxcreditnumCons", real(r_.additionalMedicalCredit)},
-        {"EmpERMedAidCont", label("Employer's med aid contrib.", "Werkgewer se bydrae aan mediesefonds")},
+        l::kEmployerMedical.cell(language),
         {"EmpERMedAidContnum", real(employerMedical_)},
-        {"EmpEEMedAidCont", label("Employee's med aid contrib.", "Werknemer se bydrae aan mediesefonds")},
+        l::kEmployeeMedical.cell(language),
         {"EmpEEMedAidContnum", real(employeeMedical_)},
-        {"AnnCalcBens3", label("Medical aid fund beneficiaries", "Getal mediesefondslede en afhanklikes")},
+        l::kBeneficiaries.cell(language),
         {"AnnCalcBens3num", integer(beneficiaries_)},
-        {"MedAidBens", label("Med Aid contribution deduction", "Mediesfondsbydrae afrekking")},
-        {"TOTAL", label("Total tax deduction", "Totaal belasting")},
+        l::kMedicalAidDeduction.cell(language),
+        l::kPeriodicTotal.cell(language),
     };
     row.insert(row.end(), rest.begin(), rest.end());
     // Worked out again from the printed figures; a total that is not above 0 prints as the integer 0.

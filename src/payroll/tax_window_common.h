@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/field_spec.h"
+#include "payroll/printout_labels.h"
 #include "core/message.h"
 #include "store/report_store.h"
 #include "store/settings_store.h"
@@ -16,9 +17,6 @@
 #include "taxengine/tax_year.h"
 
 namespace gx {
-
-inline constexpr int kEnglishPrint = 0;
-inline constexpr int kAfrikaansPrint = 1;
 
 class TaxWindowModel {
 public:
