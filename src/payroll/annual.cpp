@@ -27,17 +27,25 @@ bool isWholeDay(double day) {
 
 const std::vector<FieldSpec>& AnnualModel::fields(const YearFigures& year) {
     return perYearDates<std::vector<FieldSpec>>(year, [](const YearFigures& y) -> std::vector<FieldSpec> { return {
-        {"age", "silgEdit1", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
-        {"salary", "silgEdit2", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
-        {"employerMedical", "numEmpERMedAidCont", FieldKind::Integer, 8, 0, -2147483648.0, 99999999, 0, {}},
-        {"employeeMedical", "numEmpEEMedAidCont", FieldKind::Integer, 8, 0, -2147483648.0, 99999999, 0, {}},
-        {"employerFund", "numEmpRRFundCont", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
-        {"employeeFund", "numEmpERFundCont", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
-        {"commissions", "numDirFees", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
-        {"bonus", "silgEdit4", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
-        {"travelAllowance", "silgEdit8", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
-        {"startDate", "dtStartDate", FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}},
-        {"endDate", "dtEndDate", FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}},
+        {.key = "age", .control = "silgEdit1", .kind = FieldKind::Integer, .digits = 3, .max = 999},
+        {.key = "salary", .control = "silgEdit2", .kind = FieldKind::Integer, .digits = 9, .max = 999999999},
+        {.key = "employerMedical", .control = "numEmpERMedAidCont", .kind = FieldKind::Integer,
+         .digits = 8, .min = -2147483648.0, .max = 99999999},
+        {.key = "employeeMedical", .control = "numEmpEEMedAidCont", .kind = FieldKind::Integer,
+         .digits = 8, .min = -2147483648.0, .max = 99999999},
+        {.key = "employerFund", .control = "numEmpRRFundCont", .kind = FieldKind::Integer,
+         .digits = 9, .max = 999999999},
+        {.key = "employeeFund", .control = "numEmpERFundCont", .kind = FieldKind::Integer,
+         .digits = 9, .max = 999999999},
+        {.key = "commissions", .control = "numDirFees", .kind = FieldKind::Integer,
+         .digits = 9, .max = 999999999},
+        {.key = "bonus", .control = "silgEdit4", .kind = FieldKind::Integer, .digits = 9, .max = 999999999},
+        {.key = "travelAllowance", .control = "silgEdit8", .kind = FieldKind::Integer,
+         .digits = 9, .max = 999999999},
+        {.key = "startDate", .control = "dtStartDate", .kind = FieldKind::Date,
+         .min = y.firstDay, .max = y.lastDay},
+        {.key = "endDate", .control = "dtEndDate", .kind = FieldKind::Date,
+         .min = y.firstDay, .max = y.lastDay},
     }; });
 }
 
@@ -46,7 +54,8 @@ const std::vector<FieldSpec>& AnnualModel::gridFields() {
         std::vector<FieldSpec> v;
         // Counts are whole numbers 0..99: the credit formula assumes no negative count.
         for (int m : kTaxYearMonths)
-            v.push_back({monthKey(m), gridControl(m), FieldKind::Integer, 2, 0, 0, 99, 0, {}});
+            v.push_back({.key = monthKey(m), .control = gridControl(m), .kind = FieldKind::Integer,
+                         .digits = 2, .max = 99});
         return v;
     }();
     return f;
@@ -54,8 +63,8 @@ const std::vector<FieldSpec>& AnnualModel::gridFields() {
 
 const std::vector<FieldSpec>& AnnualModel::hiddenFields() {
     static const std::vector<FieldSpec> f = {
-        {"", "numMedAidBens", FieldKind::Integer, 2, 0, 0, 99, 0, {}},
-        {"", "silgEdit15", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
+        {.key = "", .control = "numMedAidBens", .kind = FieldKind::Integer, .digits = 2, .max = 99},
+        {.key = "", .control = "silgEdit15", .kind = FieldKind::Integer, .digits = 9, .max = 999999999},
     };
     return f;
 }

@@ -10,16 +10,25 @@ namespace gx {
 const std::vector<FieldSpec>& DailyModel::fields() {
     // Two-decimal amounts take 0.00 .. 9 999 999.99, whole rand 0 .. 99 999 999; nothing negative.
     static const std::vector<FieldSpec> f = {
-        {"age", "silgEdit23", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
-        {"salary", "numSalRemun", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"employerMedical", "numEmpERMedAidCont", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"employeeMedical", "numEmpEEMedAidCont", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"employerFund", "numEmpRRFundCont", FieldKind::Integer, 8, 0, 0, 99999999, 0, {}},
-        {"employeeFund", "numEmpERFundCont", FieldKind::Integer, 8, 0, 0, 99999999, 0, {}},
-        {"commissions", "numComm", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"bonus", "sidbEdit4", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"travelAllowance", "sidbEdit6", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"beneficiaries", "numMedAidBens", FieldKind::Integer, 2, 0, 0, 99, 0, {}},
+        {.key = "age", .control = "silgEdit23", .kind = FieldKind::Integer, .digits = 3, .max = 999},
+        {.key = "salary", .control = "numSalRemun", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "employerMedical", .control = "numEmpERMedAidCont", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "employeeMedical", .control = "numEmpEEMedAidCont", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "employerFund", .control = "numEmpRRFundCont", .kind = FieldKind::Integer,
+         .digits = 8, .max = 99999999},
+        {.key = "employeeFund", .control = "numEmpERFundCont", .kind = FieldKind::Integer,
+         .digits = 8, .max = 99999999},
+        {.key = "commissions", .control = "numComm", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "bonus", .control = "sidbEdit4", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "travelAllowance", .control = "sidbEdit6", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "beneficiaries", .control = "numMedAidBens", .kind = FieldKind::Integer,
+         .digits = 2, .max = 99},
     };
     return f;
 }

@@ -9,8 +9,9 @@ namespace gx {
 
 const std::vector<FieldSpec>& RozuzEzeModel::fields() {
     static const std::vector<FieldSpec> f = {
-        {"taxableIncome", "sidbEdit1(0)", FieldKind::Integer, 8, 0, 0, 99999999, 0, {}},
-        {"age", "sidbEdit1(1)", FieldKind::Integer, 2, 0, 0, 99, 0, {}},
+        {.key = "taxableIncome", .control = "sidbEdit1(0)", .kind = FieldKind::Integer,
+         .digits = 8, .max = 99999999},
+        {.key = "age", .control = "sidbEdit1(1)", .kind = FieldKind::Integer, .digits = 2, .max = 99},
     };
     return f;
 }

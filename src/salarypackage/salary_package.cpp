@@ -44,7 +44,8 @@ namespace {
 constexpr double kAmountMax = 99999999.99;
 
 FieldSpec amount(const char* key, const char* control) {
-    return FieldSpec{key, control, FieldKind::Decimal, 8, 2, 0, kAmountMax, 0, {}};
+    return FieldSpec{.key = key, .control = control, .kind = FieldKind::Decimal,
+                     .digits = 8, .decimals = 2, .max = kAmountMax};
 }
 
 std::string indexed(const char* control, int i) {
@@ -67,38 +68,46 @@ std::string plainDigits(double v) {
 
 std::vector<FieldSpec> SalaryPackageModel::fields() const {
     std::vector<FieldSpec> f = {
-        {"age", "numAge", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
+        {.key = "age", .control = "numAge", .kind = FieldKind::Integer, .digits = 3, .max = 999},
         amount("target", "numNetMonSalReq"),
         amount("companyCarValue", "numCompCar"),
         amount("companyCarCost", "numCCCompCar"),
         amount("travelAllowance", "numTravAll"),
         amount("employeeMedical", "numMedAidCont"),
         amount("employerMedical", "numCCMedAidCont"),
-        {"beneficiaries", "numPMems", FieldKind::Integer, form_.annual() ? 3 : 2, 0, 0,
-         static_cast<double>(form_.beneficiaryMax), 0, {}},
+        {.key = "beneficiaries", .control = "numPMems", .kind = FieldKind::Integer,
+         .digits = form_.annual() ? 3 : 2, .max = static_cast<double>(form_.beneficiaryMax)},
         amount("otherFringeBenefits", "numOTaxFB"),
         amount("employeeFundAmount", "numRFundCont"),
         amount("employerFundAmount", "numCCRFundCont"),
         // Never shown in the forward windows, so nothing but 0 can be typed there.
         form_.back() ? amount("medicalDeduction", "numMedDeduct")
-                     : FieldSpec{"medicalDeduction", "numMedDeduct", FieldKind::Choice, 0, 0, 0, 0, 0, {"0"}},
+                     : FieldSpec{.key = "medicalDeduction", .control = "numMedDeduct",
+                                 .kind = FieldKind::Choice, .choices = {"0"}},
     };
     for (int i = 0; i < kOtherExpenses; ++i) {
         const std::string at = "otherExpenses." + std::to_string(i);
-        f.push_back({at + ".description", indexed("txtOtherDet", i), FieldKind::Text, 0, 0, 0, 0, 50, {}});
-        f.push_back({at + ".amount", indexed("numOtherDet", i), FieldKind::Decimal, 8, 2, 0, kAmountMax, 0, {}});
+        f.push_back({.key = at + ".description", .control = indexed("txtOtherDet", i),
+                     .kind = FieldKind::Text, .maxLength = 50});
+        f.push_back({.key = at + ".amount", .control = indexed("numOtherDet", i), .kind = FieldKind::Decimal,
+                     .digits = 8, .decimals = 2, .max = kAmountMax});
     }
     return f;
 }
 
 const std::vector<FieldSpec>& SalaryPackageModel::setupFields() {
     static const std::vector<FieldSpec> f = {
-        {"pensionPercent", "numPenContPerc", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"employerPensionPercent", "numPenPercentage", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"employeeUIF", "numEmpEUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"employerUIF", "numEmpRUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"uifLimit", "numUIFLimit", FieldKind::Integer, 6, 0, 0, 999999, 0, {}},
-        {"skillsLevy", "numSkillPercent", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        {.key = "pensionPercent", .control = "numPenContPerc", .kind = FieldKind::Decimal,
+         .digits = 3, .decimals = 3, .max = 100},
+        {.key = "employerPensionPercent", .control = "numPenPercentage", .kind = FieldKind::Decimal,
+         .digits = 3, .decimals = 3, .max = 100},
+        {.key = "employeeUIF", .control = "numEmpEUIF", .kind = FieldKind::Decimal,
+         .digits = 3, .decimals = 3, .max = 100},
+        {.key = "employerUIF", .control = "numEmpRUIF", .kind = FieldKind::Decimal,
+         .digits = 3, .decimals = 3, .max = 100},
+        {.key = "uifLimit", .control = "numUIFLimit", .kind = FieldKind::Integer, .digits = 6, .max = 999999},
+        {.key = "skillsLevy", .control = "numSkillPercent", .kind = FieldKind::Decimal,
+         .digits = 3, .decimals = 3, .max = 100},
     };
     return f;
 }

@@ -62,8 +62,9 @@ std::vector<FieldSpec> specsFor(const SalaryPackageForm& form) {
     const auto& setup = SalaryPackageModel::setupFields();
     f.push_back(setup[0]);
     f.push_back(setup[1]);
-    f.push_back({"carFringeRate", "optCompCarFBRate80", FieldKind::Choice, 0, 0, 0, 0, 0, {"0.8", "0.2"}});
-    f.push_back({"maintenancePlan", "optCompCarMPYes", FieldKind::Boolean, 0, 0, 0, 0, 0, {}});
+    f.push_back({.key = "carFringeRate", .control = "optCompCarFBRate80", .kind = FieldKind::Choice,
+                 .choices = {"0.8", "0.2"}});
+    f.push_back({.key = "maintenancePlan", .control = "optCompCarMPYes", .kind = FieldKind::Boolean});
     return f;
 }
 
