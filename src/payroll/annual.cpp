@@ -114,6 +114,11 @@ void AnnualModel::setBeneficiaries(int month, int count) {
     assign(monthBeneficiaries_[static_cast<std::size_t>(month - 1)], count);
 }
 
+std::string AnnualModel::tooManyBeneficiariesText() {
+    return "Only a maximum of " + std::to_string(kMaxBeneficiaries) +
+           " are allowed i.e. Principal member & first beneficiary!";
+}
+
 std::optional<Message> AnnualModel::leaveBeneficiaryCell(int month) {
     if (month < 1 || month > 12)
         return std::nullopt;
@@ -121,7 +126,7 @@ std::optional<Message> AnnualModel::leaveBeneficiaryCell(int month) {
     if (cell <= kMaxBeneficiaries)
         return std::nullopt;
     assign(cell, kMaxBeneficiaries);
-    return Message{kProgramTitle, kTooManyBeneficiaries, Message::Icon::None, {}};
+    return Message{kProgramTitle, tooManyBeneficiariesText(), Message::Icon::None, {}};
 }
 
 std::vector<Message> AnnualModel::duplicate() {

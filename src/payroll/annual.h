@@ -20,8 +20,8 @@ public:
     static constexpr const char* kPreviewTitle =
         "Annual - To export printout click on the suitcase button or goto Help";
     static constexpr int kMaxBeneficiaries = 24;
-    static constexpr const char* kTooManyBeneficiaries =
-        "Only a maximum of 24 are allowed i.e. Principal member & first beneficiary!";
+    // The refusal of a grid cell above kMaxBeneficiaries, quoting it.
+    static std::string tooManyBeneficiariesText();
 
     explicit AnnualModel(SharedState& shared) : TaxWindowModel(shared) {}
 

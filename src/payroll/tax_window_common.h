@@ -114,7 +114,7 @@ public:
     void selectEnglishPrint() { language_ = kEnglishPrint; }     // Option1
     void selectAfrikaansPrint() { language_ = kAfrikaansPrint; } // Option2
     int printLanguage() const { return language_; }
-    // Text1: the employee name, cut to its first 50 characters.
+    // Text1: the employee name, cut to its first kNameMaxChars characters.
     void setName(const std::string& name);
     const std::string& name() const { return name_; }
     // cmdPD / cmdVR: set PrintDestination (1 printer / 0 preview window), hide the panel and

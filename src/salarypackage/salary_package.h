@@ -37,7 +37,7 @@ struct SalaryPackageForm {
     const char* templateName;
     const char* previewTitle;
     bool hiddenPrintFields; // the provident and annuity fields that exist only for the printout
-    bool nameNote;          // "(max.50 chrs.)" on the print panel
+    bool nameNote;          // "(max.N chrs.)" on the print panel, N the name's limit
 
     bool back() const { return direction == PackageDirection::Back; }
     bool annual() const { return period == PackagePeriod::Year; }

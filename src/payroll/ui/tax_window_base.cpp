@@ -490,7 +490,7 @@ void TaxWindowBase::print(bool direct, int language) {
         model().selectAfrikaansPrint();
     else
         model().selectEnglishPrint();
-    // The job is taken with the name as the model holds it (cut to 50 characters).
+    // The job is taken with the name as the model holds it (cut to its limit).
     const gx::PrintJob job = direct ? model().printDirect() : model().viewReport();
     runPrintJob(this, shared_, job);
     syncPanels();

@@ -393,10 +393,11 @@ void SalaryPackageWindow::buildSetupPanel() {
 
 void SalaryPackageWindow::buildPrintPanel() {
     PrintPanelOptions options = PrintPanel::buttonsOnlyOptions();
-    options.nameLabel = QStringLiteral("Taxpayer's name :(max50Chrs.");
+    const int maxChars = static_cast<int>(gx::SalaryPackageModel::kNameMaxChars);
+    options.nameLabel = QStringLiteral("Taxpayer's name :(max%1Chrs.").arg(maxChars);
     if (model_.form().nameNote)
-        options.nameHint = QStringLiteral("(max.50 chrs.)");
-    options.nameMaxLength = static_cast<int>(gx::SalaryPackageModel::kNameMaxChars);
+        options.nameHint = QStringLiteral("(max.%1 chrs.)").arg(maxChars);
+    options.nameMaxLength = maxChars;
     printPanel_ = new PrintPanel(QStringLiteral("fraPrint"), options, this);
     printPanel_->setStyleSheet(
         QStringLiteral("QGroupBox#fraPrint { background-color: palette(window); border: 1px solid palette(dark); }"));
