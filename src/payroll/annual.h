@@ -41,9 +41,10 @@ public:
     void setBeneficiaries(int month, int count); // month 1 (January) .. 12; count 0..99
     int beneficiaries(int month) const { return monthBeneficiaries_[static_cast<std::size_t>(month - 1)]; }
     const MonthCounts& beneficiaryCounts() const { return monthBeneficiaries_; }
-    // A grid cell loses the focus: above 24 it becomes 24 and the message is returned.
+    // A grid cell loses the focus: above kMaxBeneficiaries it becomes kMaxBeneficiaries and the
+    // message is returned.
     std::optional<Message> leaveBeneficiaryCell(int month);
-    // cmdDuplicate: each cell above 24 in month order 1..12 becomes 24 with its own message (to be
+    // cmdDuplicate: each cell above the maximum in month order 1..12 becomes it with its own message (to be
     // shown one by one), then the March count is copied into all twelve cells. No recalculation.
     std::vector<Message> duplicate();
 
@@ -85,7 +86,8 @@ public:
     };
     const Results& results() const { return r_; }
 
-    // What the result fields show: DRF rounded to whole rand (halves to even), the rest as held.
+    // What the result fields show: the fund deduction rounded to whole rand (halves to even), the
+    // rest as held.
     struct Display {
         double allowableFundDeduction;  // numAllowableRFundDed
         double taxLiability;            // numMAns
@@ -96,8 +98,8 @@ public:
     };
     Display display() const;
 
-    // The IRP5Ann row of the inputs as held and the last Calculate's results (print in
-    // older records).
+    // AnnualTaxPrint in older records. The IRP5Ann row of the inputs as held and the last
+    // Calculate's results.
     PrintJob print(int language) const override;
 
 protected:

@@ -30,8 +30,8 @@ public:
     // Leaves the shared taxableIncome at the annualised income without the bonus.
     void calculatePeriodTax();
 
-    // The IRP5Day row of the inputs and the last calculation's results (print in older
-    // records).
+    // PeriodTaxPrint in older records. The IRP5Day row of the inputs and the last
+    // calculation's results.
     PrintJob print(int language) const override;
 
 protected:

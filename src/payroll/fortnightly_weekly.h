@@ -62,8 +62,8 @@ public:
     // income without the bonus.
     void calculatePeriodTax();
 
-    // The IRP5Week row of the inputs and the last calculation's results (print in older
-    // records).
+    // PeriodTaxPrint in older records. The IRP5Week row of the inputs and the last
+    // calculation's results.
     PrintJob print(int language) const override;
 
 protected:

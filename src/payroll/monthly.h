@@ -54,8 +54,8 @@ public:
     // taxableIncome at the annualised income without the bonus.
     PeriodTax calculatePeriodTax();
 
-    // The IRP5Mon row of the inputs and the last calculation's results (print in older
-    // records).
+    // PeriodTaxPrint in older records. The IRP5Mon row of the inputs and the last
+    // calculation's results.
     PrintJob print(int language) const override;
 
 protected:
@@ -67,7 +67,7 @@ private:
     double daysWorked_ = 0;
 };
 
-// Days of the month DM: 31, 30, or 28 for February (the tax year's February has no 29th).
+// Days of the month: 31, 30, or 28 for February (the tax year's February has no 29th).
 int daysOfMonth(int month);
 
 } // namespace gx

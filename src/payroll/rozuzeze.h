@@ -64,7 +64,7 @@ public:
     // the results are out of date.
     PrintJob printDirect();
     PrintJob viewReport();
-    // The darorud row of the last calculation (printout in older records).
+    // The darorud row of the last calculation (DaroRudPrint in older records).
     PrintJob printout() const;
 
 private:

@@ -107,7 +107,7 @@ void TaxWindowModel::applySetup(const Settings& setup) {
     skillLevy_ = setup.SkillLevy;
     uifLimit_ = setup.UIFLimit;
     rate_ = setup.TAIncRate8020;
-    // Any other stored rate is used as it is, with the design selection left showing.
+    // Any other stored rate is used as it is, with the 80% option left showing.
     rateOpt_ = RateOption::Rate80;
     if (rate_ == 0.8)
         rateOpt_ = RateOption::Rate80;

@@ -169,7 +169,7 @@ private:
     double uifLimit_ = 0;
     double skillLevy_ = 0;
     double rate_ = 0.8;
-    RateOption rateOpt_ = RateOption::Rate80; // selected at design
+    RateOption rateOpt_ = RateOption::Rate80; // until a choice or a stored rate of 0.2
     bool setupPanel_ = false;
     bool printPanel_ = false;
     bool infoPanel_ = false;

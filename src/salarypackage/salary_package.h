@@ -83,7 +83,7 @@ public:
     // the store's notice, if any.
     std::vector<Message> load();
     void loadWith(const Settings& setup);
-    // The starting values of every input (reset in older records).
+    // The starting values of every input (SalPackReset in older records).
     void reset();
     // What was typed, kept in the shared state while the window is closed and put back by the
     // next load (until Initialise All clears it). Results are not kept: Calculate works them out.
@@ -139,7 +139,7 @@ public:
     void chooseCarRate(double factor) { assign(settings_.CompCarFBRate8020, factor); }
     void chooseMaintenancePlan(bool yes) { assign(settings_.CompCarMPYesNo, yes); }
     const Settings& settings() const { return settings_; }
-    // Which option of a pair shows selected: an odd stored factor keeps the design's "80%".
+    // Which option of a pair shows selected: an odd stored factor leaves "80%" showing.
     bool travelRate20Shown() const { return settings_.TAIncRate8020 == 0.2; }
     bool carRate20Shown() const { return settings_.CompCarFBRate8020 == 0.2; }
 
@@ -209,7 +209,7 @@ public:
     // Nothing (an empty job) while the results are out of date.
     PrintJob printDirect(); // cmdPD: PrintDestination 1
     PrintJob viewReport();  // cmdVR: PrintDestination 0
-    // The printout's row and template (printout in older records).
+    // The printout's row and template (SalPackPrint in older records).
     PrintJob printout() const;
 
 private:

@@ -444,7 +444,7 @@ void SalaryPackageWindow::showSetupValues() {
     employerUif_->setValue(s.EmployerUIF);
     uifLimit_->setValue(s.UIFLimit);
     skillsLevy_->setValue(s.SkillLevy);
-    // An odd stored factor selects neither option of its own; the design's 80% shows.
+    // An odd stored factor selects neither option of its own; 80% shows.
     (model_.travelRate20Shown() ? travel20_ : travel80_)->setChecked(true);
     (model_.carRate20Shown() ? car20_ : car80_)->setChecked(true);
     (s.CompCarMPYesNo ? planYes_ : planNo_)->setChecked(true);
