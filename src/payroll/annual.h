@@ -44,8 +44,9 @@ public:
     // A grid cell loses the focus: above kMaxBeneficiaries it becomes kMaxBeneficiaries and the
     // message is returned.
     std::optional<Message> leaveBeneficiaryCell(int month);
-    // cmdDuplicate: each cell above the maximum in month order 1..12 becomes it with its own message (to be
-    // shown one by one), then the March count is copied into all twelve cells. No recalculation.
+    // cmdDuplicate: each cell above the maximum, in month order 1..12, becomes the maximum with its
+    // own message (to be shown one by one), then the March count is copied into all twelve cells.
+    // No recalculation.
     std::vector<Message> duplicate();
 
     // ---- dates (day numbers) ----
