@@ -195,29 +195,14 @@ PrintJob AnnualModel::print(int language) const {
     namespace l = printlabel;
     auto real = [](double v) { return sql::Value{v}; };
     auto integer = [](std::int64_t v) { return sql::Value{v}; };
-    // Worked out again from the figures held: a total that is not above 0 prints as the integer 0.
-    const double total = r_.taxLiability - (r_.medicalCredit + r_.additionalMedicalCredit);
-    const sql::Value net = total > 0 ? real(total) : integer(0);
+    const sql::Value net = printedTotal(r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit);
 
-    ReportRow row = {
-        {"TypeAM", sql::Value{printoutType("Annual Check", "Jaarlikse Inkomste", language, year().year)}},
-        {"Employee", sql::Value{employeeLabel(language, name())}},
-        l::kAge.cell(language),
-        {"AgeNum", integer(age_)},
-        l::kSalary.cell(language),
-        {"SalNum", real(salary_)},
-        l::kCommissions.cell(language),
-        {"DirFeesNum", real(commissions_)},
-        l::kBonus.cell(language),
-        {"BonusNum", real(bonus_)},
-        l::kTravelAllowanceReceived.cell(language),
-        {"RecBefNum", real(travelAllowance_)},
-        l::kMedicalExpenses.cell(language),
-        {"MedExpNum", real(0)},
-        l::kEmployerFund.cell(language),
-        {"PenContNum", real(employerFund_)},
-        l::kEmployeeFund.cell(language),
-        {"RAContNum", real(employeeFund_)},
+    ReportRow row;
+    addHeadColumns(row, printoutType("Annual Check", "Jaarlikse Inkomste", language, year().year), language);
+    row.push_back(l::kTravelAllowanceReceived.cell(language));
+    row.push_back({"RecBefNum", real(travelAllowance_)});
+    addFundColumns(row, language);
+    const ReportRow period = {
         l::kStartDate.cell(language),
         {"SDateNum", sql::Value{formatDate(start_)}},
         l::kEndDate.cell(language),
@@ -226,18 +211,11 @@ PrintJob AnnualModel::print(int language) const {
         {"SITENum", real(0)},
         l::kPaye.cell(language),
         {"PAYENum", net},
-        l::kTaxLiability.cell(language),
-        {"Taxliabilitynum", real(r_.taxLiability)},
-        l::kMedicalCredit.cell(language),
-        {"Taxcreditnum", real(r_.medicalCredit)},
-        l::kAdditionalMedicalCredit.cell(language),
-        {"TaxcreditnumCons", real(r_.additionalMedicalCredit)},
-        l::kBeneficiaryCounts.cell(language),
-        l::kEmployerMedical.cell(language),
-        {"EmpERMedAidContnum", real(employerMedical_)},
-        l::kEmployeeMedical.cell(language),
-        {"EmpEEMedAidContnum", real(employeeMedical_)},
     };
+    row.insert(row.end(), period.begin(), period.end());
+    addCreditColumns(row, language, r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit);
+    row.push_back(l::kBeneficiaryCounts.cell(language));
+    addMedicalColumns(row, language);
     // The grid's month columns, in the grid's order (March first).
     struct MonthLabel {
         int month;

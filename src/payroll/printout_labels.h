@@ -2,6 +2,7 @@
 // The label columns of the payroll printouts (IRP5Ann, IRP5Mon, IRP5Week, IRP5Day) in both
 // languages, each written once. A printout puts a label's text in its column, next to the figure
 // column that follows it; the texts are the templates' and stay byte for byte as they are.
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -70,6 +71,13 @@ inline constexpr PrintLabel kBeneficiaries{"AnnCalcBens3", "Medical aid fund ben
 inline constexpr PrintLabel kPeriodicTotal{"TOTAL", "Total tax deduction", "Totaal belasting"};
 
 } // namespace printlabel
+
+// The printed total tax deduction, worked out again from the printed figures: a total that is not
+// above 0 prints as the integer 0.
+inline sql::Value printedTotal(double taxLiability, double medicalCredit, double additionalMedicalCredit) {
+    const double total = taxLiability - (medicalCredit + additionalMedicalCredit);
+    return total > 0 ? sql::Value{total} : sql::Value{std::int64_t{0}};
+}
 
 // The printout type's title (TypeAM): another year than the default one is named after it; the
 // default's title stands as it is.

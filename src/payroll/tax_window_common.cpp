@@ -269,11 +269,10 @@ sql::Value text(const std::string& v) {
 }
 } // namespace
 
-PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
-                                          const ReportRow& periodColumns) const {
+void TaxWindowModel::addHeadColumns(ReportRow& row, const std::string& type, int language) const {
     namespace l = printlabel;
-    ReportRow row = {
-        {"TypeAM", text(printoutType(form.typeEnglish, form.typeAfrikaans, language, year().year))},
+    const ReportRow head = {
+        {"TypeAM", text(type)},
         {"Employee", text(employeeLabel(language, name()))},
         l::kAge.cell(language),
         {"AgeNum", integer(age_)},
@@ -283,16 +282,13 @@ PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
         {"DirFeesNum", real(commissions_)},
         l::kBonus.cell(language),
         {"BonusNum", real(bonus_)},
-        PrintLabel{"TravAll", "Travel allowance ", form.travelAfrikaans}.cell(language),
     };
-    if (form.travelSplit) {
-        row.push_back({"TravOne", real(travelAllowance_)});
-        row.push_back({"TravTwo", real(rate() * travelAllowance_)});
-        row.push_back(l::kTaxableTravel.cell(language));
-    } else {
-        row.push_back({"RecBefNum", real(travelAllowance_)});
-    }
-    const ReportRow middle = {
+    row.insert(row.end(), head.begin(), head.end());
+}
+
+void TaxWindowModel::addFundColumns(ReportRow& row, int language) const {
+    namespace l = printlabel;
+    const ReportRow funds = {
         l::kMedicalExpenses.cell(language),
         {"MedExpNum", real(0)},
         l::kEmployerFund.cell(language),
@@ -300,10 +296,51 @@ PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
         l::kEmployeeFund.cell(language),
         {"RAContNum", real(employeeFund_)},
     };
-    row.insert(row.end(), middle.begin(), middle.end());
+    row.insert(row.end(), funds.begin(), funds.end());
+}
+
+void TaxWindowModel::addCreditColumns(ReportRow& row, int language, double taxLiability, double medicalCredit,
+                                      double additionalMedicalCredit) {
+    namespace l = printlabel;
+    const ReportRow credits = {
+        l::kTaxLiability.cell(language),
+        {"Taxliabilitynum", real(taxLiability)},
+        l::kMedicalCredit.cell(language),
+        {"Taxcreditnum", real(medicalCredit)},
+        l::kAdditionalMedicalCredit.cell(language),
+        {"TaxcreditnumCons", real(additionalMedicalCredit)},
+    };
+    row.insert(row.end(), credits.begin(), credits.end());
+}
+
+void TaxWindowModel::addMedicalColumns(ReportRow& row, int language) const {
+    namespace l = printlabel;
+    const ReportRow medical = {
+        l::kEmployerMedical.cell(language),
+        {"EmpERMedAidContnum", real(employerMedical_)},
+        l::kEmployeeMedical.cell(language),
+        {"EmpEEMedAidContnum", real(employeeMedical_)},
+    };
+    row.insert(row.end(), medical.begin(), medical.end());
+}
+
+PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
+                                          const ReportRow& periodColumns) const {
+    namespace l = printlabel;
+    ReportRow row;
+    addHeadColumns(row, printoutType(form.typeEnglish, form.typeAfrikaans, language, year().year), language);
+    row.push_back(PrintLabel{"TravAll", "Travel allowance ", form.travelAfrikaans}.cell(language));
+    if (form.travelSplit) {
+        row.push_back({"TravOne", real(travelAllowance_)});
+        row.push_back({"TravTwo", real(rate() * travelAllowance_)});
+        row.push_back(l::kTaxableTravel.cell(language));
+    } else {
+        row.push_back({"RecBefNum", real(travelAllowance_)});
+    }
+    addFundColumns(row, language);
     row.insert(row.end(), periodColumns.begin(), periodColumns.end());
     // The UIF and levy figures are printed as their result fields show them, to the cent.
-    const ReportRow rest = {
+    const ReportRow levies = {
         l::kUifEmployee.cell(language),
         {"UIFEMPENum", real(roundHalfEven(r_.uifEmployee, 2))},
         l::kUifEmployer.cell(language),
@@ -311,26 +348,19 @@ PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
         l::kSkillsLevy.cell(language),
         {"SDLNum", real(roundHalfEven(r_.sdl, 2))},
         l::kErrorsExcepted.cell(language),
-        l::kTaxLiability.cell(language),
-        {"Taxliabilitynum", real(r_.taxLiability)},
-        l::kMedicalCredit.cell(language),
-        {"Taxcreditnum", real(r_.medicalCredit)},
-        l::kAdditionalMedicalCredit.cell(language),
-        {"TaxcreditnumCons", real(r_.additionalMedicalCredit)},
-        l::kEmployerMedical.cell(language),
-        {"EmpERMedAidContnum", real(employerMedical_)},
-        l::kEmployeeMedical.cell(language),
-        {"EmpEEMedAidContnum", real(employeeMedical_)},
+    };
+    row.insert(row.end(), levies.begin(), levies.end());
+    addCreditColumns(row, language, r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit);
+    addMedicalColumns(row, language);
+    const ReportRow tail = {
         l::kBeneficiaries.cell(language),
         {"AnnCalcBens3num", integer(beneficiaries_)},
         l::kMedicalAidDeduction.cell(language),
         l::kPeriodicTotal.cell(language),
+        {"TotalNum", printedTotal(r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit)},
+        {"TaxYear", text(year().span())},
     };
-    row.insert(row.end(), rest.begin(), rest.end());
-    // Worked out again from the printed figures; a total that is not above 0 prints as the integer 0.
-    const double total = r_.taxLiability - (r_.medicalCredit + r_.additionalMedicalCredit);
-    row.push_back({"TotalNum", total > 0 ? real(total) : integer(0)});
-    row.push_back({"TaxYear", text(year().span())});
+    row.insert(row.end(), tail.begin(), tail.end());
     return PrintJob{form.table, {row}, form.templateName, form.previewTitle};
 }
 

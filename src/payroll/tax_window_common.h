@@ -148,6 +148,17 @@ protected:
     // The window's own Calculate (the routine behind cmdCalculate).
     virtual std::optional<Message> calculateNow() = 0;
 
+    // The runs of columns every payroll printout shares, each in its printed order.
+    // TypeAM, Employee, then the age, salary, commissions and bonus with their labels.
+    void addHeadColumns(ReportRow& row, const std::string& type, int language) const;
+    // Medical expenses and the two fund contributions (MedExp .. RAContNum).
+    void addFundColumns(ReportRow& row, int language) const;
+    // The tax liability and the two credits (Taxliability .. TaxcreditnumCons).
+    static void addCreditColumns(ReportRow& row, int language, double taxLiability, double medicalCredit,
+                                 double additionalMedicalCredit);
+    // The two medical aid contributions (EmpERMedAidCont .. EmpEEMedAidContnum).
+    void addMedicalColumns(ReportRow& row, int language) const;
+
     SharedState& shared_;
     bool stale_ = false;
     YearPtr year_;
