@@ -227,11 +227,11 @@ void SalaryPackageModel::setOtherAmount(int i, double v) {
     otherExpenses_ = otherAmount_[0] + otherAmount_[1] + otherAmount_[2] + otherAmount_[3];
 }
 
-void SalaryPackageModel::setPensionCont(double percent) {
+void SalaryPackageModel::setEmployeeFundPercent(double percent) {
     assign(settings_.PensionCont, percent);
 }
 
-void SalaryPackageModel::setEmployerPenCont(double percent) {
+void SalaryPackageModel::setEmployerFundPercent(double percent) {
     assign(settings_.EmployerPenCont, percent);
 }
 

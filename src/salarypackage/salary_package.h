@@ -129,8 +129,9 @@ public:
 
     // ---- Setup panel ----
     // The fund percentages are taken as typed; Setup OK checks their sum in the back windows.
-    void setPensionCont(double percent);
-    void setEmployerPenCont(double percent);
+    // The retirement-fund contributions as per cent of the salary (PensionCont, EmployerPenCont).
+    void setEmployeeFundPercent(double percent);
+    void setEmployerFundPercent(double percent);
     void setEmployeeUIF(double percent) { assign(settings_.EmployeeUIF, percent); }
     void setEmployerUIF(double percent) { assign(settings_.EmployerUIF, percent); }
     void setUIFLimit(double rand) { assign(settings_.UIFLimit, rand); }
@@ -222,7 +223,7 @@ private:
     std::optional<Message> backCalc();
     std::optional<Message> forwardCalc();
     void commonRules(); // steps 1 to 4
-    void fundContributions(double base, double& empRF, double& erRF);
+    void fundContributions(double base, double& employeeFund, double& employerFund);
     double allowableFund(double remuneration) const;
     void overLimitTest();
 

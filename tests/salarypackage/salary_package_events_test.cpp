@@ -259,9 +259,9 @@ void playSalaryPackage(std::uint64_t seed) {
                                   : events::valueWithin(f, rng);
              auto broken = unchangedBy(*m, [&] {
                  if (f.key == "pensionPercent")
-                     m->setPensionCont(v);
+                     m->setEmployeeFundPercent(v);
                  else if (f.key == "employerPensionPercent")
-                     m->setEmployerPenCont(v);
+                     m->setEmployerFundPercent(v);
                  else if (f.key == "employeeUIF")
                      m->setEmployeeUIF(v);
                  else if (f.key == "employerUIF")

@@ -36,11 +36,11 @@ TEST(SalaryPackage, FundPercentagesAreKeptAsTypedAndCheckedOnSetupOkInTheBackWin
     for (const auto* form : kAll) {
         SCOPED_TRACE(form->window);
         Window w(*form);
-        w.model.setPensionCont(20);
-        w.model.setEmployerPenCont(7.5);
+        w.model.setEmployeeFundPercent(20);
+        w.model.setEmployerFundPercent(7.5);
         EXPECT_EQ(w.model.settings().PensionCont, 20);
         EXPECT_EQ(w.model.settings().EmployerPenCont, 7.5);
-        w.model.setEmployerPenCont(7.6);
+        w.model.setEmployerFundPercent(7.6);
         EXPECT_EQ(w.model.settings().PensionCont, 20);
         EXPECT_EQ(w.model.settings().EmployerPenCont, 7.6);
     }
@@ -65,8 +65,8 @@ TEST(SalaryPackage, FundPercentagesAreKeptAsTypedAndCheckedOnSetupOkInTheBackWin
     EXPECT_TRUE(back.model.setupPanelVisible());
     EXPECT_EQ(back.model.settings().PensionCont, 20);
     // The user lowers the sum; OK then saves and calculates.
-    back.model.setPensionCont(0);
-    back.model.setEmployerPenCont(0);
+    back.model.setEmployeeFundPercent(0);
+    back.model.setEmployerFundPercent(0);
     EXPECT_TRUE(back.model.setupOk().empty());
     EXPECT_FALSE(back.model.setupPanelVisible());
     EXPECT_TRUE(back.model.mainButtonsEnabled());
@@ -118,8 +118,8 @@ TEST(SalaryPackage, OverLimitBlocksPrintUntilACalculationWithinTheLimit) {
     w.model.calculate();
     EXPECT_TRUE(w.model.overLimitVisible());
     EXPECT_FALSE(w.model.printEnabled());
-    w.model.setPensionCont(5);
-    w.model.setEmployerPenCont(5);
+    w.model.setEmployeeFundPercent(5);
+    w.model.setEmployerFundPercent(5);
     w.model.calculate();
     EXPECT_FALSE(w.model.overLimitVisible());
     EXPECT_TRUE(w.model.printEnabled());

@@ -106,8 +106,8 @@ TEST(SalaryPackageSetup, FundLimitCheckedOnOkWithAMessageNeverMidTyping) {
             m.loadWith(plainSettings());
             m.setTarget(10000);
             m.showSetupPanel();
-            m.setPensionCont(c.employee);
-            m.setEmployerPenCont(c.employer);
+            m.setEmployeeFundPercent(c.employee);
+            m.setEmployerFundPercent(c.employer);
             // Typing never clears a field.
             EXPECT_EQ(m.settings().PensionCont, c.employee);
             EXPECT_EQ(m.settings().EmployerPenCont, c.employer);

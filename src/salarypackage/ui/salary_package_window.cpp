@@ -308,11 +308,11 @@ void SalaryPackageWindow::buildSetupPanel() {
         e->hide();
     }
     connect(pension_, &NumberEdit::valueChanged, this, [this](double v) {
-        model_.setPensionCont(v);
+        model_.setEmployeeFundPercent(v);
         afterFundPercentChange();
     });
     connect(employerPension_, &NumberEdit::valueChanged, this, [this](double v) {
-        model_.setEmployerPenCont(v);
+        model_.setEmployerFundPercent(v);
         afterFundPercentChange();
     });
     connect(employeeUif_, &NumberEdit::valueChanged, this, [this](double v) { model_.setEmployeeUIF(v); });
