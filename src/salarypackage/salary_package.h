@@ -146,8 +146,9 @@ public:
 
     void showSetupPanel() { setupPanel_ = true; }
     bool setupPanelVisible() const { return setupPanel_; }
-    // cmdSetupOK: the 27.5 check (back windows: a sum above it is told and the panel stays open,
-    // nothing saved), the save, the panel hidden, Calculate. Returns a failed save's message and
+    // cmdSetupOK: the check of the fund percentages against the year's limit (back windows: a
+    // sum above it is told and the panel stays open, nothing saved), the save, the panel hidden,
+    // Calculate. Returns a failed save's message and
     // then any refusal of the calculation.
     std::vector<Message> setupOk();
 

@@ -1,7 +1,7 @@
 // The four salary-package windows from the command line. Keys left out keep the window's
 // values after loading (zeros); the settings keys override the Setup row for this calculation,
-// as values loaded from the store: the fund percentages are not put through the panel's 27.5
-// check, which only a change on the panel makes.
+// as values loaded from the store: the fund percentages are not put through the panel's
+// check against the year's limit, which only a change on the panel makes.
 #include "salarypackage/salary_package_chart.h"
 #include "salarypackage/calculators.h"
 #include "salarypackage/salary_package.h"
