@@ -36,9 +36,10 @@ double rebateForAge(int age, const YearFigures& year);
 // months never wrap.
 std::int32_t monthlyMedicalCredit(std::int16_t members, const YearFigures& year);
 
-// Additional medical expenses credit: (ERM + EEM - multiple x MTC) x the year's factor, floored
-// at 0, and 0 unless MTC > 0, a contribution > 0 and the age reaches the year's age.
-double additionalMedicalCredit(int age, double employerMedical, double employeeMedical, double mtc,
+// Additional medical expenses credit: (employer's + employee's medical contributions - the
+// year's multiple x the medical credit) x the year's factor, floored at 0; and 0 unless the
+// medical credit is above 0, a contribution is above 0 and the age reaches the year's age.
+double additionalMedicalCredit(int age, double employerMedical, double employeeMedical, double medicalCredit,
                                const YearFigures& year);
 
 // The smaller of the contributions and the year's share of the income base, then no more than
@@ -50,10 +51,10 @@ void fillTaxOnAnnualIncome(TaxBandResult& work);
 TaxBandResult taxOnAnnualIncome(double taxableIncome);
 double rebateForAge(int age);
 std::int32_t monthlyMedicalCredit(std::int16_t members);
-double additionalMedicalCredit(int age, double employerMedical, double employeeMedical, double mtc);
+double additionalMedicalCredit(int age, double employerMedical, double employeeMedical, double medicalCredit);
 double retirementFundDeduction(double contributions, double incomeBase, double cap);
 
 // Tax less credits, floored at 0.
-double netTaxDeduction(double taxLiability, double mtc, double amtc);
+double netTaxDeduction(double taxLiability, double medicalCredit, double additionalMedicalCredit);
 
 }  // namespace gx
