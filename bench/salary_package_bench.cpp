@@ -16,11 +16,11 @@ gx::GrossupSearchInput input(bool monthly, double target) {
     in.rebate = 17235;
     in.uifLimit = monthly ? 17712 : 17712 * 12;
     in.employeeUIF = in.employerUIF = in.skillLevy = 1;
-    in.pensionCont = 7.5;
-    in.employerPenCont = 10;
+    in.employeeFundPercent = 7.5;
+    in.employerFundPercent = 10;
     in.medical = monthly ? 2000 : 24000;
     in.credits = monthly ? 728 : 8736;
-    in.travel = monthly ? 3000 : 36000;
+    in.travelAllowance = monthly ? 3000 : 36000;
     return in;
 }
 
@@ -54,7 +54,7 @@ gx::GrossupSearchInput nearlyAllToTheFund(bool monthly, double percent) {
     in.rebate = 17235;
     in.uifLimit = monthly ? 17712 : 17712 * 12;
     in.employeeUIF = in.employerUIF = in.skillLevy = 1;
-    in.pensionCont = percent;
+    in.employeeFundPercent = percent;
     return in;
 }
 

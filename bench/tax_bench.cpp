@@ -20,18 +20,18 @@ std::vector<double> incomeSpread(std::size_t n) {
     return v;
 }
 
-void TaxOnAnnualIncome(benchmark::State& state) {
+void fillTaxOnAnnualIncome(benchmark::State& state) {
     const auto incomes = incomeSpread(4096);
     gx::TaxBandResult work;
     std::size_t i = 0;
     for (auto _ : state) {
-        work.TaxableIncome = incomes[i++ & 4095];
-        gx::TaxOnAnnualIncome(work);
-        benchmark::DoNotOptimize(work.TotalTax);
+        work.taxableIncome = incomes[i++ & 4095];
+        gx::fillTaxOnAnnualIncome(work);
+        benchmark::DoNotOptimize(work.totalTax);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(TaxOnAnnualIncome);
+BENCHMARK(fillTaxOnAnnualIncome);
 
 struct AnnualCase {
     gx::AnnualPayeInput in;
@@ -48,14 +48,14 @@ std::vector<AnnualCase> annualSpread(std::size_t n) {
     std::vector<AnnualCase> v(n);
     for (auto& c : v) {
         c.in.age = static_cast<std::int16_t>(age(rng));
-        c.in.S = salary(rng);
-        c.in.ERM = small(rng);
-        c.in.EEM = small(rng);
-        c.in.ERF = small(rng);
-        c.in.EEF = small(rng);
-        c.in.C = rng() % 3 == 0 ? small(rng) : 0;
-        c.in.B = rng() % 2 == 0 ? small(rng) : 0;
-        c.in.TA = rng() % 3 == 0 ? small(rng) : 0;
+        c.in.salary = salary(rng);
+        c.in.employerMedical = small(rng);
+        c.in.employeeMedical = small(rng);
+        c.in.employerFund = small(rng);
+        c.in.employeeFund = small(rng);
+        c.in.commissions = rng() % 3 == 0 ? small(rng) : 0;
+        c.in.bonus = rng() % 2 == 0 ? small(rng) : 0;
+        c.in.travelAllowance = rng() % 3 == 0 ? small(rng) : 0;
         c.in.rate = rng() % 2 ? 0.8 : 0.2;
         int a = day(rng), b = day(rng);
         if (rng() % 2 == 0) {
@@ -72,22 +72,22 @@ std::vector<AnnualCase> annualSpread(std::size_t n) {
 
 // What the annual window's Calculate does: credits, the tax routine, the additional credit and
 // the net deduction.
-void AnnualTaxCalc(benchmark::State& state) {
+void annualTax(benchmark::State& state) {
     const auto cases = annualSpread(4096);
     gx::TaxBandResult work;
     std::size_t i = 0;
     for (auto _ : state) {
         const AnnualCase& c = cases[i++ & 4095];
         gx::MonthCounts members = c.members;
-        const std::int32_t mtc = gx::MedicalCreditCalc(c.in.ERM, c.in.EEM, c.in.start, c.in.end, members);
-        const gx::AnnualTaxResult r = gx::AnnualTaxCalc(c.in, work);
-        const double amtc = gx::additionalMedicalCredit(c.in.age, c.in.ERM, c.in.EEM, mtc);
-        const double net = gx::netTaxDeduction(r.TL, mtc, amtc);
+        const std::int32_t mtc = gx::medicalCreditForPeriod(c.in.employerMedical, c.in.employeeMedical, c.in.start, c.in.end, members);
+        const gx::AnnualTaxResult r = gx::annualTax(c.in, work);
+        const double amtc = gx::additionalMedicalCredit(c.in.age, c.in.employerMedical, c.in.employeeMedical, mtc);
+        const double net = gx::netTaxDeduction(r.taxLiability, mtc, amtc);
         benchmark::DoNotOptimize(net);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(AnnualTaxCalc);
+BENCHMARK(annualTax);
 
 } // namespace
 

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(std::fabs(b.base - (p.base + p.rate * (p.upper - p.lower) / 100)) < 1, "a base off its band");
             // The table is continuous to the rand at every bound.
             const TaxBandResult at = taxOnAnnualIncome(b.lower, y);
-            fuzz::check(std::isfinite(at.TotalTax) && std::fabs(at.TotalTax - b.base) < 1, "a jump at a bound");
+            fuzz::check(std::isfinite(at.totalTax) && std::fabs(at.totalTax - b.base) < 1, "a jump at a bound");
         }
     }
     for (double v : {y.primaryRebate, y.secondaryRebate, y.tertiaryRebate, y.amtcFactor, y.fundShare, y.fundAnnualCap,

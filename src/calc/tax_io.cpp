@@ -1,4 +1,4 @@
-// `tax`: the rate table on its own, TaxOnAnnualIncome on one annual taxable income.
+// `tax`: the rate table on its own, fillTaxOnAnnualIncome on one annual taxable income.
 #include "calc/calculator_list.h"
 #include "taxengine/tax_table.h"
 
@@ -19,14 +19,14 @@ Calculator taxCalculator() {
     c.outputs = {"bandRate", "bandLower", "bandUpper", "bandBase", "taxAboveLower", "totalTax"};
     c.calculateRow = [](const Row& in, CalcContext& ctx, RowOut& out) -> RowOutcome {
         TaxBandResult& t = ctx.shared.tax;
-        t.TaxableIncome = in.number(kTaxableIncome, t.TaxableIncome);
-        TaxOnAnnualIncome(t);
-        out.number(kBandRate, t.BandRate);
-        out.number(kBandLower, t.BandLower);
-        out.number(kBandUpper, t.BandUpper);
-        out.number(kBandBase, t.BandBase);
-        out.number(kTaxAboveLower, t.TaxAboveLower);
-        out.number(kTotalTax, t.TotalTax);
+        t.taxableIncome = in.number(kTaxableIncome, t.taxableIncome);
+        fillTaxOnAnnualIncome(t);
+        out.number(kBandRate, t.bandRate);
+        out.number(kBandLower, t.bandLower);
+        out.number(kBandUpper, t.bandUpper);
+        out.number(kBandBase, t.bandBase);
+        out.number(kTaxAboveLower, t.taxAboveLower);
+        out.number(kTotalTax, t.totalTax);
         return {};
     };
     return c;

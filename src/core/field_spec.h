@@ -24,7 +24,7 @@ struct FieldSpec {
     double min = 0;
     double max = 0;
     int maxLength = 0;                 // Text: at most this many characters (0: no cap)
-    std::vector<std::string> choices;  // Choice: the allowed texts
+    std::vector<std::string> choices{};  // Choice: the allowed texts
 };
 
 }  // namespace gx

@@ -48,7 +48,7 @@ public:
     std::int16_t PrintDestination = 0;  // 1 printer, 0 preview window
     std::optional<bool> DisclaimerAccepted;
     double WebNumber = 0;
-    TaxBandResult tax;  // work area of TaxOnAnnualIncome
+    TaxBandResult tax;  // work area of fillTaxOnAnnualIncome
     RozuzEzeState rozuzeze;
     VehicleState vehicle;
     LoanState loan;

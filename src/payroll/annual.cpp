@@ -27,17 +27,25 @@ bool isWholeDay(double day) {
 
 const std::vector<FieldSpec>& AnnualModel::fields(const YearFigures& year) {
     return perYearDates<std::vector<FieldSpec>>(year, [](const YearFigures& y) -> std::vector<FieldSpec> { return {
-        {"age", "silgEdit1", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
-        {"salary", "silgEdit2", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
-        {"employerMedical", "numEmpERMedAidCont", FieldKind::Integer, 8, 0, -2147483648.0, 99999999, 0, {}},
-        {"employeeMedical", "numEmpEEMedAidCont", FieldKind::Integer, 8, 0, -2147483648.0, 99999999, 0, {}},
-        {"employerFund", "numEmpRRFundCont", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
-        {"employeeFund", "numEmpERFundCont", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
-        {"commissions", "numDirFees", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
-        {"bonus", "silgEdit4", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
-        {"travelAllowance", "silgEdit8", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
-        {"startDate", "dtStartDate", FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}},
-        {"endDate", "dtEndDate", FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}},
+        {.key = "age", .control = "silgEdit1", .kind = FieldKind::Integer, .digits = 3, .max = 999},
+        {.key = "salary", .control = "silgEdit2", .kind = FieldKind::Integer, .digits = 9, .max = 999999999},
+        {.key = "employerMedical", .control = "numEmpERMedAidCont", .kind = FieldKind::Integer,
+         .digits = 8, .min = -2147483648.0, .max = 99999999},
+        {.key = "employeeMedical", .control = "numEmpEEMedAidCont", .kind = FieldKind::Integer,
+         .digits = 8, .min = -2147483648.0, .max = 99999999},
+        {.key = "employerFund", .control = "numEmpRRFundCont", .kind = FieldKind::Integer,
+         .digits = 9, .max = 999999999},
+        {.key = "employeeFund", .control = "numEmpERFundCont", .kind = FieldKind::Integer,
+         .digits = 9, .max = 999999999},
+        {.key = "commissions", .control = "numDirFees", .kind = FieldKind::Integer,
+         .digits = 9, .max = 999999999},
+        {.key = "bonus", .control = "silgEdit4", .kind = FieldKind::Integer, .digits = 9, .max = 999999999},
+        {.key = "travelAllowance", .control = "silgEdit8", .kind = FieldKind::Integer,
+         .digits = 9, .max = 999999999},
+        {.key = "startDate", .control = "dtStartDate", .kind = FieldKind::Date,
+         .min = y.firstDay, .max = y.lastDay},
+        {.key = "endDate", .control = "dtEndDate", .kind = FieldKind::Date,
+         .min = y.firstDay, .max = y.lastDay},
     }; });
 }
 
@@ -46,7 +54,8 @@ const std::vector<FieldSpec>& AnnualModel::gridFields() {
         std::vector<FieldSpec> v;
         // Counts are whole numbers 0..99: the credit formula assumes no negative count.
         for (int m : kTaxYearMonths)
-            v.push_back({monthKey(m), gridControl(m), FieldKind::Integer, 2, 0, 0, 99, 0, {}});
+            v.push_back({.key = monthKey(m), .control = gridControl(m), .kind = FieldKind::Integer,
+                         .digits = 2, .max = 99});
         return v;
     }();
     return f;
@@ -54,8 +63,8 @@ const std::vector<FieldSpec>& AnnualModel::gridFields() {
 
 const std::vector<FieldSpec>& AnnualModel::hiddenFields() {
     static const std::vector<FieldSpec> f = {
-        {"", "numMedAidBens", FieldKind::Integer, 2, 0, 0, 99, 0, {}},
-        {"", "silgEdit15", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}},
+        {.key = "", .control = "numMedAidBens", .kind = FieldKind::Integer, .digits = 2, .max = 99},
+        {.key = "", .control = "silgEdit15", .kind = FieldKind::Integer, .digits = 9, .max = 999999999},
     };
     return f;
 }
@@ -73,24 +82,24 @@ void AnnualModel::setStartingValues() {
     end_ = year().lastDay;
     startLatest_ = year().lastDay;
     endEarliest_ = year().firstDay;
-    n_.fill(0);
-    silgEdit15_ = 0;
+    monthBeneficiaries_.fill(0);
+    medicalAidDeduction_ = 0;
 }
 
 std::optional<Message> AnnualModel::calculateNow() {
-    r_.MTC = MedicalCreditCalc(ERM_, EEM_, start_, end_, n_, year());
-    const AnnualPayeInput in{age_, S_, ERM_, EEM_, ERF_, EEF_, C_, B_, TA_, rate(), start_, end_};
-    const AnnualTaxResult t = AnnualTaxCalc(in, shared_.tax, year());
-    r_.W = t.W;
-    r_.DRF = t.DRF;
-    r_.TL = t.TL;
-    r_.AMTC = additionalMedicalCredit(age_, ERM_, EEM_, r_.MTC, year());
-    r_.NET = netTaxDeduction(r_.TL, r_.MTC, r_.AMTC);
+    r_.medicalCredit = medicalCreditForPeriod(employerMedical_, employeeMedical_, start_, end_, monthBeneficiaries_, year());
+    const AnnualPayeInput in{age_, salary_, employerMedical_, employeeMedical_, employerFund_, employeeFund_, commissions_, bonus_, travelAllowance_, rate(), start_, end_};
+    const AnnualTaxResult t = annualTax(in, shared_.tax, year());
+    r_.days = t.days;
+    r_.fundDeduction = t.fundDeduction;
+    r_.taxLiability = t.taxLiability;
+    r_.additionalMedicalCredit = additionalMedicalCredit(age_, employerMedical_, employeeMedical_, r_.medicalCredit, year());
+    r_.totalTaxDeduction = netTaxDeduction(r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit);
     return std::nullopt;
 }
 
 AnnualModel::Display AnnualModel::display() const {
-    return Display{roundHalfEven(r_.DRF), r_.TL, r_.MTC, r_.AMTC, r_.NET, r_.NET};
+    return Display{roundHalfEven(r_.fundDeduction), r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit, r_.totalTaxDeduction, r_.totalTaxDeduction};
 }
 
 // ---- grid ----
@@ -102,17 +111,22 @@ void AnnualModel::setBeneficiaries(int month, int count) {
         count = 0;
     if (count > 99)
         count = 99;
-    assign(n_[static_cast<std::size_t>(month - 1)], count);
+    assign(monthBeneficiaries_[static_cast<std::size_t>(month - 1)], count);
+}
+
+std::string AnnualModel::tooManyBeneficiariesText() {
+    return "Only a maximum of " + std::to_string(kMaxBeneficiaries) +
+           " are allowed i.e. Principal member & first beneficiary!";
 }
 
 std::optional<Message> AnnualModel::leaveBeneficiaryCell(int month) {
     if (month < 1 || month > 12)
         return std::nullopt;
-    auto& cell = n_[static_cast<std::size_t>(month - 1)];
+    auto& cell = monthBeneficiaries_[static_cast<std::size_t>(month - 1)];
     if (cell <= kMaxBeneficiaries)
         return std::nullopt;
     assign(cell, kMaxBeneficiaries);
-    return Message{kProgramTitle, kTooManyBeneficiaries, Message::Icon::None, {}};
+    return Message{kProgramTitle, tooManyBeneficiariesText(), Message::Icon::None, {}};
 }
 
 std::vector<Message> AnnualModel::duplicate() {
@@ -121,8 +135,8 @@ std::vector<Message> AnnualModel::duplicate() {
         if (auto msg = leaveBeneficiaryCell(m))
             out.push_back(*msg);
     }
-    for (auto& n : n_)
-        assign(n, n_[2]); // March
+    for (auto& n : monthBeneficiaries_)
+        assign(n, monthBeneficiaries_[2]); // March
     return out;
 }
 
@@ -177,59 +191,32 @@ std::optional<Message> AnnualModel::enterEndDate(const std::string& text) {
 
 // ---- printout ----
 
-PrintJob AnnualModel::AnnualTaxPrint(int language) const {
-    const bool af = language == kAfrikaansPrint;
-    auto label = [af](const char* english, const char* afrikaans) {
-        return sql::Value{std::string(af ? afrikaans : english)};
-    };
+PrintJob AnnualModel::print(int language) const {
+    namespace l = printlabel;
     auto real = [](double v) { return sql::Value{v}; };
     auto integer = [](std::int64_t v) { return sql::Value{v}; };
-    // Worked out again from the figures held: a total that is not above 0 prints as the integer 0.
-    const double total = r_.TL - (r_.MTC + r_.AMTC);
-    const sql::Value net = total > 0 ? real(total) : integer(0);
+    const sql::Value net = printedTotal(r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit);
 
-    ReportRow row = {
-        {"TypeAM", sql::Value{std::string(af ? "Jaarlikse Inkomste" : "Annual Check") +
-                              (year().year == kDefaultTaxYear
-                                   ? ""
-                                   : " - " + std::to_string(year().year) + (af ? "-belastingjaar" : " tax year"))}},
-        {"Employee", sql::Value{employeeLabel(language, name())}},
-        {"Age", label("Age : ", "Ouderdom : ")},
-        {"AgeNum", integer(age_)},
-        {"Sal", label("Remuneration/salary", "Besoldiging")},
-        {"SalNum", real(S_)},
-        {"DirFees", label("Commissions", "Kommissie")},
-        {"DirFeesNum", real(C_)},
-        {"Bonus", label("Bonus", "Bonus")},
-        {"BonusNum", real(B_)},
-        {"TravAll", label("Travel allowance received", "Reistoelae ontvang")},
-        {"RecBefNum", real(TA_)},
-        {"MedExp", label("Medical expenses", "Mediese onkoste")},
-        {"MedExpNum", real(0)},
-        {"PenCont", label("Employer's R/Fund contributions ", "Toelaatbare pension bydrae")},
-        {"PenContNum", real(ERF_)},
-        {"RACont", label("Employee's R/Fund contributions", "Toelaatbare U/T bydrae")},
-        {"RAContNum", real(EEF_)},
-        {"SDate", label("Start date", "Begin datum")},
+    ReportRow row;
+    addHeadColumns(row, printoutType("Annual Check", "Jaarlikse Inkomste", language, year().year), language);
+    row.push_back(l::kTravelAllowanceReceived.cell(language));
+    row.push_back({"RecBefNum", real(travelAllowance_)});
+    addFundColumns(row, language);
+    const ReportRow period = {
+        l::kStartDate.cell(language),
         {"SDateNum", sql::Value{formatDate(start_)}},
-        {"EDate", label("End date", "Eind datum")},
+        l::kEndDate.cell(language),
         {"EDateNum", sql::Value{formatDate(end_)}},
-        {"SITE", label("SITE", "SIBW")},
+        l::kSite.cell(language),
         {"SITENum", real(0)},
-        {"PAYE", label("PAYE", "LBS")},
+        l::kPaye.cell(language),
         {"PAYENum", net},
-        {"Taxliability", label("Tax liability", "Belasting verpligting")},
-        {"Taxliabilitynum", real(r_.TL)},
-        {"TaxCredit", label("Tax credits for beneficiaries", "Belastingkrediete vir begunstigdes")},
-        {"Taxcreditnum", real(r_.MTC)},
-        {"TaxCreditCons", label("Tax credits for contributions", "Belastingkrediete vir bydraes")},
-        {"TaxcreditnumCons", real(r_.AMTC)},
-        {"NumOFBens", label("Number of Medical Aid Beneficiaries", "Getal mediesefondslede en afhanklikes")},
-        {"EmpERMedAidCont", label("Employer's med aid contrib.", "Werkgewer se bydrae aan mediesefonds")},
-        {"EmpERMedAidContnum", real(ERM_)},
-        {"EmpEEMedAidCont", label("Employee's med aid contrib.", "Werknemer se bydrae aan mediesefonds")},
-        {"EmpEEMedAidContnum", real(EEM_)},
     };
+    row.insert(row.end(), period.begin(), period.end());
+    addCreditColumns(row, language, r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit);
+    row.push_back(l::kBeneficiaryCounts.cell(language));
+    addMedicalColumns(row, language);
+    // The grid's month columns, in the grid's order (March first).
     struct MonthLabel {
         int month;
         const char* english;
@@ -242,15 +229,16 @@ PrintJob AnnualModel::AnnualTaxPrint(int language) const {
     };
     for (const auto& m : kMonthLabels) {
         const std::string column = "AnnCalcBens" + std::to_string(m.month);
-        row.push_back({column, label(m.english, m.afrikaans)});
+        const PrintLabel label{column.c_str(), m.english, m.afrikaans};
+        row.push_back(label.cell(language));
         row.push_back({column + "num", integer(beneficiaries(m.month))});
     }
     const ReportRow tail = {
-        {"MedAidBens", label("Med Aid contribution deduction", "Mediesfondsbydrae afrekking")},
-        {"MedAidBensnum", integer(silgEdit15_)},
-        {"TOTAL", label("Total tax deduction", "Totaal")},
+        l::kMedicalAidDeduction.cell(language),
+        {"MedAidBensnum", integer(medicalAidDeduction_)},
+        l::kAnnualTotal.cell(language),
         {"TotalNum", net},
-        {"EOE", label("(E.& O.E.)", "(B.& F.W.)")},
+        l::kErrorsExcepted.cell(language),
         {"TaxYear", sql::Value{year().span()}},
     };
     row.insert(row.end(), tail.begin(), tail.end());

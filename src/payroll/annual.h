@@ -20,8 +20,8 @@ public:
     static constexpr const char* kPreviewTitle =
         "Annual - To export printout click on the suitcase button or goto Help";
     static constexpr int kMaxBeneficiaries = 24;
-    static constexpr const char* kTooManyBeneficiaries =
-        "Only a maximum of 24 are allowed i.e. Principal member & first beneficiary!";
+    // The refusal of a grid cell above kMaxBeneficiaries, quoting it.
+    static std::string tooManyBeneficiariesText();
 
     explicit AnnualModel(SharedState& shared) : TaxWindowModel(shared) {}
 
@@ -39,12 +39,14 @@ public:
 
     // ---- beneficiary grid (value changes: stored, nothing recalculated) ----
     void setBeneficiaries(int month, int count); // month 1 (January) .. 12; count 0..99
-    int beneficiaries(int month) const { return n_[static_cast<std::size_t>(month - 1)]; }
-    const MonthCounts& beneficiaryCounts() const { return n_; }
-    // A grid cell loses the focus: above 24 it becomes 24 and the message is returned.
+    int beneficiaries(int month) const { return monthBeneficiaries_[static_cast<std::size_t>(month - 1)]; }
+    const MonthCounts& beneficiaryCounts() const { return monthBeneficiaries_; }
+    // A grid cell loses the focus: above kMaxBeneficiaries it becomes kMaxBeneficiaries and the
+    // message is returned.
     std::optional<Message> leaveBeneficiaryCell(int month);
-    // cmdDuplicate: each cell above 24 in month order 1..12 becomes 24 with its own message (to be
-    // shown one by one), then the March count is copied into all twelve cells. No recalculation.
+    // cmdDuplicate: each cell above the maximum, in month order 1..12, becomes the maximum with its
+    // own message (to be shown one by one), then the March count is copied into all twelve cells.
+    // No recalculation.
     std::vector<Message> duplicate();
 
     // ---- dates (day numbers) ----
@@ -69,22 +71,24 @@ public:
     double startDate() const { return start_; } // day numbers
     double endDate() const { return end_; }
 
-    // silgEdit15 (hidden, not used in the calculation; printed in MedAidBensnum).
-    void setSilgEdit15(std::int32_t v) { silgEdit15_ = v; }
-    std::int32_t silgEdit15() const { return silgEdit15_; }
+    // The medical aid contribution deduction of the hidden edit silgEdit15: not used in the
+    // calculation, printed in MedAidBensnum.
+    void setMedicalAidDeduction(std::int32_t v) { medicalAidDeduction_ = v; }
+    std::int32_t medicalAidDeduction() const { return medicalAidDeduction_; }
 
     // Results of the last Calculate, unrounded.
     struct Results {
-        double W = 0;    // days in the period
-        double DRF = 0;  // allowable retirement-fund deduction
-        double TL = 0;   // tax liability
-        double MTC = 0;  // medical scheme fees tax credit (a sum of whole rand)
-        double AMTC = 0; // additional credit, 65 and over
-        double NET = 0;  // total tax deduction and PAYE
+        double days = 0;                    // days in the period
+        double fundDeduction = 0;           // allowable retirement-fund deduction
+        double taxLiability = 0;            // tax liability
+        double medicalCredit = 0;           // medical scheme fees tax credit (a sum of whole rand)
+        double additionalMedicalCredit = 0; // additional credit, 65 and over
+        double totalTaxDeduction = 0;       // total tax deduction and PAYE
     };
     const Results& results() const { return r_; }
 
-    // What the result fields show: DRF rounded to whole rand (halves to even), the rest as held.
+    // What the result fields show: the fund deduction rounded to whole rand (halves to even), the
+    // rest as held.
     struct Display {
         double allowableFundDeduction;  // numAllowableRFundDed
         double taxLiability;            // numMAns
@@ -95,20 +99,20 @@ public:
     };
     Display display() const;
 
-    // AnnualTaxPrint: the IRP5Ann row of the inputs as held and the last Calculate's results.
-    PrintJob AnnualTaxPrint(int language) const;
-    PrintJob print(int language) const override { return AnnualTaxPrint(language); }
+    // AnnualTaxPrint in older records. The IRP5Ann row of the inputs as held and the last
+    // Calculate's results.
+    PrintJob print(int language) const override;
 
 protected:
     void setStartingValues() override;
 
 private:
-    MonthCounts n_{}; // index 0 January .. 11 December
+    MonthCounts monthBeneficiaries_{}; // index 0 January .. 11 December
     double start_ = 0;
     double end_ = 0;
     double startLatest_ = 0;
     double endEarliest_ = 0;
-    std::int32_t silgEdit15_ = 0;
+    std::int32_t medicalAidDeduction_ = 0;
     Results r_;
 };
 

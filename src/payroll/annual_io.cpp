@@ -95,13 +95,13 @@ Calculator annualCalculator() {
         if (auto refusal = run(m, in, ctx))
             return {refusal, std::nullopt};
         const auto& r = m.results();
-        out.number(kDays, r.W);
-        out.number(kFundDeduction, r.DRF);
-        out.number(kTaxLiability, r.TL);
-        out.number(kMedicalCredit, r.MTC);
-        out.number(kAdditionalCredit, r.AMTC);
-        out.number(kTotal, r.NET);
-        out.number(kPaye, r.NET);
+        out.number(kDays, r.days);
+        out.number(kFundDeduction, r.fundDeduction);
+        out.number(kTaxLiability, r.taxLiability);
+        out.number(kMedicalCredit, r.medicalCredit);
+        out.number(kAdditionalCredit, r.additionalMedicalCredit);
+        out.number(kTotal, r.totalTaxDeduction);
+        out.number(kPaye, r.totalTaxDeduction);
         for (std::size_t i = 0; i < 12; ++i)
             out.number(kFirstCellOut + i, m.beneficiaries(cellMonth(i)));
         return {};

@@ -10,16 +10,25 @@ namespace gx {
 const std::vector<FieldSpec>& DailyModel::fields() {
     // Two-decimal amounts take 0.00 .. 9 999 999.99, whole rand 0 .. 99 999 999; nothing negative.
     static const std::vector<FieldSpec> f = {
-        {"age", "silgEdit23", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
-        {"salary", "numSalRemun", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"employerMedical", "numEmpERMedAidCont", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"employeeMedical", "numEmpEEMedAidCont", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"employerFund", "numEmpRRFundCont", FieldKind::Integer, 8, 0, 0, 99999999, 0, {}},
-        {"employeeFund", "numEmpERFundCont", FieldKind::Integer, 8, 0, 0, 99999999, 0, {}},
-        {"commissions", "numComm", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"bonus", "sidbEdit4", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"travelAllowance", "sidbEdit6", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"beneficiaries", "numMedAidBens", FieldKind::Integer, 2, 0, 0, 99, 0, {}},
+        {.key = "age", .control = "silgEdit23", .kind = FieldKind::Integer, .digits = 3, .max = 999},
+        {.key = "salary", .control = "numSalRemun", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "employerMedical", .control = "numEmpERMedAidCont", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "employeeMedical", .control = "numEmpEEMedAidCont", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "employerFund", .control = "numEmpRRFundCont", .kind = FieldKind::Integer,
+         .digits = 8, .max = 99999999},
+        {.key = "employeeFund", .control = "numEmpERFundCont", .kind = FieldKind::Integer,
+         .digits = 8, .max = 99999999},
+        {.key = "commissions", .control = "numComm", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "bonus", .control = "sidbEdit4", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "travelAllowance", .control = "sidbEdit6", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "beneficiaries", .control = "numMedAidBens", .kind = FieldKind::Integer,
+         .digits = 2, .max = 99},
     };
     return f;
 }
@@ -31,37 +40,37 @@ double DailyModel::dailyMedicalCredit(int members, const YearFigures& year) {
     return static_cast<double>(yearly) / taxyear::kPaidDaysPerYear;
 }
 
-void DailyModel::PeriodTaxCalc() {
+void DailyModel::calculatePeriodTax() {
     const double days = taxyear::kPaidDaysPerYear;
-    r_.T = TA_ * rate();
-    const double k = ERF_ + EEF_;
-    const double g = S_ + ERM_ + C_ + B_ + r_.T + ERF_;
-    r_.DRF = retirementFundDeduction(k, g, year().fundAnnualCap / days, year());
-    const double f = (r_.T + S_ + C_) - r_.DRF + ERM_ + ERF_;
-    const double a = days * f + B_;
+    r_.taxableTravel = travelAllowance_ * rate();
+    const double k = employerFund_ + employeeFund_;
+    const double g = salary_ + employerMedical_ + commissions_ + bonus_ + r_.taxableTravel + employerFund_;
+    r_.fundDeduction = retirementFundDeduction(k, g, year().fundAnnualCap / days, year());
+    const double f = (r_.taxableTravel + salary_ + commissions_) - r_.fundDeduction + employerMedical_ + employerFund_;
+    const double a = days * f + bonus_;
 
-    shared_.tax.TaxableIncome = a;
-    TaxOnAnnualIncome(shared_.tax, year());
-    const double y1 = shared_.tax.TotalTax;
-    shared_.tax.TaxableIncome = a - B_;
-    TaxOnAnnualIncome(shared_.tax, year());
-    const double y2 = shared_.tax.TotalTax;
+    shared_.tax.taxableIncome = a;
+    fillTaxOnAnnualIncome(shared_.tax, year());
+    const double y1 = shared_.tax.totalTax;
+    shared_.tax.taxableIncome = a - bonus_;
+    fillTaxOnAnnualIncome(shared_.tax, year());
+    const double y2 = shared_.tax.totalTax;
 
     // As in the fortnightly window: bonus tax before rebates, regular part not floored.
     const double q = (y2 - rebateForAge(age_, year())) / days;
-    r_.TL = (y1 - y2) + q;
-    if (r_.TL < 0)
-        r_.TL = 0;
+    r_.taxLiability = (y1 - y2) + q;
+    if (r_.taxLiability < 0)
+        r_.taxLiability = 0;
 }
 
 std::optional<Message> DailyModel::calculateNow() {
-    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? dailyMedicalCredit(n_, year()) : 0;
-    PeriodTaxCalc();
+    r_.medicalCredit = (employerMedical_ > 0 || employeeMedical_ > 0) ? dailyMedicalCredit(beneficiaries_, year()) : 0;
+    calculatePeriodTax();
     finishCalculation(uifLimit() * taxyear::kMonthsPerYear / taxyear::kPaidDaysPerYear);
     return std::nullopt;
 }
 
-PrintJob DailyModel::PeriodTaxPrint(int language) const {
+PrintJob DailyModel::print(int language) const {
     static const PrintForm form{kTable,        kTemplate, kPreviewTitle, "Daily Check", "Daaglikse Inkomste",
                                 "Reistoelae ", false};
     return periodicPrint(form, language, {});

@@ -26,16 +26,16 @@ public:
     // The medical credit for one day: twelve monthly credits spread over 260 days.
     static double dailyMedicalCredit(int members, const YearFigures& year);
 
-    // PeriodTaxCalc, daily form: sets DRF, T and TL of the results. Leaves the shared
-    // TaxableIncome at A - B.
-    void PeriodTaxCalc();
+    // The day's deduction, taxable travel allowance and tax (PeriodTaxCalc in older records).
+    // Leaves the shared taxableIncome at the annualised income without the bonus.
+    void calculatePeriodTax();
 
-    // PeriodTaxPrint: the IRP5Day row of the inputs and the last calculation's results.
-    PrintJob PeriodTaxPrint(int language) const;
-    PrintJob print(int language) const override { return PeriodTaxPrint(language); }
+    // PeriodTaxPrint in older records. The IRP5Day row of the inputs and the last
+    // calculation's results.
+    PrintJob print(int language) const override;
 
 protected:
-    void setStartingValues() override { n_ = 0; }
+    void setStartingValues() override { beneficiaries_ = 0; }
 };
 
 } // namespace gx

@@ -52,14 +52,14 @@ Calculator dailyCalculator() {
         if (auto refusal = run(m, in, ctx))
             return {refusal, std::nullopt};
         const auto& r = m.results();
-        out.number(kFundDeduction, r.DRF);
+        out.number(kFundDeduction, r.fundDeduction);
         out.number(kUifEmployee, r.uifEmployee);
         out.number(kUifEmployer, r.uifEmployer);
         out.number(kSdl, r.sdl);
-        out.number(kTaxLiability, r.TL);
-        out.number(kMedicalCredit, r.MTC);
-        out.number(kAdditionalCredit, r.AMTC);
-        out.number(kTotal, r.NET);
+        out.number(kTaxLiability, r.taxLiability);
+        out.number(kMedicalCredit, r.medicalCredit);
+        out.number(kAdditionalCredit, r.additionalMedicalCredit);
+        out.number(kTotal, r.totalTaxDeduction);
         return {};
     };
     c.print = [](const json& input, CalcContext& ctx, int language) -> PrintOutcome {

@@ -47,18 +47,29 @@ std::vector<FieldSpec> fieldsOf(const PayPeriodForm& f) {
     // Two-decimal amounts take 0.00 .. 9 999 999.99, whole rand 0 .. 99 999 999; nothing negative.
     const double days = f.maxDays;
     return {
-        {"age", "silgEdit14", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
-        {"salary", "numSalRemun", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"employerMedical", "numEmpERMedAidCont", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"employeeMedical", "numEmpEEMedAidCont", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"employerFund", "numEmpRRFundCont", FieldKind::Integer, 8, 0, 0, 99999999, 0, {}},
-        {"employeeFund", "numEmpERFundCont", FieldKind::Integer, 8, 0, 0, 99999999, 0, {}},
-        {"commissions", "numComm", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"bonus", "sidbEdit4", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"travelAllowance", "sidbEdit6", FieldKind::Decimal, 7, 2, 0, 9999999.99, 0, {}},
-        {"beneficiaries", "numMedAidBens", FieldKind::Integer, 2, 0, 0, 99, 0, {}},
-        {"normalDays", "silgEdit21", FieldKind::Integer, f.dayDigits, 0, 0, days, 0, {}},
-        {"thisDays", "silgEdit22", FieldKind::Integer, f.dayDigits, 0, 0, days, 0, {}},
+        {.key = "age", .control = "silgEdit14", .kind = FieldKind::Integer, .digits = 3, .max = 999},
+        {.key = "salary", .control = "numSalRemun", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "employerMedical", .control = "numEmpERMedAidCont", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "employeeMedical", .control = "numEmpEEMedAidCont", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "employerFund", .control = "numEmpRRFundCont", .kind = FieldKind::Integer,
+         .digits = 8, .max = 99999999},
+        {.key = "employeeFund", .control = "numEmpERFundCont", .kind = FieldKind::Integer,
+         .digits = 8, .max = 99999999},
+        {.key = "commissions", .control = "numComm", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "bonus", .control = "sidbEdit4", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "travelAllowance", .control = "sidbEdit6", .kind = FieldKind::Decimal,
+         .digits = 7, .decimals = 2, .max = 9999999.99},
+        {.key = "beneficiaries", .control = "numMedAidBens", .kind = FieldKind::Integer,
+         .digits = 2, .max = 99},
+        {.key = "normalDays", .control = "silgEdit21", .kind = FieldKind::Integer,
+         .digits = f.dayDigits, .max = days},
+        {.key = "thisDays", .control = "silgEdit22", .kind = FieldKind::Integer,
+         .digits = f.dayDigits, .max = days},
     };
 }
 
@@ -75,9 +86,9 @@ const std::vector<FieldSpec>& FortnightlyWeeklyModel::fields(PayPeriod period) {
 }
 
 void FortnightlyWeeklyModel::setStartingValues() {
-    N_ = static_cast<std::int16_t>(form_.maxDays);
-    H_ = static_cast<std::int16_t>(form_.maxDays);
-    n_ = 0;
+    normalDays_ = static_cast<std::int16_t>(form_.maxDays);
+    thisDays_ = static_cast<std::int16_t>(form_.maxDays);
+    beneficiaries_ = 0;
 }
 
 namespace {
@@ -91,54 +102,54 @@ std::int16_t clampDays(int days, int maxDays) {
 } // namespace
 
 void FortnightlyWeeklyModel::setNormalDays(int days) {
-    assign(N_, clampDays(days, form_.maxDays));
+    assign(normalDays_, clampDays(days, form_.maxDays));
 }
 void FortnightlyWeeklyModel::setThisDays(int days) {
-    assign(H_, clampDays(days, form_.maxDays));
+    assign(thisDays_, clampDays(days, form_.maxDays));
 }
 
-void FortnightlyWeeklyModel::PeriodTaxCalc() {
+void FortnightlyWeeklyModel::calculatePeriodTax() {
     const double p = form_.periodsPerYear;
-    const double n = N_;
-    const double h = H_;
-    const double k = ERF_ + EEF_;
-    const double g = S_ + ERM_ + C_ + B_ + TA_ * rate() + ERF_;
-    r_.DRF = retirementFundDeduction(k, g, year().fundAnnualCap / p, year());
-    r_.T = TA_ * rate();
-    const double f = (r_.T + S_ + C_) - r_.DRF + ERM_ + ERF_;
+    const double n = normalDays_;
+    const double h = thisDays_;
+    const double k = employerFund_ + employeeFund_;
+    const double g = salary_ + employerMedical_ + commissions_ + bonus_ + travelAllowance_ * rate() + employerFund_;
+    r_.fundDeduction = retirementFundDeduction(k, g, year().fundAnnualCap / p, year());
+    r_.taxableTravel = travelAllowance_ * rate();
+    const double f = (r_.taxableTravel + salary_ + commissions_) - r_.fundDeduction + employerMedical_ + employerFund_;
     // Grossed up to a full period, then to a year; the bonus is added once.
-    const double a = p * (n / h) * f + B_;
+    const double a = p * (n / h) * f + bonus_;
 
-    shared_.tax.TaxableIncome = a;
-    TaxOnAnnualIncome(shared_.tax, year());
-    const double y1 = shared_.tax.TotalTax;
-    shared_.tax.TaxableIncome = a - B_;
-    TaxOnAnnualIncome(shared_.tax, year());
-    const double y2 = shared_.tax.TotalTax;
+    shared_.tax.taxableIncome = a;
+    fillTaxOnAnnualIncome(shared_.tax, year());
+    const double y1 = shared_.tax.totalTax;
+    shared_.tax.taxableIncome = a - bonus_;
+    fillTaxOnAnnualIncome(shared_.tax, year());
+    const double y2 = shared_.tax.totalTax;
 
     // The bonus tax is the difference before rebates; the regular part is not floored, so below
     // the threshold it reduces the bonus tax. Only the sum is floored.
     const double q = ((y2 - rebateForAge(age_, year())) / p) * h / n;
-    r_.TL = (y1 - y2) + q;
-    if (r_.TL < 0)
-        r_.TL = 0;
+    r_.taxLiability = (y1 - y2) + q;
+    if (r_.taxLiability < 0)
+        r_.taxLiability = 0;
 }
 
 std::optional<Message> FortnightlyWeeklyModel::calculateNow() {
-    if (H_ > N_)
+    if (thisDays_ > normalDays_)
         return Message{kDaysTitle, form_.daysMessage, Message::Icon::Error, "cmdCalculate"};
     // A period of no days has no annual equivalent.
-    if (H_ == 0)
+    if (thisDays_ == 0)
         return Message{kDaysTitle, form_.noDaysMessage, Message::Icon::Error, "silgEdit22"};
 
     // The period's share of a month's credit, not scaled by the day counts.
-    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? static_cast<double>(monthlyMedicalCredit(n_, year())) / form_.creditDivisor : 0;
-    PeriodTaxCalc();
+    r_.medicalCredit = (employerMedical_ > 0 || employeeMedical_ > 0) ? static_cast<double>(monthlyMedicalCredit(beneficiaries_, year())) / form_.creditDivisor : 0;
+    calculatePeriodTax();
     finishCalculation(uifLimit() * taxyear::kMonthsPerYear / form_.periodsPerYear);
     return std::nullopt;
 }
 
-PrintJob FortnightlyWeeklyModel::PeriodTaxPrint(int language) const {
+PrintJob FortnightlyWeeklyModel::print(int language) const {
     const PrintForm print{kTable,
                           form_.templateName,
                           form_.previewTitle,
@@ -149,10 +160,10 @@ PrintJob FortnightlyWeeklyModel::PeriodTaxPrint(int language) const {
     const bool af = language == kAfrikaansPrint;
     // The "This" count goes in as text in English and as a number in Afrikaans.
     const sql::Value thisDays =
-        af ? sql::Value{static_cast<std::int64_t>(H_)} : sql::Value{std::to_string(H_)};
+        af ? sql::Value{static_cast<std::int64_t>(thisDays_)} : sql::Value{std::to_string(thisDays_)};
     const ReportRow days = {
         {"SDate", sql::Value{std::string(af ? form_.normalAfrikaans : form_.normalCaption)}},
-        {"SDateNum", sql::Value{std::to_string(N_)}},
+        {"SDateNum", sql::Value{std::to_string(normalDays_)}},
         {"EDate", sql::Value{std::string(af ? form_.thisAfrikaans : form_.thisCaption)}},
         {"EDateNum", thisDays},
     };

@@ -51,19 +51,20 @@ public:
     // Refuses "This" days above "Normal" days, and "This" days of 0 (focus as the message says).
     std::optional<Message> calculateNow() override;
 
-    // silgEdit21 "Normal ..." (N) and silgEdit22 "This ..." (H), 0..maxDays.
+    // silgEdit21 "Normal ..." and silgEdit22 "This ..." days, 0..maxDays.
     void setNormalDays(int days);
     void setThisDays(int days);
-    int normalDays() const { return N_; }
-    int thisDays() const { return H_; }
+    int normalDays() const { return normalDays_; }
+    int thisDays() const { return thisDays_; }
 
-    // PeriodTaxCalc, fortnightly/weekly form: sets DRF and TL of the results. Needs H >= 1 and
-    // N >= H. Leaves the shared TaxableIncome at A - B.
-    void PeriodTaxCalc();
+    // The period's deduction and tax (PeriodTaxCalc in older records). Needs at least one "This"
+    // day and no more than the "Normal" days. Leaves the shared taxableIncome at the annualised
+    // income without the bonus.
+    void calculatePeriodTax();
 
-    // PeriodTaxPrint: the IRP5Week row of the inputs and the last calculation's results.
-    PrintJob PeriodTaxPrint(int language) const;
-    PrintJob print(int language) const override { return PeriodTaxPrint(language); }
+    // PeriodTaxPrint in older records. The IRP5Week row of the inputs and the last
+    // calculation's results.
+    PrintJob print(int language) const override;
 
 protected:
     void setStartingValues() override;
@@ -71,8 +72,8 @@ protected:
 private:
     PayPeriod period_;
     const PayPeriodForm& form_;
-    std::int16_t N_ = 0;
-    std::int16_t H_ = 0;
+    std::int16_t normalDays_ = 0;
+    std::int16_t thisDays_ = 0;
 };
 
 } // namespace gx

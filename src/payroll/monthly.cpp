@@ -37,25 +37,36 @@ int daysOfMonth(int month) {
 const std::vector<FieldSpec>& MonthlyModel::fields(const YearFigures& year) {
     // The amount edits take up to 8 digits and set no lower bound.
     return perYearDates<std::vector<FieldSpec>>(year, [](const YearFigures& y) -> std::vector<FieldSpec> { return {
-        {"age", "silgEdit9", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
-        {"salary", "numSalRemun", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
-        {"employerMedical", "numEmpERMedAidCont", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
-        {"employeeMedical", "numEmpEEMedAidCont", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
-        {"employerFund", "numEmpRRFundCont", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
-        {"employeeFund", "numEmpERFundCont", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
-        {"commissions", "numComm", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
-        {"bonus", "silgEdit12", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
-        {"travelAllowance", "silgEdit13", FieldKind::Integer, 8, 0, -99999999, 99999999, 0, {}},
-        {"beneficiaries", "numMedAidBens", FieldKind::Integer, 2, 0, 0, 99, 0, {}},
-        {"startDate", "dtMStartDate", FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}},
-        {"endDate", "dtMEndDate", FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}},
+        {.key = "age", .control = "silgEdit9", .kind = FieldKind::Integer, .digits = 3, .max = 999},
+        {.key = "salary", .control = "numSalRemun", .kind = FieldKind::Integer,
+         .digits = 8, .min = -99999999, .max = 99999999},
+        {.key = "employerMedical", .control = "numEmpERMedAidCont", .kind = FieldKind::Integer,
+         .digits = 8, .min = -99999999, .max = 99999999},
+        {.key = "employeeMedical", .control = "numEmpEEMedAidCont", .kind = FieldKind::Integer,
+         .digits = 8, .min = -99999999, .max = 99999999},
+        {.key = "employerFund", .control = "numEmpRRFundCont", .kind = FieldKind::Integer,
+         .digits = 8, .min = -99999999, .max = 99999999},
+        {.key = "employeeFund", .control = "numEmpERFundCont", .kind = FieldKind::Integer,
+         .digits = 8, .min = -99999999, .max = 99999999},
+        {.key = "commissions", .control = "numComm", .kind = FieldKind::Integer,
+         .digits = 8, .min = -99999999, .max = 99999999},
+        {.key = "bonus", .control = "silgEdit12", .kind = FieldKind::Integer,
+         .digits = 8, .min = -99999999, .max = 99999999},
+        {.key = "travelAllowance", .control = "silgEdit13", .kind = FieldKind::Integer,
+         .digits = 8, .min = -99999999, .max = 99999999},
+        {.key = "beneficiaries", .control = "numMedAidBens", .kind = FieldKind::Integer,
+         .digits = 2, .max = 99},
+        {.key = "startDate", .control = "dtMStartDate", .kind = FieldKind::Date,
+         .min = y.firstDay, .max = y.lastDay},
+        {.key = "endDate", .control = "dtMEndDate", .kind = FieldKind::Date,
+         .min = y.firstDay, .max = y.lastDay},
     }; });
 }
 
 void MonthlyModel::setStartingValues() {
     start_ = year().firstDay;
     end_ = year().firstMonthEnd;
-    n_ = 0;
+    beneficiaries_ = 0;
 }
 
 // ---- dates ----
@@ -97,34 +108,34 @@ std::optional<Message> MonthlyModel::enterEndDate(const std::string& text) {
 
 // ---- calculation ----
 
-MonthlyModel::PeriodTax MonthlyModel::PeriodTaxCalc() {
+MonthlyModel::PeriodTax MonthlyModel::calculatePeriodTax() {
     PeriodTax p;
     const double dm = daysOfMonth(civilDate(start_).month);
-    const double k = ERF_ + EEF_;
-    const double g = S_ + ERM_ + C_ + B_ + rate() * TA_ + ERF_;
-    p.DRF = retirementFundDeduction(k, g, year().fundAnnualCap / taxyear::kMonthsPerYear, year());
-    p.W = end_ - start_ + 1;
-    p.T = rate() * TA_;
+    const double k = employerFund_ + employeeFund_;
+    const double g = salary_ + employerMedical_ + commissions_ + bonus_ + rate() * travelAllowance_ + employerFund_;
+    p.fundDeduction = retirementFundDeduction(k, g, year().fundAnnualCap / taxyear::kMonthsPerYear, year());
+    p.days = end_ - start_ + 1;
+    p.taxableTravel = rate() * travelAllowance_;
     // The bonus and the employee's own contributions are outside the month's income; the
     // employer's medical aid and fund contributions are fringe benefits inside it.
-    const double m = (p.T + S_ + C_) - p.DRF + ERM_ + ERF_;
+    const double m = (p.taxableTravel + salary_ + commissions_) - p.fundDeduction + employerMedical_ + employerFund_;
     // Grossed up to a full month and then to a year; the bonus is added once.
-    const double a = taxyear::kMonthsPerYear * (dm / p.W) * m + B_;
+    const double a = taxyear::kMonthsPerYear * (dm / p.days) * m + bonus_;
     const double rb = rebateForAge(age_, year());
 
-    shared_.tax.TaxableIncome = a;
-    TaxOnAnnualIncome(shared_.tax, year());
-    double t1 = shared_.tax.TotalTax - rb;
+    shared_.tax.taxableIncome = a;
+    fillTaxOnAnnualIncome(shared_.tax, year());
+    double t1 = shared_.tax.totalTax - rb;
     if (t1 < 0)
         t1 = 0;
-    shared_.tax.TaxableIncome = a - B_;
-    TaxOnAnnualIncome(shared_.tax, year());
-    double t2 = shared_.tax.TotalTax - rb;
+    shared_.tax.taxableIncome = a - bonus_;
+    fillTaxOnAnnualIncome(shared_.tax, year());
+    double t2 = shared_.tax.totalTax - rb;
     if (t2 < 0)
         t2 = 0;
-    p.TL = (t1 - t2) + (t2 / taxyear::kMonthsPerYear) * p.W / dm;
-    if (p.TL < 0)
-        p.TL = 0;
+    p.taxLiability = (t1 - t2) + (t2 / taxyear::kMonthsPerYear) * p.days / dm;
+    if (p.taxLiability < 0)
+        p.taxLiability = 0;
     return p;
 }
 
@@ -137,30 +148,29 @@ std::optional<Message> MonthlyModel::calculateNow() {
         return Message{kDateTitle, kStartBeforeEnd, Message::Icon::Error, "dtMStartDate"};
 
     // A full month's credit, also for a part month.
-    r_.MTC = (ERM_ > 0 || EEM_ > 0) ? monthlyMedicalCredit(n_, year()) : 0;
-    const PeriodTax p = PeriodTaxCalc();
-    r_.DRF = p.DRF;
-    r_.T = p.T;
-    r_.TL = p.TL;
-    W_ = p.W;
+    r_.medicalCredit = (employerMedical_ > 0 || employeeMedical_ > 0) ? monthlyMedicalCredit(beneficiaries_, year()) : 0;
+    const PeriodTax p = calculatePeriodTax();
+    r_.fundDeduction = p.fundDeduction;
+    r_.taxableTravel = p.taxableTravel;
+    r_.taxLiability = p.taxLiability;
+    daysWorked_ = p.days;
     finishCalculation(uifLimit());
     return std::nullopt;
 }
 
 double MonthlyModel::taxableTravelAllowanceShown() const {
-    return roundHalfEven(r_.T);
+    return roundHalfEven(r_.taxableTravel);
 }
 
 // ---- printout ----
 
-PrintJob MonthlyModel::PeriodTaxPrint(int language) const {
+PrintJob MonthlyModel::print(int language) const {
     static const PrintForm form{
         kTable, kTemplate, kPreviewTitle, "Monthly Check", "Maandelikse Inkomste", "Reistoelae ", true};
-    const bool af = language == kAfrikaansPrint;
     const ReportRow dates = {
-        {"SDate", sql::Value{std::string(af ? "Begin datum" : "Start date")}},
+        printlabel::kStartDate.cell(language),
         {"SDateNum", sql::Value{formatDate(start_)}},
-        {"EDate", sql::Value{std::string(af ? "Eind datum" : "End date")}},
+        printlabel::kEndDate.cell(language),
         {"EDateNum", sql::Value{formatDate(end_)}},
     };
     return periodicPrint(form, language, dates);

@@ -40,22 +40,23 @@ public:
     // What the periodic result fields show plus numMTAAns, the taxable travel allowance rounded
     // to whole rand (halves to even).
     double taxableTravelAllowanceShown() const;
-    // Days worked W of the last calculation.
-    double daysWorked() const { return W_; }
+    // Days worked in the month of the last calculation.
+    double daysWorked() const { return daysWorked_; }
 
-    // The results of PeriodTaxCalc, monthly form.
+    // The results of calculatePeriodTax.
     struct PeriodTax {
-        double DRF = 0; // allowable retirement-fund deduction (capped at the year's cap / 12)
-        double T = 0;   // taxable travel allowance
-        double W = 0;   // days worked
-        double TL = 0;  // the month's tax liability
+        double fundDeduction = 0; // allowable retirement-fund deduction (capped at the year's cap / 12)
+        double taxableTravel = 0; // taxable travel allowance
+        double days = 0;          // days worked
+        double taxLiability = 0;  // the month's tax liability
     };
-    // PeriodTaxCalc: the month's deduction and tax. Leaves the shared TaxableIncome at A - B.
-    PeriodTax PeriodTaxCalc();
+    // The month's deduction and tax (PeriodTaxCalc in older records). Leaves the shared
+    // taxableIncome at the annualised income without the bonus.
+    PeriodTax calculatePeriodTax();
 
-    // PeriodTaxPrint: the IRP5Mon row of the inputs and the last calculation's results.
-    PrintJob PeriodTaxPrint(int language) const;
-    PrintJob print(int language) const override { return PeriodTaxPrint(language); }
+    // PeriodTaxPrint in older records. The IRP5Mon row of the inputs and the last
+    // calculation's results.
+    PrintJob print(int language) const override;
 
 protected:
     void setStartingValues() override;
@@ -63,10 +64,10 @@ protected:
 private:
     double start_ = 0;
     double end_ = 0;
-    double W_ = 0;
+    double daysWorked_ = 0;
 };
 
-// Days of the month DM: 31, 30, or 28 for February (the tax year's February has no 29th).
+// Days of the month: 31, 30, or 28 for February (the tax year's February has no 29th).
 int daysOfMonth(int month);
 
 } // namespace gx

@@ -55,15 +55,15 @@ std::optional<Message> typeAndCalculate(MonthlyModel& m, const Row& in) {
 void writeOutputs(const MonthlyModel& m, RowOut& out) {
     const auto& r = m.results();
     out.number(kDays, m.daysWorked());
-    out.number(kFundDeduction, r.DRF);
-    out.number(kTaxableTravel, r.T);
+    out.number(kFundDeduction, r.fundDeduction);
+    out.number(kTaxableTravel, r.taxableTravel);
     out.number(kUifEmployee, r.uifEmployee);
     out.number(kUifEmployer, r.uifEmployer);
     out.number(kSdl, r.sdl);
-    out.number(kTaxLiability, r.TL);
-    out.number(kMedicalCredit, r.MTC);
-    out.number(kAdditionalCredit, r.AMTC);
-    out.number(kTotal, r.NET);
+    out.number(kTaxLiability, r.taxLiability);
+    out.number(kMedicalCredit, r.medicalCredit);
+    out.number(kAdditionalCredit, r.additionalMedicalCredit);
+    out.number(kTotal, r.totalTaxDeduction);
 }
 
 bool hasSettings(const Row& in) {
@@ -75,7 +75,7 @@ bool hasSettings(const Row& in) {
 
 // One model for all the rows of a thread. What a row's calculation reads is set afresh for
 // every row: the loaded values (loadValuesWith), the row's amounts and dates, and the shared
-// state's tax work area, which PeriodTaxCalc fills before it reads it; the only other part of
+// state's tax work area, which calculatePeriodTax fills before it reads it; the only other part of
 // the shared state it touches is the tax year, taken once. The loading's own Calculate on the
 // starting values is left out where it is known to go through (the same Setup values, the
 // same year, so the same outcome as when the runner was made): everything it sets, the row's

@@ -9,16 +9,17 @@ namespace gx {
 
 const std::vector<FieldSpec>& RozuzEzeModel::fields() {
     static const std::vector<FieldSpec> f = {
-        {"taxableIncome", "sidbEdit1(0)", FieldKind::Integer, 8, 0, 0, 99999999, 0, {}},
-        {"age", "sidbEdit1(1)", FieldKind::Integer, 2, 0, 0, 99, 0, {}},
+        {.key = "taxableIncome", .control = "sidbEdit1(0)", .kind = FieldKind::Integer,
+         .digits = 8, .max = 99999999},
+        {.key = "age", .control = "sidbEdit1(1)", .kind = FieldKind::Integer, .digits = 2, .max = 99},
     };
     return f;
 }
 
 void RozuzEzeModel::setTaxableIncome(double income) {
-    if (s_.tax.TaxableIncome != income)
+    if (s_.tax.taxableIncome != income)
         stale_ = true;
-    s_.tax.TaxableIncome = income;
+    s_.tax.taxableIncome = income;
     s_.rozuzeze.printedIncome = income;
 }
 
@@ -32,7 +33,7 @@ void RozuzEzeModel::setAge(double age) {
 void RozuzEzeModel::calculate() {
     stale_ = false;
     auto& r = s_.rozuzeze;
-    r.printedIncome = s_.tax.TaxableIncome;
+    r.printedIncome = s_.tax.taxableIncome;
     const YearFigures& y = year();
     r.primaryRebate = y.primaryRebate;
     if (r.age > y.tertiaryRebateAge - 1)
@@ -41,12 +42,12 @@ void RozuzEzeModel::calculate() {
         r.additionalRebate = y.secondaryRebate;
     else
         r.additionalRebate = 0;
-    r.rebate = vbInt(r.primaryRebate + r.additionalRebate);
+    r.rebate = floorWhole(r.primaryRebate + r.additionalRebate);
 
-    TaxOnAnnualIncome(s_.tax, y);
-    r.totalTax = s_.tax.TotalTax;
-    const double income = s_.tax.TaxableIncome;
-    r.averageRateBefore = r.totalTax > 0 ? r.totalTax / income * 100 : s_.tax.BandRate;
+    fillTaxOnAnnualIncome(s_.tax, y);
+    r.totalTax = s_.tax.totalTax;
+    const double income = s_.tax.taxableIncome;
+    r.averageRateBefore = r.totalTax > 0 ? r.totalTax / income * 100 : s_.tax.bandRate;
     r.taxCommitment = r.totalTax - r.rebate;
     if (r.taxCommitment < 0)
         r.taxCommitment = 0;
@@ -57,31 +58,31 @@ void RozuzEzeModel::calculate() {
 
 RozuzEzeModel::Display RozuzEzeModel::display() const {
     const auto& r = s_.rozuzeze;
-    return Display{s_.tax.TaxableIncome, static_cast<double>(r.age), s_.tax.BandBase, s_.tax.BandRate,
-                   s_.tax.TaxAboveLower, r.totalTax, r.rebate, r.taxCommitment, r.averageRateBefore,
+    return Display{s_.tax.taxableIncome, static_cast<double>(r.age), s_.tax.bandBase, s_.tax.bandRate,
+                   s_.tax.taxAboveLower, r.totalTax, r.rebate, r.taxCommitment, r.averageRateBefore,
                    r.averageRateAfter};
 }
 
 PrintJob RozuzEzeModel::printDirect() {
     s_.PrintDestination = 1;
     printPanel_ = false;
-    return stale_ ? PrintJob{} : DaroRudPrint();
+    return stale_ ? PrintJob{} : printout();
 }
 
 PrintJob RozuzEzeModel::viewReport() {
     s_.PrintDestination = 0;
     printPanel_ = false;
-    return stale_ ? PrintJob{} : DaroRudPrint();
+    return stale_ ? PrintJob{} : printout();
 }
 
-PrintJob RozuzEzeModel::DaroRudPrint() const {
+PrintJob RozuzEzeModel::printout() const {
     const auto& r = s_.rozuzeze;
     ReportRow row = {
         {"AGE", sql::Value{static_cast<std::int64_t>(r.age)}},
         {"TAXINCOME", sql::Value{r.printedIncome}},
-        {"TAXTOPAY", sql::Value{s_.tax.BandBase}},
-        {"MARGRATE", sql::Value{s_.tax.BandRate}},
-        {"PORTION", sql::Value{s_.tax.TaxAboveLower}},
+        {"TAXTOPAY", sql::Value{s_.tax.bandBase}},
+        {"MARGRATE", sql::Value{s_.tax.bandRate}},
+        {"PORTION", sql::Value{s_.tax.taxAboveLower}},
         {"TOTTAX", sql::Value{r.totalTax}},
         {"REBATE", sql::Value{r.rebate}},
         {"TAXCOM4", sql::Value{r.taxCommitment}},

@@ -1,7 +1,7 @@
 #pragma once
 // RozuzEze (frmDaroRud): the breakdown of the annual tax on one taxable income. Its inputs and
 // results live in the shared state, so the window itself holds nothing; the income is the
-// tax table's own TaxableIncome, which every tax calculator also sets.
+// tax table's own taxableIncome, which every tax calculator also sets.
 #include <vector>
 
 #include "core/field_spec.h"
@@ -64,8 +64,8 @@ public:
     // the results are out of date.
     PrintJob printDirect();
     PrintJob viewReport();
-    // DaroRudPrint: the darorud row of the last calculation.
-    PrintJob DaroRudPrint() const;
+    // The darorud row of the last calculation (DaroRudPrint in older records).
+    PrintJob printout() const;
 
 private:
     SharedState& s_;

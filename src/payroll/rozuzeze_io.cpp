@@ -23,7 +23,7 @@ enum Out : std::size_t {
 
 // Types the values into the edits and presses Calculate.
 void run(RozuzEzeModel& model, const Row& in, SharedState& shared) {
-    model.setTaxableIncome(in.number(kTaxableIncome, shared.tax.TaxableIncome));
+    model.setTaxableIncome(in.number(kTaxableIncome, shared.tax.taxableIncome));
     model.setAge(in.number(kAge, shared.rozuzeze.age));
     model.calculate();
 }

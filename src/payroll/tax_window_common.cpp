@@ -100,18 +100,18 @@ std::vector<Message> TaxWindowModel::loadWith(const Settings& setup) {
 void TaxWindowModel::loadValuesWith(const Settings& setup) {
     applySetup(setup);
     age_ = 0;
-    S_ = ERM_ = EEM_ = ERF_ = EEF_ = C_ = B_ = TA_ = 0;
+    salary_ = employerMedical_ = employeeMedical_ = employerFund_ = employeeFund_ = commissions_ = bonus_ = travelAllowance_ = 0;
     name_.clear();
     setStartingValues();
 }
 
 void TaxWindowModel::applySetup(const Settings& setup) {
-    UE_ = setup.EmployeeUIF;
-    UR_ = setup.EmployerUIF;
-    SL_ = setup.SkillLevy;
-    L_ = setup.UIFLimit;
+    employeeUif_ = setup.EmployeeUIF;
+    employerUif_ = setup.EmployerUIF;
+    skillLevy_ = setup.SkillLevy;
+    uifLimit_ = setup.UIFLimit;
     rate_ = setup.TAIncRate8020;
-    // Any other stored rate is used as it is, with the design selection left showing.
+    // Any other stored rate is used as it is, with the 80% option left showing.
     rateOpt_ = RateOption::Rate80;
     if (rate_ == 0.8)
         rateOpt_ = RateOption::Rate80;
@@ -132,7 +132,7 @@ void TaxWindowModel::showSetupPanel() {
 }
 
 double TaxWindowModel::uifLimitShown() const {
-    return roundHalfEven(L_);
+    return roundHalfEven(uifLimit_);
 }
 
 void TaxWindowModel::chooseRate80() {
@@ -148,9 +148,9 @@ void TaxWindowModel::chooseRate20() {
 std::vector<Message> TaxWindowModel::setupOk() {
     std::vector<Message> out;
     Settings values;
-    values.EmployeeUIF = UE_;
-    values.EmployerUIF = UR_;
-    values.SkillLevy = SL_;
+    values.EmployeeUIF = employeeUif_;
+    values.EmployerUIF = employerUif_;
+    values.SkillLevy = skillLevy_;
     values.UIFLimit = uifLimitShown();
     values.TAIncRate8020 = rate_;
     SettingsSave saved = saveSettings(shared_.SettingsStorePath, values, taxWindowColumns());
@@ -242,23 +242,23 @@ void PeriodicTaxWindow::setBeneficiaries(int n) {
         n = 0;
     if (n > 99)
         n = 99;
-    assign(n_, n);
+    assign(beneficiaries_, n);
 }
 
 void PeriodicTaxWindow::finishCalculation(double periodUifLimit) {
     // Commissions are outside the UIF base; the whole bonus is inside it.
-    const double u = S_ + ERM_ + B_ + TA_ * rate() + ERF_;
+    const double u = salary_ + employerMedical_ + bonus_ + travelAllowance_ * rate() + employerFund_;
     const double uifBase = u > periodUifLimit ? periodUifLimit : u;
     r_.uifEmployee = uifBase * employeeUIF() / 100;
     r_.uifEmployer = uifBase * employerUIF() / 100;
-    r_.sdl = (u - r_.DRF + C_) * (skillLevy() / 100);
-    r_.AMTC = additionalMedicalCredit(age_, ERM_, EEM_, r_.MTC, year());
-    r_.NET = netTaxDeduction(r_.TL, r_.MTC, r_.AMTC);
+    r_.sdl = (u - r_.fundDeduction + commissions_) * (skillLevy() / 100);
+    r_.additionalMedicalCredit = additionalMedicalCredit(age_, employerMedical_, employeeMedical_, r_.medicalCredit, year());
+    r_.totalTaxDeduction = netTaxDeduction(r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit);
 }
 
 PeriodicTaxWindow::Display PeriodicTaxWindow::display() const {
     return Display{
-        roundHalfEven(r_.DRF), r_.uifEmployee, r_.uifEmployer, r_.sdl, r_.TL, r_.MTC, r_.AMTC, r_.NET};
+        roundHalfEven(r_.fundDeduction), r_.uifEmployee, r_.uifEmployer, r_.sdl, r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit, r_.totalTaxDeduction};
 }
 
 namespace {
@@ -273,73 +273,98 @@ sql::Value text(const std::string& v) {
 }
 } // namespace
 
-PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
-                                          const ReportRow& periodColumns) const {
-    const bool af = language == kAfrikaansPrint;
-    auto label = [af](const char* english, const char* afrikaans) { return text(af ? afrikaans : english); };
-    // Another year than the default one is named in the title; the default's title stands as it was.
-    std::string type = af ? form.typeAfrikaans : form.typeEnglish;
-    if (year().year != kDefaultTaxYear)
-        type += " - " + std::to_string(year().year) + (af ? "-belastingjaar" : " tax year");
-    ReportRow row = {
+void TaxWindowModel::addHeadColumns(ReportRow& row, const std::string& type, int language) const {
+    namespace l = printlabel;
+    const ReportRow head = {
         {"TypeAM", text(type)},
         {"Employee", text(employeeLabel(language, name()))},
-        {"Age", label("Age : ", "Ouderdom : ")},
+        l::kAge.cell(language),
         {"AgeNum", integer(age_)},
-        {"Sal", label("Remuneration/salary", "Besoldiging")},
-        {"SalNum", real(S_)},
-        {"DirFees", label("Commissions", "Kommissie")},
-        {"DirFeesNum", real(C_)},
-        {"Bonus", label("Bonus", "Bonus")},
-        {"BonusNum", real(B_)},
-        {"TravAll", label("Travel allowance ", form.travelAfrikaans)},
+        l::kSalary.cell(language),
+        {"SalNum", real(salary_)},
+        l::kCommissions.cell(language),
+        {"DirFeesNum", real(commissions_)},
+        l::kBonus.cell(language),
+        {"BonusNum", real(bonus_)},
     };
-    if (form.travelSplit) {
-        row.push_back({"TravOne", real(TA_)});
-        row.push_back({"TravTwo", real(rate() * TA_)});
-        row.push_back({"TravTaxable", label("taxable", "belasbaar")});
-    } else {
-        row.push_back({"RecBefNum", real(TA_)});
-    }
-    const ReportRow middle = {
-        {"MedExp", label("Medical expenses", "Mediese onkoste")},
+    row.insert(row.end(), head.begin(), head.end());
+}
+
+void TaxWindowModel::addFundColumns(ReportRow& row, int language) const {
+    namespace l = printlabel;
+    const ReportRow funds = {
+        l::kMedicalExpenses.cell(language),
         {"MedExpNum", real(0)},
-        {"PenCont", label("Employer's R/Fund contributions ", "Toelaatbare pension bydrae")},
-        {"PenContNum", real(ERF_)},
-        {"RACont", label("Employee's R/Fund contributions", "Toelaatbare U/T bydrae")},
-        {"RAContNum", real(EEF_)},
+        l::kEmployerFund.cell(language),
+        {"PenContNum", real(employerFund_)},
+        l::kEmployeeFund.cell(language),
+        {"RAContNum", real(employeeFund_)},
     };
-    row.insert(row.end(), middle.begin(), middle.end());
+    row.insert(row.end(), funds.begin(), funds.end());
+}
+
+void TaxWindowModel::addCreditColumns(ReportRow& row, int language, double taxLiability, double medicalCredit,
+                                      double additionalMedicalCredit) {
+    namespace l = printlabel;
+    const ReportRow credits = {
+        l::kTaxLiability.cell(language),
+        {"Taxliabilitynum", real(taxLiability)},
+        l::kMedicalCredit.cell(language),
+        {"Taxcreditnum", real(medicalCredit)},
+        l::kAdditionalMedicalCredit.cell(language),
+        {"TaxcreditnumCons", real(additionalMedicalCredit)},
+    };
+    row.insert(row.end(), credits.begin(), credits.end());
+}
+
+void TaxWindowModel::addMedicalColumns(ReportRow& row, int language) const {
+    namespace l = printlabel;
+    const ReportRow medical = {
+        l::kEmployerMedical.cell(language),
+        {"EmpERMedAidContnum", real(employerMedical_)},
+        l::kEmployeeMedical.cell(language),
+        {"EmpEEMedAidContnum", real(employeeMedical_)},
+    };
+    row.insert(row.end(), medical.begin(), medical.end());
+}
+
+PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
+                                          const ReportRow& periodColumns) const {
+    namespace l = printlabel;
+    ReportRow row;
+    addHeadColumns(row, printoutType(form.typeEnglish, form.typeAfrikaans, language, year().year), language);
+    row.push_back(PrintLabel{"TravAll", "Travel allowance ", form.travelAfrikaans}.cell(language));
+    if (form.travelSplit) {
+        row.push_back({"TravOne", real(travelAllowance_)});
+        row.push_back({"TravTwo", real(rate() * travelAllowance_)});
+        row.push_back(l::kTaxableTravel.cell(language));
+    } else {
+        row.push_back({"RecBefNum", real(travelAllowance_)});
+    }
+    addFundColumns(row, language);
     row.insert(row.end(), periodColumns.begin(), periodColumns.end());
     // The UIF and levy figures are printed as their result fields show them, to the cent.
-    const ReportRow rest = {
-        {"UIFEMPE", label("U.I.F. contribution employee", "U.I.F. bydrae werknemer")},
+    const ReportRow levies = {
+        l::kUifEmployee.cell(language),
         {"UIFEMPENum", real(roundHalfEven(r_.uifEmployee, 2))},
-        {"UIFEMPR", label("U.I.F. contribution employer", "U.I.F. bydrae werkgewer")},
+        l::kUifEmployer.cell(language),
         {"UIFEMPRNum", real(roundHalfEven(r_.uifEmployer, 2))},
-        {"SDL", label("S.D.L.", "S.D.L.")},
+        l::kSkillsLevy.cell(language),
         {"SDLNum", real(roundHalfEven(r_.sdl, 2))},
-        {"EOE", label("(E.& O.E.)", "(B.& F.W.)")},
-        {"Taxliability", label("Tax liability", "Belasting verpligting")},
-        {"Taxliabilitynum", real(r_.TL)},
-        {"TaxCredit", label("Tax credits for beneficiaries", "Belastingkrediete vir begunstigdes")},
-        {"Taxcreditnum", real(r_.MTC)},
-        {"TaxCreditCons", label("Tax credits for contributions", "Belastingkrediete vir bydraes")},
-        {"TaxcreditnumCons", real(r_.AMTC)},
-        {"EmpERMedAidCont", label("Employer's med aid contrib.", "Werkgewer se bydrae aan mediesefonds")},
-        {"EmpERMedAidContnum", real(ERM_)},
-        {"EmpEEMedAidCont", label("Employee's med aid contrib.", "Werknemer se bydrae aan mediesefonds")},
-        {"EmpEEMedAidContnum", real(EEM_)},
-        {"AnnCalcBens3", label("Medical aid fund beneficiaries", "Getal mediesefondslede en afhanklikes")},
-        {"AnnCalcBens3num", integer(n_)},
-        {"MedAidBens", label("Med Aid contribution deduction", "Mediesfondsbydrae afrekking")},
-        {"TOTAL", label("Total tax deduction", "Totaal belasting")},
+        l::kErrorsExcepted.cell(language),
     };
-    row.insert(row.end(), rest.begin(), rest.end());
-    // Worked out again from the printed figures; a total that is not above 0 prints as the integer 0.
-    const double total = r_.TL - (r_.MTC + r_.AMTC);
-    row.push_back({"TotalNum", total > 0 ? real(total) : integer(0)});
-    row.push_back({"TaxYear", text(year().span())});
+    row.insert(row.end(), levies.begin(), levies.end());
+    addCreditColumns(row, language, r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit);
+    addMedicalColumns(row, language);
+    const ReportRow tail = {
+        l::kBeneficiaries.cell(language),
+        {"AnnCalcBens3num", integer(beneficiaries_)},
+        l::kMedicalAidDeduction.cell(language),
+        l::kPeriodicTotal.cell(language),
+        {"TotalNum", printedTotal(r_.taxLiability, r_.medicalCredit, r_.additionalMedicalCredit)},
+        {"TaxYear", text(year().span())},
+    };
+    row.insert(row.end(), tail.begin(), tail.end());
     return PrintJob{form.table, {row}, form.templateName, form.previewTitle};
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/field_spec.h"
+#include "payroll/printout_labels.h"
 #include "core/message.h"
 #include "store/report_store.h"
 #include "store/settings_store.h"
@@ -16,9 +17,6 @@
 #include "taxengine/tax_year.h"
 
 namespace gx {
-
-inline constexpr int kEnglishPrint = 0;
-inline constexpr int kAfrikaansPrint = 1;
 
 class TaxWindowModel {
 public:
@@ -59,25 +57,25 @@ public:
 
     // ---- amounts every tax window takes (value changes: stored, nothing recalculated) ----
     void setAge(int age);
-    void setSalary(double v) { assign(S_, v); }
-    void setEmployerMedical(double v) { assign(ERM_, v); }
-    void setEmployeeMedical(double v) { assign(EEM_, v); }
-    void setEmployerFund(double v) { assign(ERF_, v); }
-    void setEmployeeFund(double v) { assign(EEF_, v); }
-    void setCommissions(double v) { assign(C_, v); }
-    void setBonus(double v) { assign(B_, v); }
-    void setTravelAllowance(double v) { assign(TA_, v); }
+    void setSalary(double v) { assign(salary_, v); }
+    void setEmployerMedical(double v) { assign(employerMedical_, v); }
+    void setEmployeeMedical(double v) { assign(employeeMedical_, v); }
+    void setEmployerFund(double v) { assign(employerFund_, v); }
+    void setEmployeeFund(double v) { assign(employeeFund_, v); }
+    void setCommissions(double v) { assign(commissions_, v); }
+    void setBonus(double v) { assign(bonus_, v); }
+    void setTravelAllowance(double v) { assign(travelAllowance_, v); }
     int age() const { return age_; }
     // The tax year the window works in: the one chosen when it opened, kept while it lives.
     const YearFigures& year() const { return *year_; }
-    double salary() const { return S_; }
-    double employerMedical() const { return ERM_; }
-    double employeeMedical() const { return EEM_; }
-    double employerFund() const { return ERF_; }
-    double employeeFund() const { return EEF_; }
-    double commissions() const { return C_; }
-    double bonus() const { return B_; }
-    double travelAllowance() const { return TA_; }
+    double salary() const { return salary_; }
+    double employerMedical() const { return employerMedical_; }
+    double employeeMedical() const { return employeeMedical_; }
+    double employerFund() const { return employerFund_; }
+    double employeeFund() const { return employeeFund_; }
+    double commissions() const { return commissions_; }
+    double bonus() const { return bonus_; }
+    double travelAllowance() const { return travelAllowance_; }
 
     // ---- Setup panel (Frame "Setup") ----
     // cmdSettings: shows the panel in front and disables cmdOk, cmdCalculate, cmdSettings, cmdPrint.
@@ -86,16 +84,16 @@ public:
     // Enabled state of cmdOk, cmdCalculate, cmdSettings and cmdPrint (they move together).
     bool mainButtonsEnabled() const { return !setupPanel_; }
     // Panel edits change the window's values at once.
-    void setEmployeeUIF(double percent) { assign(UE_, percent); }
-    void setEmployerUIF(double percent) { assign(UR_, percent); }
-    void setUIFLimit(double rand) { assign(L_, rand); }
-    void setSkillLevy(double percent) { assign(SL_, percent); }
-    double employeeUIF() const { return UE_; }
-    double employerUIF() const { return UR_; }
-    double uifLimit() const { return L_; } // the value calculations use
+    void setEmployeeUIF(double percent) { assign(employeeUif_, percent); }
+    void setEmployerUIF(double percent) { assign(employerUif_, percent); }
+    void setUIFLimit(double rand) { assign(uifLimit_, rand); }
+    void setSkillLevy(double percent) { assign(skillLevy_, percent); }
+    double employeeUIF() const { return employeeUif_; }
+    double employerUIF() const { return employerUif_; }
+    double uifLimit() const { return uifLimit_; } // the value calculations use
     // The whole-rand number numUIFLimit shows (and Setup OK stores).
     double uifLimitShown() const;
-    double skillLevy() const { return SL_; }
+    double skillLevy() const { return skillLevy_; }
     // optTAIncRate80 / optTAIncRate20 click: rate 0.8 / 0.2, nothing recalculated.
     void chooseRate80();
     void chooseRate20();
@@ -120,7 +118,7 @@ public:
     void selectEnglishPrint() { language_ = kEnglishPrint; }     // Option1
     void selectAfrikaansPrint() { language_ = kAfrikaansPrint; } // Option2
     int printLanguage() const { return language_; }
-    // Text1: the employee name, cut to its first 50 characters.
+    // Text1: the employee name, cut to its first kNameMaxChars characters.
     void setName(const std::string& name);
     const std::string& name() const { return name_; }
     // cmdPD / cmdVR: set PrintDestination (1 printer / 0 preview window), hide the panel and
@@ -128,7 +126,7 @@ public:
     // out of date, an empty job (no table): nothing is printed.
     PrintJob printDirect();
     PrintJob viewReport();
-    // The window's print routine (AnnualTaxPrint / PeriodTaxPrint) for a language (0 / 1).
+    // The window's printout row and template for a language (kEnglishPrint / kAfrikaansPrint).
     virtual PrintJob print(int language) const = 0;
 
     // ---- information panel (fraInfo_One) ----
@@ -154,28 +152,39 @@ protected:
     // The window's own Calculate (the routine behind cmdCalculate).
     virtual std::optional<Message> calculateNow() = 0;
 
+    // The runs of columns every payroll printout shares, each in its printed order.
+    // TypeAM, Employee, then the age, salary, commissions and bonus with their labels.
+    void addHeadColumns(ReportRow& row, const std::string& type, int language) const;
+    // Medical expenses and the two fund contributions (MedExp .. RAContNum).
+    void addFundColumns(ReportRow& row, int language) const;
+    // The tax liability and the two credits (Taxliability .. TaxcreditnumCons).
+    static void addCreditColumns(ReportRow& row, int language, double taxLiability, double medicalCredit,
+                                 double additionalMedicalCredit);
+    // The two medical aid contributions (EmpERMedAidCont .. EmpEEMedAidContnum).
+    void addMedicalColumns(ReportRow& row, int language) const;
+
     SharedState& shared_;
     bool stale_ = false;
     YearPtr year_;
     std::int16_t age_ = 0;
-    double S_ = 0;
-    double ERM_ = 0;
-    double EEM_ = 0;
-    double ERF_ = 0;
-    double EEF_ = 0;
-    double C_ = 0;
-    double B_ = 0;
-    double TA_ = 0;
+    double salary_ = 0;
+    double employerMedical_ = 0;
+    double employeeMedical_ = 0;
+    double employerFund_ = 0;
+    double employeeFund_ = 0;
+    double commissions_ = 0;
+    double bonus_ = 0;
+    double travelAllowance_ = 0;
 
 private:
     void applySetup(const Settings& setup);
 
-    double UE_ = 0;
-    double UR_ = 0;
-    double L_ = 0;
-    double SL_ = 0;
+    double employeeUif_ = 0;
+    double employerUif_ = 0;
+    double uifLimit_ = 0;
+    double skillLevy_ = 0;
     double rate_ = 0.8;
-    RateOption rateOpt_ = RateOption::Rate80; // selected at design
+    RateOption rateOpt_ = RateOption::Rate80; // until a choice or a stored rate of 0.2
     bool setupPanel_ = false;
     bool printPanel_ = false;
     bool infoPanel_ = false;
@@ -184,26 +193,26 @@ private:
 };
 
 // The four periodic windows (monthly, fortnightly, weekly, daily): one beneficiary count, and
-// the same UIF, skills levy, credit and total steps after their own PeriodTaxCalc.
+// the same UIF, skills levy, credit and total steps after their own calculatePeriodTax.
 class PeriodicTaxWindow : public TaxWindowModel {
 public:
     using TaxWindowModel::TaxWindowModel;
 
     // numMedAidBens: beneficiaries (main member and dependants), 0..99.
     void setBeneficiaries(int n);
-    int beneficiaries() const { return n_; }
+    int beneficiaries() const { return beneficiaries_; }
 
     // Results of the last calculation, unrounded.
     struct Results {
-        double DRF = 0;         // allowable retirement-fund deduction
-        double T = 0;           // taxable part of the travel allowance
-        double uifEmployee = 0; // numMAns1
-        double uifEmployer = 0; // numMAns2
-        double sdl = 0;         // numMAns3
-        double TL = 0;          // tax liability of the period, numMAns
-        double MTC = 0;         // numTaxCredit
-        double AMTC = 0;        // numMTCForContri
-        double NET = 0;         // total tax deduction, numTaxLiability
+        double fundDeduction = 0;           // allowable retirement-fund deduction
+        double taxableTravel = 0;           // taxable part of the travel allowance
+        double uifEmployee = 0;             // numMAns1
+        double uifEmployer = 0;             // numMAns2
+        double sdl = 0;                     // numMAns3
+        double taxLiability = 0;            // tax liability of the period, numMAns
+        double medicalCredit = 0;           // numTaxCredit
+        double additionalMedicalCredit = 0; // numMTCForContri
+        double totalTaxDeduction = 0;       // numTaxLiability
     };
     const Results& results() const { return r_; }
 
@@ -222,8 +231,9 @@ public:
     Display display() const;
 
 protected:
-    // The steps after PeriodTaxCalc: UIF on the base capped at the period's limit, the skills
-    // levy, the additional credit for 65 and over, and the total. r_.DRF, r_.TL, r_.MTC are set.
+    // The steps after calculatePeriodTax, once the deduction, the tax liability and the medical
+    // credit are set: UIF on the base capped at the period's limit, the skills levy, the
+    // additional credit for 65 and over, and the total.
     void finishCalculation(double periodUifLimit);
 
     // The layout of one periodic printout.
@@ -236,10 +246,10 @@ protected:
         const char* travelAfrikaans; // TravAll in Afrikaans
         bool travelSplit;            // TravOne/TravTwo (monthly) instead of RecBefNum
     };
-    // PeriodTaxPrint's row; `periodColumns` (SDate .. EDateNum) go after RAContNum.
+    // The periodic windows' printout row; `periodColumns` (SDate .. EDateNum) go after RAContNum.
     PrintJob periodicPrint(const PrintForm& form, int language, const ReportRow& periodColumns) const;
 
-    std::int16_t n_ = 0;
+    std::int16_t beneficiaries_ = 0;
     Results r_;
 };
 

@@ -31,8 +31,8 @@ void applyAmounts(TaxWindowModel& model, const Row& in) {
 }
 
 const FieldSpec& nameSpec() {
-    static const FieldSpec spec{
-        "name", "Text1", FieldKind::Text, 0, 0, 0, 0, static_cast<int>(TaxWindowModel::kNameMaxChars), {}};
+    static const FieldSpec spec{.key = "name", .control = "Text1", .kind = FieldKind::Text,
+                                .maxLength = static_cast<int>(TaxWindowModel::kNameMaxChars)};
     return spec;
 }
 

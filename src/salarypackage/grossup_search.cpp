@@ -16,9 +16,9 @@ double packagePeriodTax(double annualIncome, double rebate, bool monthly, TaxBan
 
 double packagePeriodTax(double annualIncome, double rebate, bool monthly, TaxBandResult& work,
                         const YearFigures& year) {
-    work.TaxableIncome = annualIncome < 0 ? 0 : annualIncome;
-    TaxOnAnnualIncome(work, year);
-    double tax = work.TotalTax - rebate;
+    work.taxableIncome = annualIncome < 0 ? 0 : annualIncome;
+    fillTaxOnAnnualIncome(work, year);
+    double tax = work.totalTax - rebate;
     if (tax < 0)
         tax = 0;
     return monthly ? tax / taxyear::kMonthsPerYear : tax;
@@ -26,28 +26,28 @@ double packagePeriodTax(double annualIncome, double rebate, bool monthly, TaxBan
 
 GrossupStep grossupStep(const GrossupSearchInput& in, double trialSal) {
     GrossupStep s;
-    s.trialSal = trialSal;
-    const double base = trialSal + in.medical + in.ccMedical - in.credits;
-    s.empRF = in.pensionCont > 0 ? in.pensionCont * base / 100 : in.empRFAmt;
-    s.erRF = in.employerPenCont > 0 ? in.employerPenCont * base / 100 : in.erRFAmt;
-    const double taxed = in.travel * in.travelRate;
-    const double y = in.carFB + trialSal + taxed + in.otherFB + in.otherExp - s.empRF - in.medDeduct + in.medical -
-                     in.credits + in.ccMedical;
+    s.trialSalary = trialSal;
+    const double base = trialSal + in.medical + in.employerMedical - in.credits;
+    s.employeeFund = in.employeeFundPercent > 0 ? in.employeeFundPercent * base / 100 : in.employeeFundAmount;
+    s.employerFund = in.employerFundPercent > 0 ? in.employerFundPercent * base / 100 : in.employerFundAmount;
+    const double taxed = in.travelAllowance * in.travelRate;
+    const double y = in.carBenefit + trialSal + taxed + in.otherFringeBenefits + in.otherExpenses - s.employeeFund - in.medicalDeduction + in.medical -
+                     in.credits + in.employerMedical;
     s.periodTax = packagePeriodTax(in.monthly ? taxyear::kMonthsPerYear * y : y, in.rebate, in.monthly, s.tax,
                                    in.year ? *in.year : processYearFigures());
-    s.uifBase = in.carFB + trialSal + taxed + in.otherFB + in.otherExp + in.ccMedical + s.erRF - in.credits;
+    s.uifBase = in.carBenefit + trialSal + taxed + in.otherFringeBenefits + in.otherExpenses + in.employerMedical + s.employerFund - in.credits;
     if (s.uifBase > in.uifLimit) {
-        s.empUIF = in.uifLimit * in.employeeUIF / 100;
-        s.erUIF = in.uifLimit * in.employerUIF / 100;
+        s.employeeUif = in.uifLimit * in.employeeUIF / 100;
+        s.employerUif = in.uifLimit * in.employerUIF / 100;
     } else {
-        s.empUIF = s.uifBase * in.employeeUIF / 100;
-        s.erUIF = s.uifBase * in.employerUIF / 100;
+        s.employeeUif = s.uifBase * in.employeeUIF / 100;
+        s.employerUif = s.uifBase * in.employerUIF / 100;
     }
-    s.sdl = (s.uifBase - (s.empRF + s.erRF)) * in.skillLevy / 100;
+    s.sdl = (s.uifBase - (s.employeeFund + s.employerFund)) * in.skillLevy / 100;
     if (in.credits >= s.periodTax)
-        s.net = trialSal + in.travel - s.empRF - in.medDeduct - s.periodTax - s.empUIF - (in.credits - s.periodTax);
+        s.net = trialSal + in.travelAllowance - s.employeeFund - in.medicalDeduction - s.periodTax - s.employeeUif - (in.credits - s.periodTax);
     else
-        s.net = trialSal + in.travel - s.empRF - in.medDeduct - s.periodTax - s.empUIF;
+        s.net = trialSal + in.travelAllowance - s.employeeFund - in.medicalDeduction - s.periodTax - s.employeeUif;
     return s;
 }
 
@@ -102,12 +102,12 @@ struct Bounds {
 
 Bounds errorBounds(const GrossupSearchInput& in) {
     Bounds b;
-    b.fixed = std::fabs(in.target) + std::fabs(in.carFB) + std::fabs(in.travel) + std::fabs(in.otherFB) +
-              std::fabs(in.otherExp) + std::fabs(in.medDeduct) + std::fabs(in.medical) + std::fabs(in.ccMedical) +
-              std::fabs(in.credits) + std::fabs(in.rebate) + std::fabs(in.empRFAmt) + std::fabs(in.erRFAmt) +
+    b.fixed = std::fabs(in.target) + std::fabs(in.carBenefit) + std::fabs(in.travelAllowance) + std::fabs(in.otherFringeBenefits) +
+              std::fabs(in.otherExpenses) + std::fabs(in.medicalDeduction) + std::fabs(in.medical) + std::fabs(in.employerMedical) +
+              std::fabs(in.credits) + std::fabs(in.rebate) + std::fabs(in.employeeFundAmount) + std::fabs(in.employerFundAmount) +
               std::fabs(in.uifLimit);
-    const double a = std::fabs(in.pensionCont) / 100;
-    const double r = std::fabs(in.employerPenCont) / 100;
+    const double a = std::fabs(in.employeeFundPercent) / 100;
+    const double r = std::fabs(in.employerFundPercent) / 100;
     const double u = (std::fabs(in.employeeUIF) + std::fabs(in.employerUIF) + std::fabs(in.skillLevy)) / 100;
     // Each operation rounds by at most 2^-53 of its result; the taxable amount is multiplied by
     // 12 and its tax (at most 45%) divided by 12 again, and about thirty operations lie on the way:
@@ -296,14 +296,14 @@ std::optional<TightBound> tightBound(const GrossupSearchInput& in, const YearFig
         else if (weight > 0)
             b.count = b.ops.size() + 1; // cannot happen; refused below
     };
-    const double med = std::fabs(in.medical), cc = std::fabs(in.ccMedical), cr = std::fabs(in.credits);
-    const double a = in.pensionCont > 0 ? in.pensionCont / 100 : 0;
-    const double r = in.employerPenCont > 0 ? in.employerPenCont / 100 : 0;
+    const double med = std::fabs(in.medical), cc = std::fabs(in.employerMedical), cr = std::fabs(in.credits);
+    const double a = in.employeeFundPercent > 0 ? in.employeeFundPercent / 100 : 0;
+    const double r = in.employerFundPercent > 0 ? in.employerFundPercent / 100 : 0;
     const double e = std::fabs(in.employeeUIF) / 100;
-    const double taxed = in.travel * in.travelRate;
-    const double all = med + cc + cr + std::fabs(in.carFB) + std::fabs(taxed) + std::fabs(in.otherFB) +
-                       std::fabs(in.otherExp) + std::fabs(in.medDeduct) + std::fabs(in.travel) +
-                       std::fabs(in.empRFAmt) + std::fabs(in.erRFAmt);
+    const double taxed = in.travelAllowance * in.travelRate;
+    const double all = med + cc + cr + std::fabs(in.carBenefit) + std::fabs(taxed) + std::fabs(in.otherFringeBenefits) +
+                       std::fabs(in.otherExpenses) + std::fabs(in.medicalDeduction) + std::fabs(in.travelAllowance) +
+                       std::fabs(in.employeeFundAmount) + std::fabs(in.employerFundAmount);
     // The errors already made, as a share of the magnitudes: a second-order slack.
     const double slackPer = 64 * kUnitRound * (1 + a + r), slackFixed = slackPer * all;
 
@@ -324,32 +324,32 @@ std::optional<TightBound> tightBound(const GrossupSearchInput& in, const YearFig
     const double wBase = a + r * e;
     Chain base;
     add(base, in.medical, wBase, 1);
-    add(base, in.ccMedical, wBase, 1);
+    add(base, in.employerMedical, wBase, 1);
     add(base, in.credits, wBase, 1);
     const double baseFixed = med + cc + cr;
     // empRF = pc x base / 100 (weight 1), erRF = epc x base / 100 (weight e)
-    if (in.pensionCont > 0) {
-        op(1.0 / 100, std::fabs(in.pensionCont) * (1 + slackPer), std::fabs(in.pensionCont) * baseFixed);
+    if (in.employeeFundPercent > 0) {
+        op(1.0 / 100, std::fabs(in.employeeFundPercent) * (1 + slackPer), std::fabs(in.employeeFundPercent) * baseFixed);
         op(1, a * (1 + slackPer), a * baseFixed);
     }
-    if (in.employerPenCont > 0) {
-        op(e / 100, std::fabs(in.employerPenCont) * (1 + slackPer), std::fabs(in.employerPenCont) * baseFixed);
+    if (in.employerFundPercent > 0) {
+        op(e / 100, std::fabs(in.employerFundPercent) * (1 + slackPer), std::fabs(in.employerFundPercent) * baseFixed);
         op(e, r * (1 + slackPer), r * baseFixed);
     }
-    const double empRFFixed = in.pensionCont > 0 ? a * baseFixed : std::fabs(in.empRFAmt);
-    const double erRFFixed = in.employerPenCont > 0 ? r * baseFixed : std::fabs(in.erRFAmt);
+    const double empRFFixed = in.employeeFundPercent > 0 ? a * baseFixed : std::fabs(in.employeeFundAmount);
+    const double erRFFixed = in.employerFundPercent > 0 ? r * baseFixed : std::fabs(in.employerFundAmount);
     const double left = std::fabs(1 - a); // the share of t left after the employee fund
 
     // y = carFB + t + taxed + otherFB + otherExp - empRF - medDeduct + medical - credits + ccMedical
     afterFund = true;
     Chain y;
-    add(y, in.carFB, R, 1);
+    add(y, in.carBenefit, R, 1);
     add(y, taxed, R, 1);
-    add(y, in.otherFB, R, 1);
-    add(y, in.otherExp, R, 1);
+    add(y, in.otherFringeBenefits, R, 1);
+    add(y, in.otherExpenses, R, 1);
     double yFixed = y.fixed + empRFFixed + slackFixed;
     op(R, left + slackPer, yFixed);
-    for (double v : {in.medDeduct, in.medical, in.credits, in.ccMedical}) {
+    for (double v : {in.medicalDeduction, in.medical, in.credits, in.employerMedical}) {
         yFixed += std::fabs(v);
         if (v != 0)
             op(R, left + slackPer, yFixed);
@@ -376,14 +376,14 @@ std::optional<TightBound> tightBound(const GrossupSearchInput& in, const YearFig
     // uifBase = carFB + t + taxed + otherFB + otherExp + ccMedical + erRF - credits; empUIF below the limit.
     afterFund = false;
     Chain u;
-    add(u, in.carFB, e, 1);
+    add(u, in.carBenefit, e, 1);
     add(u, taxed, e, 1);
-    add(u, in.otherFB, e, 1);
-    add(u, in.otherExp, e, 1);
-    add(u, in.ccMedical, e, 1);
+    add(u, in.otherFringeBenefits, e, 1);
+    add(u, in.otherExpenses, e, 1);
+    add(u, in.employerMedical, e, 1);
     const double uPer = 1 + r + slackPer;
     double uFixed = u.fixed + erRFFixed + slackFixed;
-    if (in.employerPenCont > 0 || in.erRFAmt != 0)
+    if (in.employerFundPercent > 0 || in.employerFundAmount != 0)
         op(e, uPer, uFixed);
     uFixed += cr;
     if (in.credits != 0)
@@ -394,12 +394,12 @@ std::optional<TightBound> tightBound(const GrossupSearchInput& in, const YearFig
     const double uifFixed = uFixed * e + std::fabs(in.uifLimit) * e;
     // net = t + travel - empRF - medDeduct - periodTax - empUIF [- (credits - periodTax)]
     afterFund = true;
-    if (!(in.travel == 0 || (isWhole(in.travel) && all < 0x1p50)))
-        op(1, 1, std::fabs(in.travel));
-    double nPer = left + slackPer, nFixed = std::fabs(in.travel) + empRFFixed + slackFixed;
+    if (!(in.travelAllowance == 0 || (isWhole(in.travelAllowance) && all < 0x1p50)))
+        op(1, 1, std::fabs(in.travelAllowance));
+    double nPer = left + slackPer, nFixed = std::fabs(in.travelAllowance) + empRFFixed + slackFixed;
     op(1, nPer, nFixed);
-    nFixed += std::fabs(in.medDeduct);
-    if (in.medDeduct != 0)
+    nFixed += std::fabs(in.medicalDeduction);
+    if (in.medicalDeduction != 0)
         op(1, nPer, nFixed);
     nPer += taxPer;
     nFixed += taxFixed;
@@ -438,16 +438,16 @@ struct Lanes<4> {
 class NetAt {
 public:
     NetAt(const GrossupSearchInput& in, const YearFigures& year)
-        : in_(in), bands_(year.bands), taxed_(in.travel * in.travelRate), joined_(joinedEndToEnd(year.bands)),
+        : in_(in), bands_(year.bands), taxed_(in.travelAllowance * in.travelRate), joined_(joinedEndToEnd(year.bands)),
           cappedUIF_(in.uifLimit * in.employeeUIF / 100) {}
 
     double operator()(double trialSal) const {
         const GrossupSearchInput& in = in_;
-        const double base = trialSal + in.medical + in.ccMedical - in.credits;
-        const double empRF = in.pensionCont > 0 ? in.pensionCont * base / 100 : in.empRFAmt;
-        const double erRF = in.employerPenCont > 0 ? in.employerPenCont * base / 100 : in.erRFAmt;
-        const double y = in.carFB + trialSal + taxed_ + in.otherFB + in.otherExp - empRF - in.medDeduct +
-                         in.medical - in.credits + in.ccMedical;
+        const double base = trialSal + in.medical + in.employerMedical - in.credits;
+        const double empRF = in.employeeFundPercent > 0 ? in.employeeFundPercent * base / 100 : in.employeeFundAmount;
+        const double erRF = in.employerFundPercent > 0 ? in.employerFundPercent * base / 100 : in.employerFundAmount;
+        const double y = in.carBenefit + trialSal + taxed_ + in.otherFringeBenefits + in.otherExpenses - empRF - in.medicalDeduction +
+                         in.medical - in.credits + in.employerMedical;
         const double annual = in.monthly ? taxyear::kMonthsPerYear * y : y;
         const double x = annual < 0 ? 0 : annual;
         double total = 0;
@@ -459,29 +459,29 @@ public:
         if (tax < 0)
             tax = 0;
         const double periodTax = in.monthly ? tax / taxyear::kMonthsPerYear : tax;
-        const double uifBase = in.carFB + trialSal + taxed_ + in.otherFB + in.otherExp + in.ccMedical + erRF - in.credits;
+        const double uifBase = in.carBenefit + trialSal + taxed_ + in.otherFringeBenefits + in.otherExpenses + in.employerMedical + erRF - in.credits;
         const double empUIF = uifBase > in.uifLimit ? cappedUIF_ : uifBase * in.employeeUIF / 100;
         if (in.credits >= periodTax)
-            return trialSal + in.travel - empRF - in.medDeduct - periodTax - empUIF - (in.credits - periodTax);
-        return trialSal + in.travel - empRF - in.medDeduct - periodTax - empUIF;
+            return trialSal + in.travelAllowance - empRF - in.medicalDeduction - periodTax - empUIF - (in.credits - periodTax);
+        return trialSal + in.travelAllowance - empRF - in.medicalDeduction - periodTax - empUIF;
     }
 
     // grossupStep's UIF remuneration, the same way.
     double uifBase(double trialSal) const {
         const GrossupSearchInput& in = in_;
-        const double base = trialSal + in.medical + in.ccMedical - in.credits;
-        const double erRF = in.employerPenCont > 0 ? in.employerPenCont * base / 100 : in.erRFAmt;
-        return in.carFB + trialSal + taxed_ + in.otherFB + in.otherExp + in.ccMedical + erRF - in.credits;
+        const double base = trialSal + in.medical + in.employerMedical - in.credits;
+        const double erRF = in.employerFundPercent > 0 ? in.employerFundPercent * base / 100 : in.employerFundAmount;
+        return in.carBenefit + trialSal + taxed_ + in.otherFringeBenefits + in.otherExpenses + in.employerMedical + erRF - in.credits;
     }
 
     // t less the employee fund as the step works it out (a percentage above 0), when that
     // difference is exact: the fund lies between t / 2 and 2 t (Sterbenz).
     bool exactFundGap(double trialSal, double& gap) const {
         const GrossupSearchInput& in = in_;
-        if (!(in.pensionCont > 0))
+        if (!(in.employeeFundPercent > 0))
             return false;
-        const double base = trialSal + in.medical + in.ccMedical - in.credits;
-        const double empRF = in.pensionCont * base / 100;
+        const double base = trialSal + in.medical + in.employerMedical - in.credits;
+        const double empRF = in.employeeFundPercent * base / 100;
         if (!(empRF >= trialSal * 0.5 && empRF <= trialSal * 2))
             return false;
         gap = trialSal - empRF;
@@ -497,8 +497,8 @@ public:
         V t = {};
         for (int i = 0; i < N; ++i)
             t[i] = s + i;
-        const V base = t + in.medical + in.ccMedical - in.credits;
-        const V empRF = in.pensionCont * base / 100;
+        const V base = t + in.medical + in.employerMedical - in.credits;
+        const V empRF = in.employeeFundPercent * base / 100;
         const V gap = t - empRF;
         const auto out = (empRF >= t * 0.5) & (empRF <= t * 2) & (gap <= gapRef);
         bool any = false;
@@ -522,11 +522,11 @@ public:
             t[i] = s + i;
             zero[i] = 0;
         }
-        const V2 base = t + in.medical + in.ccMedical - in.credits;
-        const V2 empRF = in.pensionCont > 0 ? in.pensionCont * base / 100 : zero + in.empRFAmt;
-        const V2 erRF = in.employerPenCont > 0 ? in.employerPenCont * base / 100 : zero + in.erRFAmt;
-        const V2 y = in.carFB + t + taxed_ + in.otherFB + in.otherExp - empRF - in.medDeduct + in.medical -
-                     in.credits + in.ccMedical;
+        const V2 base = t + in.medical + in.employerMedical - in.credits;
+        const V2 empRF = in.employeeFundPercent > 0 ? in.employeeFundPercent * base / 100 : zero + in.employeeFundAmount;
+        const V2 erRF = in.employerFundPercent > 0 ? in.employerFundPercent * base / 100 : zero + in.employerFundAmount;
+        const V2 y = in.carBenefit + t + taxed_ + in.otherFringeBenefits + in.otherExpenses - empRF - in.medicalDeduction + in.medical -
+                     in.credits + in.employerMedical;
         const V2 annual = in.monthly ? taxyear::kMonthsPerYear * y : y;
         const V2 x = annual < 0 ? zero : annual;
         V2 total = zero;
@@ -545,9 +545,9 @@ public:
         V2 tax = total - in.rebate;
         tax = tax < 0 ? zero : tax;
         const V2 periodTax = in.monthly ? tax / taxyear::kMonthsPerYear : tax;
-        const V2 uifBase = in.carFB + t + taxed_ + in.otherFB + in.otherExp + in.ccMedical + erRF - in.credits;
+        const V2 uifBase = in.carBenefit + t + taxed_ + in.otherFringeBenefits + in.otherExpenses + in.employerMedical + erRF - in.credits;
         const V2 empUIF = uifBase > in.uifLimit ? zero + cappedUIF_ : uifBase * in.employeeUIF / 100;
-        const V2 net1 = t + in.travel - empRF - in.medDeduct - periodTax - empUIF;
+        const V2 net1 = t + in.travelAllowance - empRF - in.medicalDeduction - periodTax - empUIF;
         const V2 net2 = net1 - (in.credits - periodTax);
         const V2 net = in.credits >= periodTax ? net2 : net1;
         for (int i = 0; i < N; ++i)
@@ -558,7 +558,7 @@ public:
 
 private:
 
-    // TaxOnAnnualIncome's choice of band. Where the bands join end to end no two hold the same
+    // fillTaxOnAnnualIncome's choice of band. Where the bands join end to end no two hold the same
     // income, so the band chosen last time, if it holds x, is the first that does.
     const TaxBand& pick(double x) const {
         const TaxBand& front = bands_.front();
@@ -753,7 +753,7 @@ Outcome fastRegion(const GrossupSearchInput& in, const NetAt& net, const TightBo
     if (H - L > 0x1p24)
         return Outcome::Undecided;
     GapFilter filter;
-    if (aboveUifLimit && in.pensionCont > 0) {
+    if (aboveUifLimit && in.employeeFundPercent > 0) {
         filter.on = true;
         filter.twoERest = 2 * e.restAt(H);
         double gap;
@@ -811,7 +811,7 @@ std::optional<double> firstTrialSalary(const GrossupSearchInput& in) {
         return std::nullopt;
     // An employee percentage of 100 or more takes the whole of every further rand (and more):
     // above the UIF limit the net salary can only stay or fall.
-    if (in.pensionCont >= 100) {
+    if (in.employeeFundPercent >= 100) {
         if (grossupStep(in, cap).net > in.target)
             return cap;
         return std::nullopt;

@@ -44,7 +44,8 @@ namespace {
 constexpr double kAmountMax = 99999999.99;
 
 FieldSpec amount(const char* key, const char* control) {
-    return FieldSpec{key, control, FieldKind::Decimal, 8, 2, 0, kAmountMax, 0, {}};
+    return FieldSpec{.key = key, .control = control, .kind = FieldKind::Decimal,
+                     .digits = 8, .decimals = 2, .max = kAmountMax};
 }
 
 std::string indexed(const char* control, int i) {
@@ -67,38 +68,46 @@ std::string plainDigits(double v) {
 
 std::vector<FieldSpec> SalaryPackageModel::fields() const {
     std::vector<FieldSpec> f = {
-        {"age", "numAge", FieldKind::Integer, 3, 0, 0, 999, 0, {}},
+        {.key = "age", .control = "numAge", .kind = FieldKind::Integer, .digits = 3, .max = 999},
         amount("target", "numNetMonSalReq"),
         amount("companyCarValue", "numCompCar"),
         amount("companyCarCost", "numCCCompCar"),
         amount("travelAllowance", "numTravAll"),
         amount("employeeMedical", "numMedAidCont"),
         amount("employerMedical", "numCCMedAidCont"),
-        {"beneficiaries", "numPMems", FieldKind::Integer, form_.annual() ? 3 : 2, 0, 0,
-         static_cast<double>(form_.beneficiaryMax), 0, {}},
+        {.key = "beneficiaries", .control = "numPMems", .kind = FieldKind::Integer,
+         .digits = form_.annual() ? 3 : 2, .max = static_cast<double>(form_.beneficiaryMax)},
         amount("otherFringeBenefits", "numOTaxFB"),
         amount("employeeFundAmount", "numRFundCont"),
         amount("employerFundAmount", "numCCRFundCont"),
         // Never shown in the forward windows, so nothing but 0 can be typed there.
         form_.back() ? amount("medicalDeduction", "numMedDeduct")
-                     : FieldSpec{"medicalDeduction", "numMedDeduct", FieldKind::Choice, 0, 0, 0, 0, 0, {"0"}},
+                     : FieldSpec{.key = "medicalDeduction", .control = "numMedDeduct",
+                                 .kind = FieldKind::Choice, .choices = {"0"}},
     };
     for (int i = 0; i < kOtherExpenses; ++i) {
         const std::string at = "otherExpenses." + std::to_string(i);
-        f.push_back({at + ".description", indexed("txtOtherDet", i), FieldKind::Text, 0, 0, 0, 0, 50, {}});
-        f.push_back({at + ".amount", indexed("numOtherDet", i), FieldKind::Decimal, 8, 2, 0, kAmountMax, 0, {}});
+        f.push_back({.key = at + ".description", .control = indexed("txtOtherDet", i),
+                     .kind = FieldKind::Text, .maxLength = 50});
+        f.push_back({.key = at + ".amount", .control = indexed("numOtherDet", i), .kind = FieldKind::Decimal,
+                     .digits = 8, .decimals = 2, .max = kAmountMax});
     }
     return f;
 }
 
 const std::vector<FieldSpec>& SalaryPackageModel::setupFields() {
     static const std::vector<FieldSpec> f = {
-        {"pensionPercent", "numPenContPerc", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"employerPensionPercent", "numPenPercentage", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"employeeUIF", "numEmpEUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"employerUIF", "numEmpRUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
-        {"uifLimit", "numUIFLimit", FieldKind::Integer, 6, 0, 0, 999999, 0, {}},
-        {"skillsLevy", "numSkillPercent", FieldKind::Decimal, 3, 3, 0, 100, 0, {}},
+        {.key = "pensionPercent", .control = "numPenContPerc", .kind = FieldKind::Decimal,
+         .digits = 3, .decimals = 3, .max = 100},
+        {.key = "employerPensionPercent", .control = "numPenPercentage", .kind = FieldKind::Decimal,
+         .digits = 3, .decimals = 3, .max = 100},
+        {.key = "employeeUIF", .control = "numEmpEUIF", .kind = FieldKind::Decimal,
+         .digits = 3, .decimals = 3, .max = 100},
+        {.key = "employerUIF", .control = "numEmpRUIF", .kind = FieldKind::Decimal,
+         .digits = 3, .decimals = 3, .max = 100},
+        {.key = "uifLimit", .control = "numUIFLimit", .kind = FieldKind::Integer, .digits = 6, .max = 999999},
+        {.key = "skillsLevy", .control = "numSkillPercent", .kind = FieldKind::Decimal,
+         .digits = 3, .decimals = 3, .max = 100},
     };
     return f;
 }
@@ -117,7 +126,7 @@ std::vector<Message> SalaryPackageModel::load() {
 
 void SalaryPackageModel::loadWith(const Settings& setup) {
     settings_ = setup;
-    SalPackReset();
+    reset();
 }
 
 void SalaryPackageModel::keepInputs() const {
@@ -125,20 +134,20 @@ void SalaryPackageModel::keepInputs() const {
     k.age = age_;
     k.target = target_;
     k.targetCC = targetCC_;
-    k.companyCar = compCar_;
-    k.companyCarCost = ccCompCar_;
-    k.travelAllowance = travAll_;
-    k.medical = medAid_;
-    k.employerMedical = ccMedAid_;
-    k.medicalDeduction = medDeduct_;
-    k.beneficiaries = pMems_;
-    k.otherFringeBenefits = oTaxFB_;
-    k.employeeFundAmount = EmpRFAmt;
-    k.employerFundAmount = ErRFAmt;
+    k.companyCar = companyCar_;
+    k.companyCarCost = companyCarCost_;
+    k.travelAllowance = travelAllowance_;
+    k.medical = medical_;
+    k.employerMedical = employerMedical_;
+    k.medicalDeduction = medicalDeduction_;
+    k.beneficiaries = beneficiaries_;
+    k.otherFringeBenefits = otherFringeBenefits_;
+    k.employeeFundAmount = employeeFundAmount_;
+    k.employerFundAmount = employerFundAmount_;
     for (std::size_t i = 0; i < k.otherAmount.size(); ++i) {
-        k.otherDescription[i] = otherTxt_.at(i);
-        k.otherAmount[i] = other_.at(i);
-        k.otherAmountCC[i] = otherCC_.at(i);
+        k.otherDescription[i] = otherDescription_.at(i);
+        k.otherAmount[i] = otherAmount_.at(i);
+        k.otherAmountCC[i] = otherAmountCC_.at(i);
     }
 }
 
@@ -150,34 +159,34 @@ void SalaryPackageModel::restoreInputs() {
     setAge(k.age);
     target_ = k.target;
     targetCC_ = k.targetCC;
-    compCar_ = k.companyCar;
-    ccCompCar_ = k.companyCarCost;
-    travAll_ = k.travelAllowance;
-    medAid_ = k.medical;
-    ccMedAid_ = k.employerMedical;
-    medDeduct_ = k.medicalDeduction;
+    companyCar_ = k.companyCar;
+    companyCarCost_ = k.companyCarCost;
+    travelAllowance_ = k.travelAllowance;
+    medical_ = k.medical;
+    employerMedical_ = k.employerMedical;
+    medicalDeduction_ = k.medicalDeduction;
     setBeneficiaries(k.beneficiaries);
-    oTaxFB_ = k.otherFringeBenefits;
-    EmpRFAmt = k.employeeFundAmount;
-    ErRFAmt = k.employerFundAmount;
+    otherFringeBenefits_ = k.otherFringeBenefits;
+    employeeFundAmount_ = k.employeeFundAmount;
+    employerFundAmount_ = k.employerFundAmount;
     for (int i = 0; i < static_cast<int>(k.otherAmount.size()); ++i) {
-        otherTxt_.at(i) = k.otherDescription[i];
+        otherDescription_.at(i) = k.otherDescription[i];
         setOtherAmount(i, k.otherAmount[i]);
-        otherCC_.at(i) = k.otherAmountCC[i];
+        otherAmountCC_.at(i) = k.otherAmountCC[i];
     }
 }
 
-void SalaryPackageModel::SalPackReset() {
+void SalaryPackageModel::reset() {
     age_ = 0;
     target_ = targetCC_ = 0;
-    compCar_ = ccCompCar_ = travAll_ = medAid_ = ccMedAid_ = 0;
-    pMems_ = 0;
-    oTaxFB_ = medDeduct_ = 0;
-    EmpRFAmt = ErRFAmt = OtherExp = 0;
-    otherTxt_ = {};
-    other_ = {};
-    otherCC_ = {};
-    ErrorFlag = false;
+    companyCar_ = companyCarCost_ = travelAllowance_ = medical_ = employerMedical_ = 0;
+    beneficiaries_ = 0;
+    otherFringeBenefits_ = medicalDeduction_ = 0;
+    employeeFundAmount_ = employerFundAmount_ = otherExpenses_ = 0;
+    otherDescription_ = {};
+    otherAmount_ = {};
+    otherAmountCC_ = {};
+    refused_ = false;
     stale_ = false;
     r_ = Results{};
     onceOff_ = false;
@@ -205,24 +214,24 @@ void SalaryPackageModel::setBeneficiaries(int n) {
         n = 0;
     if (n > form_.beneficiaryMax)
         n = form_.beneficiaryMax;
-    assign(pMems_, n);
+    assign(beneficiaries_, n);
 }
 
 void SalaryPackageModel::setOtherDescription(int i, const std::string& text) {
-    otherTxt_.at(i) = text;
+    otherDescription_.at(i) = text;
 }
 
 void SalaryPackageModel::setOtherAmount(int i, double v) {
-    assign(other_.at(i), v);
-    assign(otherCC_.at(i), v);
-    OtherExp = other_[0] + other_[1] + other_[2] + other_[3];
+    assign(otherAmount_.at(i), v);
+    assign(otherAmountCC_.at(i), v);
+    otherExpenses_ = otherAmount_[0] + otherAmount_[1] + otherAmount_[2] + otherAmount_[3];
 }
 
-void SalaryPackageModel::setPensionCont(double percent) {
+void SalaryPackageModel::setEmployeeFundPercent(double percent) {
     assign(settings_.PensionCont, percent);
 }
 
-void SalaryPackageModel::setEmployerPenCont(double percent) {
+void SalaryPackageModel::setEmployerFundPercent(double percent) {
     assign(settings_.EmployerPenCont, percent);
 }
 
@@ -258,89 +267,89 @@ void SalaryPackageModel::commonRules() {
     // calculate() refuses a company car in a year without the rates, so they are here when used.
     const CarBenefitRates rates = year().carBenefit.value_or(CarBenefitRates{});
     const double carRate = (settings_.CompCarMPYesNo ? rates.withPlan : rates.withoutPlan) / 100;
-    r_.CarFB = compCar_ * carRate * settings_.CompCarFBRate8020;
+    r_.carBenefit = companyCar_ * carRate * settings_.CompCarFBRate8020;
     if (form_.annual())
-        r_.CarFB = r_.CarFB * taxyear::kMonthsPerYear;
+        r_.carBenefit = r_.carBenefit * taxyear::kMonthsPerYear;
 
-    r_.Rebate = rebateForAge(age_, year());
+    r_.rebate = rebateForAge(age_, year());
     if (age_ < year().secondaryRebateAge)
-        medDeduct_ = 0;
+        medicalDeduction_ = 0;
 
-    if (!(medAid_ > 0 || ccMedAid_ > 0)) {
-        pMems_ = 0;
-        r_.MedCredit = 0;
+    if (!(medical_ > 0 || employerMedical_ > 0)) {
+        beneficiaries_ = 0;
+        r_.medicalCredit = 0;
     } else {
         // Annual: beneficiary-months, the first 24 of them at the first-two-members rate.
         const int firstTier = form_.annual() ? 2 * taxyear::kMonthsPerYear : 2;
-        const double n = pMems_;
-        r_.MedCredit = n <= firstTier ? year().mtcFirstTwo * n
+        const double n = beneficiaries_;
+        r_.medicalCredit = n <= firstTier ? year().mtcFirstTwo * n
                                       : double(year().mtcFirstTwo) * firstTier +
                                             year().mtcFurther * (n - firstTier);
     }
-    r_.AddMedCredit = additionalMedicalCredit(age_, ccMedAid_, medAid_, r_.MedCredit, year());
+    r_.additionalMedicalCredit = additionalMedicalCredit(age_, employerMedical_, medical_, r_.medicalCredit, year());
 }
 
 void SalaryPackageModel::fundContributions(double base, double& empRF, double& erRF) {
     if (settings_.PensionCont > 0) {
-        EmpRFAmt = 0;
+        employeeFundAmount_ = 0;
         empRF = settings_.PensionCont * base / 100;
     } else {
-        empRF = EmpRFAmt;
+        empRF = employeeFundAmount_;
     }
     if (settings_.EmployerPenCont > 0) {
-        ErRFAmt = 0;
+        employerFundAmount_ = 0;
         erRF = settings_.EmployerPenCont * base / 100;
     } else {
-        erRF = ErRFAmt;
+        erRF = employerFundAmount_;
     }
 }
 
 double SalaryPackageModel::allowableFund(double remuneration) const {
     const double cap =
         form_.annual() ? year().fundAnnualCap : year().fundAnnualCap / taxyear::kMonthsPerYear;
-    return retirementFundDeduction(r_.EmpRF + r_.ErRF, remuneration, cap, year());
+    return retirementFundDeduction(r_.employeeFund + r_.employerFund, remuneration, cap, year());
 }
 
 void SalaryPackageModel::overLimitTest() {
-    overLimit_ = r_.EmpRF + r_.ErRF > r_.AllowRF;
+    overLimit_ = r_.employeeFund + r_.employerFund > r_.allowableFund;
 }
 
 // ---- SalPackCalc, net to gross ----
 
 std::optional<Message> SalaryPackageModel::backCalc() {
     overLimit_ = false;
-    r_.AddMedCredit = 0;
+    r_.additionalMedicalCredit = 0;
     if (target_ == 0) {
-        ErrorFlag = true;
+        refused_ = true;
         return Message{};
     }
-    double fringe = travAll_ + oTaxFB_ + OtherExp;
+    double fringe = travelAllowance_ + otherFringeBenefits_ + otherExpenses_;
     if (form_.annual())
-        fringe = fringe - ErRFAmt + EmpRFAmt;
+        fringe = fringe - employerFundAmount_ + employeeFundAmount_;
     if (fringe > target_) {
-        ErrorFlag = true;
+        refused_ = true;
         return Message{kProgramTitle, kFringeBenefitText, Message::Icon::None, "numNetMonSalReq"};
     }
     commonRules();
-    const double credits = r_.MedCredit + r_.AddMedCredit;
+    const double credits = r_.medicalCredit + r_.additionalMedicalCredit;
 
     GrossupSearchInput in;
     in.monthly = !form_.annual();
     in.target = target_;
-    in.carFB = r_.CarFB;
-    in.travel = travAll_;
+    in.carBenefit = r_.carBenefit;
+    in.travelAllowance = travelAllowance_;
     in.travelRate = settings_.TAIncRate8020;
-    in.otherFB = oTaxFB_;
-    in.otherExp = OtherExp;
-    in.medDeduct = medDeduct_;
-    in.medical = medAid_;
-    in.ccMedical = ccMedAid_;
+    in.otherFringeBenefits = otherFringeBenefits_;
+    in.otherExpenses = otherExpenses_;
+    in.medicalDeduction = medicalDeduction_;
+    in.medical = medical_;
+    in.employerMedical = employerMedical_;
     in.credits = credits;
-    in.rebate = r_.Rebate;
-    in.pensionCont = settings_.PensionCont;
-    in.employerPenCont = settings_.EmployerPenCont;
-    in.empRFAmt = EmpRFAmt;
-    in.erRFAmt = ErRFAmt;
+    in.rebate = r_.rebate;
+    in.employeeFundPercent = settings_.PensionCont;
+    in.employerFundPercent = settings_.EmployerPenCont;
+    in.employeeFundAmount = employeeFundAmount_;
+    in.employerFundAmount = employerFundAmount_;
     in.uifLimit = form_.annual() ? settings_.UIFLimit * taxyear::kMonthsPerYear : settings_.UIFLimit;
     in.employeeUIF = settings_.EmployeeUIF;
     in.employerUIF = settings_.EmployerUIF;
@@ -350,85 +359,85 @@ std::optional<Message> SalaryPackageModel::backCalc() {
     // The loop would run for ever: say so instead of searching.
     const std::optional<double> trial = firstTrialSalary(in);
     if (!trial) {
-        ErrorFlag = true;
+        refused_ = true;
         return Message{kProgramTitle, kNoTrialSalaryText, Message::Icon::Warning, "cmdSettings"};
     }
     const GrossupStep s = grossupStep(in, *trial);
     shared_.tax = s.tax;
-    r_.TrialSal = s.trialSal;
-    r_.EmpRF = s.empRF;
-    r_.ErRF = s.erRF;
-    r_.PeriodTax = s.periodTax;
-    r_.UIFBase = s.uifBase;
-    r_.EmpUIF = s.empUIF;
-    r_.ErUIF = s.erUIF;
-    r_.SDL = s.sdl;
+    r_.trialSalary = s.trialSalary;
+    r_.employeeFund = s.employeeFund;
+    r_.employerFund = s.employerFund;
+    r_.periodTax = s.periodTax;
+    r_.uifBase = s.uifBase;
+    r_.employeeUif = s.employeeUif;
+    r_.employerUif = s.employerUif;
+    r_.sdl = s.sdl;
 
-    const double remuneration = r_.TrialSal + ccMedAid_ + medAid_ + travAll_ * settings_.TAIncRate8020 + r_.ErRF;
-    r_.AllowRF = allowableFund(remuneration);
+    const double remuneration = r_.trialSalary + employerMedical_ + medical_ + travelAllowance_ * settings_.TAIncRate8020 + r_.employerFund;
+    r_.allowableFund = allowableFund(remuneration);
     if (settings_.PensionCont > 0)
-        EmpRFAmt = r_.EmpRF;
+        employeeFundAmount_ = r_.employeeFund;
     if (settings_.EmployerPenCont > 0)
-        ErRFAmt = r_.ErRF;
-    ErrorFlag = false;
+        employerFundAmount_ = r_.employerFund;
+    refused_ = false;
     return std::nullopt;
 }
 
 // ---- SalPackCalc, package to net ----
 
 std::optional<Message> SalaryPackageModel::forwardCalc() {
-    r_.AddMedCredit = 0;
+    r_.additionalMedicalCredit = 0;
     overLimit_ = false;
     const double package = target_;
     if (package == 0) {
-        ErrorFlag = true;
+        refused_ = true;
         return Message{};
     }
     // The package holds the allowance and everything the net salary is taken from; a smaller
     // package would leave a negative levy base and a net salary above the package. Checked
     // before anything is worked out, so that the refusal leaves the last results as they were.
-    const double empRF = settings_.PensionCont > 0 ? settings_.PensionCont * package / 100 : EmpRFAmt;
-    const double erRF = settings_.EmployerPenCont > 0 ? settings_.EmployerPenCont * package / 100 : ErRFAmt;
-    const double contained = travAll_ + oTaxFB_ + OtherExp + medAid_ + ccMedAid_ + medDeduct_ + empRF + erRF;
+    const double empRF = settings_.PensionCont > 0 ? settings_.PensionCont * package / 100 : employeeFundAmount_;
+    const double erRF = settings_.EmployerPenCont > 0 ? settings_.EmployerPenCont * package / 100 : employerFundAmount_;
+    const double contained = travelAllowance_ + otherFringeBenefits_ + otherExpenses_ + medical_ + employerMedical_ + medicalDeduction_ + empRF + erRF;
     if (contained > package) {
-        ErrorFlag = true;
+        refused_ = true;
         return Message{kProgramTitle, kPackageTooSmallText, Message::Icon::None, "numNetMonSalReq"};
     }
     commonRules();
-    fundContributions(package, r_.EmpRF, r_.ErRF);
-    const double taxed = travAll_ * settings_.TAIncRate8020;
-    r_.AllowRF = allowableFund(package + ccMedAid_ + taxed + r_.ErRF);
+    fundContributions(package, r_.employeeFund, r_.employerFund);
+    const double taxed = travelAllowance_ * settings_.TAIncRate8020;
+    r_.allowableFund = allowableFund(package + employerMedical_ + taxed + r_.employerFund);
 
-    const double amount = package - travAll_ + taxed + r_.CarFB - r_.AllowRF;
+    const double amount = package - travelAllowance_ + taxed + r_.carBenefit - r_.allowableFund;
     const double income = form_.annual() ? amount : taxyear::kMonthsPerYear * amount;
-    r_.PeriodTax = packagePeriodTax(income, r_.Rebate, !form_.annual(), shared_.tax, year());
+    r_.periodTax = packagePeriodTax(income, r_.rebate, !form_.annual(), shared_.tax, year());
 
     if (settings_.PensionCont > 0)
-        EmpRFAmt = r_.EmpRF;
+        employeeFundAmount_ = r_.employeeFund;
     if (settings_.EmployerPenCont > 0)
-        ErRFAmt = r_.ErRF;
+        employerFundAmount_ = r_.employerFund;
 
-    r_.UIFBase = r_.CarFB + package - travAll_ + taxed;
+    r_.uifBase = r_.carBenefit + package - travelAllowance_ + taxed;
     const double limit = form_.annual() ? settings_.UIFLimit * taxyear::kMonthsPerYear : settings_.UIFLimit;
-    const double uifOn = r_.UIFBase > limit ? limit : r_.UIFBase;
-    r_.EmpUIF = uifOn * settings_.EmployeeUIF / 100;
-    r_.ErUIF = uifOn * settings_.EmployerUIF / 100;
-    r_.SDL = (r_.UIFBase - r_.AllowRF) * settings_.SkillLevy / 100;
+    const double uifOn = r_.uifBase > limit ? limit : r_.uifBase;
+    r_.employeeUif = uifOn * settings_.EmployeeUIF / 100;
+    r_.employerUif = uifOn * settings_.EmployerUIF / 100;
+    r_.sdl = (r_.uifBase - r_.allowableFund) * settings_.SkillLevy / 100;
     overLimitTest();
-    ErrorFlag = false;
+    refused_ = false;
     return std::nullopt;
 }
 
 // ---- Calculate ----
 
 SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
-    r_.numUIFCont = r_.numCCUIFCont = r_.numCCSkillLev = 0;
-    r_.numTaxDeduct = r_.numGrossSal = r_.numTotCostComp = 0;
+    r_.uifContribution = r_.employerUifContribution = r_.employerSkillsLevy = 0;
+    r_.taxDeduction = r_.grossSalary = r_.costToCompany = 0;
     onceOff_ = false;
-    r_.numOnceOff = 0;
+    r_.onceOffCar = 0;
 
     Outcome out;
-    if (compCar_ != 0 && !year().carBenefit) {
+    if (companyCar_ != 0 && !year().carBenefit) {
         // Never another year's rates: the calculation waits for the year's own.
         out.refused = true;
         out.message = Message{kProgramTitle,
@@ -450,31 +459,31 @@ SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
         }
     }
 
-    r_.numUIFCont = r_.EmpUIF;
-    r_.numCCUIFCont = r_.ErUIF;
-    r_.numCCSkillLev = r_.SDL;
-    r_.numMAns = r_.PeriodTax;
-    r_.numTaxCredit = r_.MedCredit + r_.AddMedCredit;
-    const double afterCredits = r_.PeriodTax - (r_.MedCredit + r_.AddMedCredit);
-    r_.numTaxDeduct = afterCredits > 0 ? afterCredits : 0;
+    r_.uifContribution = r_.employeeUif;
+    r_.employerUifContribution = r_.employerUif;
+    r_.employerSkillsLevy = r_.sdl;
+    r_.taxLiability = r_.periodTax;
+    r_.taxCredits = r_.medicalCredit + r_.additionalMedicalCredit;
+    const double afterCredits = r_.periodTax - (r_.medicalCredit + r_.additionalMedicalCredit);
+    r_.taxDeduction = afterCredits > 0 ? afterCredits : 0;
 
     if (form_.back()) {
-        r_.numGrossSal =
-            target_ + medDeduct_ + r_.numUIFCont + r_.numTaxDeduct + OtherExp + EmpRFAmt + medAid_;
-        r_.numTotCostComp =
-            r_.numGrossSal + ccMedAid_ + r_.numCCUIFCont + r_.numCCSkillLev + ccCompCar_ + ErRFAmt;
+        r_.grossSalary =
+            target_ + medicalDeduction_ + r_.uifContribution + r_.taxDeduction + otherExpenses_ + employeeFundAmount_ + medical_;
+        r_.costToCompany =
+            r_.grossSalary + employerMedical_ + r_.employerUifContribution + r_.employerSkillsLevy + companyCarCost_ + employerFundAmount_;
         overLimitTest();
     } else {
         // The annual window takes the other expenses off as the monthly one does: they are
         // part of the package and are not taken home.
-        r_.numGrossSal = target_ - medAid_ - oTaxFB_ - EmpRFAmt - medDeduct_ - r_.numUIFCont - r_.numTaxDeduct -
-                         ccMedAid_ - ErRFAmt - OtherExp;
-        r_.numTotCostComp = target_ + ErRFAmt + r_.numCCUIFCont + r_.numCCSkillLev + ccCompCar_;
+        r_.grossSalary = target_ - medical_ - otherFringeBenefits_ - employeeFundAmount_ - medicalDeduction_ - r_.uifContribution - r_.taxDeduction -
+                         employerMedical_ - employerFundAmount_ - otherExpenses_;
+        r_.costToCompany = target_ + employerFundAmount_ + r_.employerUifContribution + r_.employerSkillsLevy + companyCarCost_;
     }
 
-    if (compCar_ > 0 && ccCompCar_ == 0 && !ErrorFlag) {
+    if (companyCar_ > 0 && companyCarCost_ == 0 && !refused_) {
         onceOff_ = true;
-        r_.numOnceOff = compCar_;
+        r_.onceOffCar = companyCar_;
     }
     // A refused calculation leaves no figure behind: the working values belong to no answer.
     stale_ = out.refused;
@@ -511,16 +520,16 @@ void SalaryPackageModel::setName(const std::string& name) {
 PrintJob SalaryPackageModel::printDirect() {
     shared_.PrintDestination = 1;
     printPanel_ = false;
-    return stale_ ? PrintJob{} : SalPackPrint();
+    return stale_ ? PrintJob{} : printout();
 }
 
 PrintJob SalaryPackageModel::viewReport() {
     shared_.PrintDestination = 0;
     printPanel_ = false;
-    return stale_ ? PrintJob{} : SalPackPrint();
+    return stale_ ? PrintJob{} : printout();
 }
 
-PrintJob SalaryPackageModel::SalPackPrint() const {
+PrintJob SalaryPackageModel::printout() const {
     auto real = [](double v) { return sql::Value{v}; };
     auto whole = [](std::int64_t v) { return sql::Value{v}; };
     auto text = [](const std::string& v) { return sql::Value{v}; };
@@ -535,19 +544,19 @@ PrintJob SalaryPackageModel::SalPackPrint() const {
     if (forward)
         row.push_back({"CostToComp", real(targetCC_)});
     const ReportRow components = {
-        {"CompCar", real(compCar_)},
-        {"CompCarCC", real(ccCompCar_)},
-        {"TravAll", real(travAll_)},
-        {"TravAllCC", real(travAll_)},
-        {"MedAidCont", real(medAid_)},
-        {"MedAidContCC", real(ccMedAid_)},
-        {"PMems", whole(pMems_)},
+        {"CompCar", real(companyCar_)},
+        {"CompCarCC", real(companyCarCost_)},
+        {"TravAll", real(travelAllowance_)},
+        {"TravAllCC", real(travelAllowance_)},
+        {"MedAidCont", real(medical_)},
+        {"MedAidContCC", real(employerMedical_)},
+        {"PMems", whole(beneficiaries_)},
         {"AddBens", whole(0)},
         {"TaxFreeMedPrint", real(0)},
-        {"OtherTaxFB", real(oTaxFB_)},
-        {"OtherTaxFBCC", real(oTaxFB_)},
-        {"PenDeduct", real(EmpRFAmt)},
-        {"PenDeductCC", real(ErRFAmt)},
+        {"OtherTaxFB", real(otherFringeBenefits_)},
+        {"OtherTaxFBCC", real(otherFringeBenefits_)},
+        {"PenDeduct", real(employeeFundAmount_)},
+        {"PenDeductCC", real(employerFundAmount_)},
     };
     row.insert(row.end(), components.begin(), components.end());
     if (form_.hiddenPrintFields) {
@@ -558,31 +567,31 @@ PrintJob SalaryPackageModel::SalPackPrint() const {
     if (form_.hiddenPrintFields)
         row.push_back({"RADeduct", real(0)});
     const ReportRow results = {
-        {"MedDeduct", real(medDeduct_)},
-        {"UIFCont", real(r_.numUIFCont)},
-        {"UIFContCC", real(r_.numCCUIFCont)},
-        {"SkillLevy", real(r_.numCCSkillLev)},
-        {"TaxDue", real(r_.numMAns)},
-        {"TaxCredit", real(r_.numTaxCredit)},
-        {"TaxDeduct", real(r_.numTaxDeduct)},
+        {"MedDeduct", real(medicalDeduction_)},
+        {"UIFCont", real(r_.uifContribution)},
+        {"UIFContCC", real(r_.employerUifContribution)},
+        {"SkillLevy", real(r_.employerSkillsLevy)},
+        {"TaxDue", real(r_.taxLiability)},
+        {"TaxCredit", real(r_.taxCredits)},
+        {"TaxDeduct", real(r_.taxDeduction)},
         {"PrinMembers", text("(R " + std::to_string(year().mtcFirstTwo) + "pm each)")},
         {"BenMembers", text("(R " + std::to_string(year().mtcFurther) + "pm each)")},
-        {"OEXPTXT", text(OtherExp > 0 ? "Other Expenses :" : "")},
+        {"OEXPTXT", text(otherExpenses_ > 0 ? "Other Expenses :" : "")},
     };
     row.insert(row.end(), results.begin(), results.end());
     for (int i = 0; i < kOtherExpenses; ++i) {
-        const bool filled = OtherExp > 0 && other_[i] > 0;
+        const bool filled = otherExpenses_ > 0 && otherAmount_[i] > 0;
         const std::string n = std::to_string(i);
-        row.push_back({"ODedTxt" + n, text(filled ? otherTxt_[i] : "")});
+        row.push_back({"ODedTxt" + n, text(filled ? otherDescription_[i] : "")});
         row.push_back({"ODedR" + n, text(filled ? "R" : "")});
-        row.push_back({"ODedNum" + n, real(filled ? other_[i] : 0)});
-        row.push_back({"ODedNumCC" + n, real(filled ? otherCC_[i] : 0)});
+        row.push_back({"ODedNum" + n, real(filled ? otherAmount_[i] : 0)});
+        row.push_back({"ODedNumCC" + n, real(filled ? otherAmountCC_[i] : 0)});
     }
-    const bool onceOff = r_.numOnceOff > 0;
-    row.push_back({"GSal", real(r_.numGrossSal)});
-    row.push_back({"TotCostComp", real(r_.numTotCostComp)});
+    const bool onceOff = r_.onceOffCar > 0;
+    row.push_back({"GSal", real(r_.grossSalary)});
+    row.push_back({"TotCostComp", real(r_.costToCompany)});
     row.push_back(
-        {"PlusCompCar1", text(onceOff ? "(plus a 'once-off' cost of R " + plainDigits(r_.numOnceOff) : "")});
+        {"PlusCompCar1", text(onceOff ? "(plus a 'once-off' cost of R " + plainDigits(r_.onceOffCar) : "")});
     row.push_back({"PlusCompCar2",
                    text(onceOff ? "for the company car and this does not include fuel, maintenance etc)." : "")});
     row.push_back({"TaxYear", text(year().span())});

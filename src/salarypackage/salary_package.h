@@ -37,7 +37,7 @@ struct SalaryPackageForm {
     const char* templateName;
     const char* previewTitle;
     bool hiddenPrintFields; // the provident and annuity fields that exist only for the printout
-    bool nameNote;          // "(max.50 chrs.)" on the print panel
+    bool nameNote;          // "(max.N chrs.)" on the print panel, N the name's limit
 
     bool back() const { return direction == PackageDirection::Back; }
     bool annual() const { return period == PackagePeriod::Year; }
@@ -79,11 +79,12 @@ public:
     static const std::vector<FieldSpec>& setupFields();
 
     // ---- Load ----
-    // Reads the eleven Setup columns at shared.SettingsStorePath and runs SalPackReset. Returns
+    // Reads the eleven Setup columns at shared.SettingsStorePath and runs reset(). Returns
     // the store's notice, if any.
     std::vector<Message> load();
     void loadWith(const Settings& setup);
-    void SalPackReset();
+    // The starting values of every input (SalPackReset in older records).
+    void reset();
     // What was typed, kept in the shared state while the window is closed and put back by the
     // next load (until Initialise All clears it). Results are not kept: Calculate works them out.
     void keepInputs() const;
@@ -92,44 +93,45 @@ public:
     // ---- value changes (nothing recalculated) ----
     void setAge(int age);
     void setTarget(double v); // numNetMonSalReq (also numCCNetMonSalReq in the forward windows)
-    void setCompanyCar(double v) { assign(compCar_, v); }
-    void setCompanyCarCost(double v) { assign(ccCompCar_, v); }
-    void setTravelAllowance(double v) { assign(travAll_, v); }
-    void setMedical(double v) { assign(medAid_, v); }
-    void setEmployerMedical(double v) { assign(ccMedAid_, v); }
+    void setCompanyCar(double v) { assign(companyCar_, v); }
+    void setCompanyCarCost(double v) { assign(companyCarCost_, v); }
+    void setTravelAllowance(double v) { assign(travelAllowance_, v); }
+    void setMedical(double v) { assign(medical_, v); }
+    void setEmployerMedical(double v) { assign(employerMedical_, v); }
     void setBeneficiaries(int n);
-    void setOtherFringeBenefits(double v) { assign(oTaxFB_, v); }
-    void setEmployeeFundAmount(double v) { assign(EmpRFAmt, v); }
-    void setEmployerFundAmount(double v) { assign(ErRFAmt, v); }
-    void setMedicalDeduction(double v) { assign(medDeduct_, v); }
+    void setOtherFringeBenefits(double v) { assign(otherFringeBenefits_, v); }
+    void setEmployeeFundAmount(double v) { assign(employeeFundAmount_, v); }
+    void setEmployerFundAmount(double v) { assign(employerFundAmount_, v); }
+    void setMedicalDeduction(double v) { assign(medicalDeduction_, v); }
     void setOtherDescription(int i, const std::string& text);
     void setOtherAmount(int i, double v); // also refreshes numOtherDetCC(i)
-    void setOtherAmountCC(int i, double v) { assign(otherCC_.at(i), v); }
+    void setOtherAmountCC(int i, double v) { assign(otherAmountCC_.at(i), v); }
 
     int age() const { return age_; }
     double target() const { return target_; }
     double targetCC() const { return targetCC_; }
-    double companyCar() const { return compCar_; }
-    double companyCarCost() const { return ccCompCar_; }
-    double travelAllowance() const { return travAll_; }
-    double travelAllowanceCC() const { return travAll_; }
-    double medical() const { return medAid_; }
-    double employerMedical() const { return ccMedAid_; }
-    int beneficiaries() const { return pMems_; }
-    double otherFringeBenefits() const { return oTaxFB_; }
-    double otherFringeBenefitsCC() const { return oTaxFB_; }
-    double employeeFundAmount() const { return EmpRFAmt; }
-    double employerFundAmount() const { return ErRFAmt; }
-    double medicalDeduction() const { return medDeduct_; }
-    const std::string& otherDescription(int i) const { return otherTxt_.at(i); }
-    double otherAmount(int i) const { return other_.at(i); }
-    double otherAmountCC(int i) const { return otherCC_.at(i); }
-    double otherExpenses() const { return OtherExp; }
+    double companyCar() const { return companyCar_; }
+    double companyCarCost() const { return companyCarCost_; }
+    double travelAllowance() const { return travelAllowance_; }
+    double travelAllowanceCC() const { return travelAllowance_; }
+    double medical() const { return medical_; }
+    double employerMedical() const { return employerMedical_; }
+    int beneficiaries() const { return beneficiaries_; }
+    double otherFringeBenefits() const { return otherFringeBenefits_; }
+    double otherFringeBenefitsCC() const { return otherFringeBenefits_; }
+    double employeeFundAmount() const { return employeeFundAmount_; }
+    double employerFundAmount() const { return employerFundAmount_; }
+    double medicalDeduction() const { return medicalDeduction_; }
+    const std::string& otherDescription(int i) const { return otherDescription_.at(i); }
+    double otherAmount(int i) const { return otherAmount_.at(i); }
+    double otherAmountCC(int i) const { return otherAmountCC_.at(i); }
+    double otherExpenses() const { return otherExpenses_; }
 
     // ---- Setup panel ----
     // The fund percentages are taken as typed; Setup OK checks their sum in the back windows.
-    void setPensionCont(double percent);
-    void setEmployerPenCont(double percent);
+    // The retirement-fund contributions as per cent of the salary (PensionCont, EmployerPenCont).
+    void setEmployeeFundPercent(double percent);
+    void setEmployerFundPercent(double percent);
     void setEmployeeUIF(double percent) { assign(settings_.EmployeeUIF, percent); }
     void setEmployerUIF(double percent) { assign(settings_.EmployerUIF, percent); }
     void setUIFLimit(double rand) { assign(settings_.UIFLimit, rand); }
@@ -138,14 +140,15 @@ public:
     void chooseCarRate(double factor) { assign(settings_.CompCarFBRate8020, factor); }
     void chooseMaintenancePlan(bool yes) { assign(settings_.CompCarMPYesNo, yes); }
     const Settings& settings() const { return settings_; }
-    // Which option of a pair shows selected: an odd stored factor keeps the design's "80%".
+    // Which option of a pair shows selected: an odd stored factor leaves "80%" showing.
     bool travelRate20Shown() const { return settings_.TAIncRate8020 == 0.2; }
     bool carRate20Shown() const { return settings_.CompCarFBRate8020 == 0.2; }
 
     void showSetupPanel() { setupPanel_ = true; }
     bool setupPanelVisible() const { return setupPanel_; }
-    // cmdSetupOK: the 27.5 check (back windows: a sum above it is told and the panel stays open,
-    // nothing saved), the save, the panel hidden, Calculate. Returns a failed save's message and
+    // cmdSetupOK: the check of the fund percentages against the year's limit (back windows: a
+    // sum above it is told and the panel stays open, nothing saved), the save, the panel hidden,
+    // Calculate. Returns a failed save's message and
     // then any refusal of the calculation.
     std::vector<Message> setupOk();
 
@@ -157,17 +160,34 @@ public:
         std::optional<Message> message;
     };
     Outcome calculate();
-    bool errorFlag() const { return ErrorFlag; }
+    // The last Calculate refused, silently or with a message (ErrorFlag in older records).
+    bool lastCalculationRefused() const { return refused_; }
 
-    // The result fields (unrounded; the edits show two decimals).
+    // The working figures and the result fields (unrounded; the edits show two decimals).
     struct Results {
-        double CarFB = 0, Rebate = 0, MedCredit = 0, AddMedCredit = 0;
-        double EmpRF = 0, ErRF = 0, AllowRF = 0, PeriodTax = 0;
-        double UIFBase = 0, EmpUIF = 0, ErUIF = 0, SDL = 0;
-        double TrialSal = 0;
-        double numUIFCont = 0, numCCUIFCont = 0, numCCSkillLev = 0;
-        double numMAns = 0, numTaxCredit = 0, numTaxDeduct = 0;
-        double numGrossSal = 0, numTotCostComp = 0, numOnceOff = 0;
+        double carBenefit = 0;              // company-car fringe benefit of the period
+        double rebate = 0;                  // rebates for the age
+        double medicalCredit = 0;           // medical scheme fees tax credit
+        double additionalMedicalCredit = 0; // additional medical expenses credit
+        double employeeFund = 0;            // employee's retirement-fund contribution
+        double employerFund = 0;            // employer's retirement-fund contribution
+        double allowableFund = 0;           // allowable retirement-fund deduction
+        double periodTax = 0;               // tax of the period before credits
+        double uifBase = 0;                 // remuneration UIF and the skills levy are worked on
+        double employeeUif = 0;
+        double employerUif = 0;
+        double sdl = 0;                     // skills development levy
+        double trialSalary = 0;             // net to gross: the salary the search stopped at
+        // The result fields.
+        double uifContribution = 0;         // numUIFCont
+        double employerUifContribution = 0; // numCCUIFCont
+        double employerSkillsLevy = 0;      // numCCSkillLev
+        double taxLiability = 0;            // numMAns
+        double taxCredits = 0;              // numTaxCredit
+        double taxDeduction = 0;            // numTaxDeduct
+        double grossSalary = 0;             // numGrossSal
+        double costToCompany = 0;           // numTotCostComp
+        double onceOffCar = 0;              // numOnceOff
     };
     const Results& results() const { return r_; }
     // True while the results belong to other inputs than the ones now held (an input or Setup
@@ -191,8 +211,8 @@ public:
     // Nothing (an empty job) while the results are out of date.
     PrintJob printDirect(); // cmdPD: PrintDestination 1
     PrintJob viewReport();  // cmdVR: PrintDestination 0
-    // SalPackPrint's row and template.
-    PrintJob SalPackPrint() const;
+    // The printout's row and template (SalPackPrint in older records).
+    PrintJob printout() const;
 
 private:
     template <class T, class V> void assign(T& field, V value) {
@@ -204,7 +224,7 @@ private:
     std::optional<Message> backCalc();
     std::optional<Message> forwardCalc();
     void commonRules(); // steps 1 to 4
-    void fundContributions(double base, double& empRF, double& erRF);
+    void fundContributions(double base, double& employeeFund, double& employerFund);
     double allowableFund(double remuneration) const;
     void overLimitTest();
 
@@ -215,13 +235,13 @@ private:
 
     std::int16_t age_ = 0;
     double target_ = 0, targetCC_ = 0;
-    double compCar_ = 0, ccCompCar_ = 0, travAll_ = 0, medAid_ = 0, ccMedAid_ = 0;
-    std::int16_t pMems_ = 0;
-    double oTaxFB_ = 0, medDeduct_ = 0;
-    double EmpRFAmt = 0, ErRFAmt = 0, OtherExp = 0;
-    std::array<std::string, kOtherExpenses> otherTxt_{};
-    std::array<double, kOtherExpenses> other_{}, otherCC_{};
-    bool ErrorFlag = false;
+    double companyCar_ = 0, companyCarCost_ = 0, travelAllowance_ = 0, medical_ = 0, employerMedical_ = 0;
+    std::int16_t beneficiaries_ = 0;
+    double otherFringeBenefits_ = 0, medicalDeduction_ = 0;
+    double employeeFundAmount_ = 0, employerFundAmount_ = 0, otherExpenses_ = 0;
+    std::array<std::string, kOtherExpenses> otherDescription_{};
+    std::array<double, kOtherExpenses> otherAmount_{}, otherAmountCC_{};
+    bool refused_ = false;
     bool stale_ = false;
     Results r_;
     bool onceOff_ = false;

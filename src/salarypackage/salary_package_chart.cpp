@@ -7,8 +7,8 @@ namespace gx {
 ChartData salaryPackageChart(const SalaryPackageModel& m) {
     ChartData out;
     const auto& r = m.results();
-    const double ctc = r.numTotCostComp;
-    if (m.errorFlag() || !(ctc > 0))
+    const double ctc = r.costToCompany;
+    if (m.lastCalculationRefused() || !(ctc > 0))
         return out;
     // The same terms, grouped, as calculate() adds up: the back-calculation builds the gross
     // salary from the net pay up and adds the employer's costs; the forward one takes the
@@ -21,9 +21,9 @@ ChartData salaryPackageChart(const SalaryPackageModel& m) {
     if (m.form().back()) {
         parts = {
             {"Net pay", m.target()},
-            {"PAYE", r.numTaxDeduct},
-            {"UIF", r.numUIFCont + r.numCCUIFCont},
-            {"Skills levy", r.numCCSkillLev},
+            {"PAYE", r.taxDeduction},
+            {"UIF", r.uifContribution + r.employerUifContribution},
+            {"Skills levy", r.employerSkillsLevy},
             {"Medical aid", m.medical() + m.employerMedical() + m.medicalDeduction()},
             {"Retirement funds", m.employeeFundAmount() + m.employerFundAmount()},
             {"Car and travel", m.companyCarCost()},
@@ -33,10 +33,10 @@ ChartData salaryPackageChart(const SalaryPackageModel& m) {
         // The package already holds the employer's fund contribution (it is taken off for the
         // net pay) and the cost to company adds it again: both are shown, as the model counts them.
         parts = {
-            {"Net pay", r.numGrossSal},
-            {"PAYE", r.numTaxDeduct},
-            {"UIF", r.numUIFCont + r.numCCUIFCont},
-            {"Skills levy", r.numCCSkillLev},
+            {"Net pay", r.grossSalary},
+            {"PAYE", r.taxDeduction},
+            {"UIF", r.uifContribution + r.employerUifContribution},
+            {"Skills levy", r.employerSkillsLevy},
             {"Medical aid", m.medical() + m.employerMedical() + m.medicalDeduction()},
             {"Retirement funds", m.employeeFundAmount() + 2 * m.employerFundAmount()},
             {"Car and travel", m.companyCarCost()},

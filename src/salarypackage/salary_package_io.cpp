@@ -1,7 +1,7 @@
 // The four salary-package windows from the command line. Keys left out keep the window's
 // values after loading (zeros); the settings keys override the Setup row for this calculation,
-// as values loaded from the store: the fund percentages are not put through the panel's 27.5
-// check, which only a change on the panel makes.
+// as values loaded from the store: the fund percentages are not put through the panel's
+// check against the year's limit, which only a change on the panel makes.
 #include "salarypackage/salary_package_chart.h"
 #include "salarypackage/calculators.h"
 #include "salarypackage/salary_package.h"
@@ -62,8 +62,9 @@ std::vector<FieldSpec> specsFor(const SalaryPackageForm& form) {
     const auto& setup = SalaryPackageModel::setupFields();
     f.push_back(setup[0]);
     f.push_back(setup[1]);
-    f.push_back({"carFringeRate", "optCompCarFBRate80", FieldKind::Choice, 0, 0, 0, 0, 0, {"0.8", "0.2"}});
-    f.push_back({"maintenancePlan", "optCompCarMPYes", FieldKind::Boolean, 0, 0, 0, 0, 0, {}});
+    f.push_back({.key = "carFringeRate", .control = "optCompCarFBRate80", .kind = FieldKind::Choice,
+                 .choices = {"0.8", "0.2"}});
+    f.push_back({.key = "maintenancePlan", .control = "optCompCarMPYes", .kind = FieldKind::Boolean});
     return f;
 }
 
@@ -141,25 +142,25 @@ Calculator makeCalculator(const char* name, const char* summary, const SalaryPac
         if (auto refusal = refusalOf(run(m, in, ctx), *f))
             return {refusal, std::nullopt};
         const auto& r = m.results();
-        out.number(kCarFB, r.CarFB);
-        out.number(kRebate, r.Rebate);
-        out.number(kMedCredit, r.MedCredit);
-        out.number(kAddMedCredit, r.AddMedCredit);
+        out.number(kCarFB, r.carBenefit);
+        out.number(kRebate, r.rebate);
+        out.number(kMedCredit, r.medicalCredit);
+        out.number(kAddMedCredit, r.additionalMedicalCredit);
         out.number(kEmpFund, m.employeeFundAmount());
         out.number(kErFund, m.employerFundAmount());
-        out.number(kAllowRF, r.AllowRF);
-        out.number(kUifEmployee, r.numUIFCont);
-        out.number(kUifEmployer, r.numCCUIFCont);
-        out.number(kSdl, r.numCCSkillLev);
-        out.number(kTaxDue, r.numMAns);
-        out.number(kTaxCredit, r.numTaxCredit);
-        out.number(kTaxDeduction, r.numTaxDeduct);
-        out.number(kResult, r.numGrossSal);
-        out.number(kTotal, r.numTotCostComp);
-        out.number(kOnceOff, r.numOnceOff);
+        out.number(kAllowRF, r.allowableFund);
+        out.number(kUifEmployee, r.uifContribution);
+        out.number(kUifEmployer, r.employerUifContribution);
+        out.number(kSdl, r.employerSkillsLevy);
+        out.number(kTaxDue, r.taxLiability);
+        out.number(kTaxCredit, r.taxCredits);
+        out.number(kTaxDeduction, r.taxDeduction);
+        out.number(kResult, r.grossSalary);
+        out.number(kTotal, r.costToCompany);
+        out.number(kOnceOff, r.onceOffCar);
         out.boolean(kOverLimit, m.overLimitVisible());
         if (f->back())
-            out.number(kTrial, r.TrialSal);
+            out.number(kTrial, r.trialSalary);
         return {};
     };
     c.print = [f](const json& input, CalcContext& ctx, int) -> PrintOutcome {

@@ -8,51 +8,51 @@ namespace gx {
 
 int taxYearPosition(int m) { return m >= 3 ? m - 2 : m + 10; }
 
-AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work, const YearFigures& year) {
+AnnualTaxResult annualTax(const AnnualPayeInput& in, TaxBandResult& work, const YearFigures& year) {
     AnnualTaxResult r;
-    r.RB = rebateForAge(in.age, year);
-    r.W = in.end - in.start + 1;
+    r.rebate = rebateForAge(in.age, year);
+    r.days = in.end - in.start + 1;
     const double yearDays = year.daysInYear;
-    const bool fullYear = r.W >= yearDays;
+    const bool fullYear = r.days >= yearDays;
 
-    const double k = in.ERF + in.EEF;
-    const double g = in.S + in.ERM + in.C + in.B + in.TA * in.rate + in.ERF;
-    r.DRF = retirementFundDeduction(k, g, year.fundAnnualCap, year);
+    const double k = in.employerFund + in.employeeFund;
+    const double g = in.salary + in.employerMedical + in.commissions + in.bonus + in.travelAllowance * in.rate + in.employerFund;
+    r.fundDeduction = retirementFundDeduction(k, g, year.fundAnnualCap, year);
 
-    const bool flooring = in.TA + in.C > 0;
-    const double x = in.TA * in.rate + in.S + in.C - r.DRF + in.ERM + in.ERF;
-    const double a = fullYear ? x : x * yearDays / r.W;
+    const bool flooring = in.travelAllowance + in.commissions > 0;
+    const double x = in.travelAllowance * in.rate + in.salary + in.commissions - r.fundDeduction + in.employerMedical + in.employerFund;
+    const double a = fullYear ? x : x * yearDays / r.days;
 
-    work.TaxableIncome = a + in.B;
-    TaxOnAnnualIncome(work, year);
-    r.T1 = work.TotalTax - r.RB;
-    work.TaxableIncome = a;
-    TaxOnAnnualIncome(work, year);
-    r.T2 = work.TotalTax - r.RB;
+    work.taxableIncome = a + in.bonus;
+    fillTaxOnAnnualIncome(work, year);
+    r.taxWithBonus = work.totalTax - r.rebate;
+    work.taxableIncome = a;
+    fillTaxOnAnnualIncome(work, year);
+    r.taxWithoutBonus = work.totalTax - r.rebate;
     if (flooring) {
-        r.T1 = vbInt(r.T1);
-        r.T2 = vbInt(r.T2);
+        r.taxWithBonus = floorWhole(r.taxWithBonus);
+        r.taxWithoutBonus = floorWhole(r.taxWithoutBonus);
     }
-    if (r.T1 < 0)
-        r.T1 = 0;
-    if (r.T2 < 0)
-        r.T2 = 0;
-    r.TB = r.T1 - r.T2;
-    r.TL = fullYear ? r.T2 + r.TB : r.T2 * r.W / yearDays + r.TB;
-    if (r.TL < 0)
-        r.TL = 0;
+    if (r.taxWithBonus < 0)
+        r.taxWithBonus = 0;
+    if (r.taxWithoutBonus < 0)
+        r.taxWithoutBonus = 0;
+    r.bonusTax = r.taxWithBonus - r.taxWithoutBonus;
+    r.taxLiability = fullYear ? r.taxWithoutBonus + r.bonusTax : r.taxWithoutBonus * r.days / yearDays + r.bonusTax;
+    if (r.taxLiability < 0)
+        r.taxLiability = 0;
     return r;
 }
 
-AnnualTaxResult AnnualTaxCalc(const AnnualPayeInput& in, TaxBandResult& work) {
-    return AnnualTaxCalc(in, work, processYearFigures());
+AnnualTaxResult annualTax(const AnnualPayeInput& in, TaxBandResult& work) {
+    return annualTax(in, work, processYearFigures());
 }
 
-std::int32_t MedicalCreditCalc(double erm, double eem, double start, double end, MonthCounts& n) {
-    return MedicalCreditCalc(erm, eem, start, end, n, processYearFigures());
+std::int32_t medicalCreditForPeriod(double erm, double eem, double start, double end, MonthCounts& n) {
+    return medicalCreditForPeriod(erm, eem, start, end, n, processYearFigures());
 }
 
-std::int32_t MedicalCreditCalc(double erm, double eem, double start, double end, MonthCounts& n,
+std::int32_t medicalCreditForPeriod(double erm, double eem, double start, double end, MonthCounts& n,
                                const YearFigures& year) {
     if (!(erm > 0) && !(eem > 0))
         return 0;

@@ -25,7 +25,7 @@ inline double roundHalfEven(double x, int decimals) {
     return roundHalfEven(x * p) / p;
 }
 
-// Int: the whole number at or below x (toward minus infinity).
-inline double vbInt(double x) { return std::floor(x); }
+// The whole number at or below x, toward minus infinity (so -2.2 gives -3); Int in older records.
+inline double floorWhole(double x) { return std::floor(x); }
 
 }  // namespace gx

@@ -4,12 +4,12 @@
 
 namespace gx {
 
-void TaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year) {
-    const double x = work.TaxableIncome;
+void fillTaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year) {
+    const double x = work.taxableIncome;
     const std::vector<TaxBand>& bands = year.bands;
     if (bands.empty()) {
-        work.BandRate = work.BandLower = work.BandUpper = work.BandBase = work.TaxAboveLower = 0;
-        work.TotalTax = 0;
+        work.bandRate = work.bandLower = work.bandUpper = work.bandBase = work.taxAboveLower = 0;
+        work.totalTax = 0;
         return;
     }
     // The band is the one after every band whose upper bound the income passes: counted without
@@ -23,18 +23,18 @@ void TaxOnAnnualIncome(TaxBandResult& work, const YearFigures& year) {
     const TaxBand* band = &bands[passed];
     if (passed > 0 && !(x > band->lower))
         band = &bands.back();
-    work.BandRate = band->rate;
-    work.BandLower = band->lower;
-    work.BandUpper = band->upper;
-    work.BandBase = band->base;
-    work.TaxAboveLower = (x - band->lower) * band->rate / 100;
-    work.TotalTax = work.BandBase + work.TaxAboveLower;
+    work.bandRate = band->rate;
+    work.bandLower = band->lower;
+    work.bandUpper = band->upper;
+    work.bandBase = band->base;
+    work.taxAboveLower = (x - band->lower) * band->rate / 100;
+    work.totalTax = work.bandBase + work.taxAboveLower;
 }
 
 TaxBandResult taxOnAnnualIncome(double taxableIncome, const YearFigures& year) {
     TaxBandResult r;
-    r.TaxableIncome = taxableIncome;
-    TaxOnAnnualIncome(r, year);
+    r.taxableIncome = taxableIncome;
+    fillTaxOnAnnualIncome(r, year);
     return r;
 }
 
@@ -66,7 +66,7 @@ double retirementFundDeduction(double k, double g, double cap, const YearFigures
     return drf > cap ? cap : drf;
 }
 
-void TaxOnAnnualIncome(TaxBandResult& work) { TaxOnAnnualIncome(work, processYearFigures()); }
+void fillTaxOnAnnualIncome(TaxBandResult& work) { fillTaxOnAnnualIncome(work, processYearFigures()); }
 TaxBandResult taxOnAnnualIncome(double x) { return taxOnAnnualIncome(x, processYearFigures()); }
 double rebateForAge(int age) { return rebateForAge(age, processYearFigures()); }
 std::int32_t monthlyMedicalCredit(std::int16_t n) { return monthlyMedicalCredit(n, processYearFigures()); }

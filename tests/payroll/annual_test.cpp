@@ -57,7 +57,7 @@ TEST_F(AnnualTest, LeavingAGridCellAbove24SetsItTo24WithTheMessage) {
 TEST_F(AnnualTest, DuplicateWarnsCellByCellThenCopiesMarchWithoutRecalculating) {
     m.setEmployerMedical(100);
     ASSERT_FALSE(m.calculate());
-    const double mtcBefore = m.results().MTC;
+    const double mtcBefore = m.results().medicalCredit;
 
     m.setBeneficiaries(1, 40); // January
     m.setBeneficiaries(3, 30); // March
@@ -69,14 +69,14 @@ TEST_F(AnnualTest, DuplicateWarnsCellByCellThenCopiesMarchWithoutRecalculating) 
         EXPECT_EQ(msg.text, kTooMany);
     for (int month = 1; month <= 12; ++month)
         EXPECT_EQ(m.beneficiaries(month), 24) << month;
-    EXPECT_EQ(m.results().MTC, mtcBefore);
+    EXPECT_EQ(m.results().medicalCredit, mtcBefore);
 
     m.setBeneficiaries(3, 3);
     EXPECT_TRUE(m.duplicate().empty());
     for (int month = 1; month <= 12; ++month)
         EXPECT_EQ(m.beneficiaries(month), 3) << month;
     ASSERT_FALSE(m.calculate());
-    EXPECT_EQ(m.results().MTC, 12 * (728 + 246));
+    EXPECT_EQ(m.results().medicalCredit, 12 * (728 + 246));
 }
 
 TEST_F(AnnualTest, StartDateCannotPassTheEndDate) {
@@ -137,7 +137,7 @@ TEST_F(AnnualTest, CalculateLeavesTheSharedTaxableIncomeAtTheAnnualEquivalentWit
     m.focusEndDate();
     ASSERT_FALSE(m.setEndDate(day("29/08/2024"))); // 182 days
     ASSERT_FALSE(m.calculate());
-    EXPECT_DOUBLE_EQ(shared.tax.TaxableIncome, 150000.0 * 365 / 182);
+    EXPECT_DOUBLE_EQ(shared.tax.taxableIncome, 150000.0 * 365 / 182);
     // RozuzEze shows the breakdown of that income.
     RozuzEzeModel rozuzeze(shared);
     rozuzeze.calculate();
@@ -156,11 +156,11 @@ TEST_F(AnnualTest, PrintoutRowInEnglish) {
     m.setEmployeeMedical(6000);
     for (int month = 1; month <= 12; ++month)
         m.setBeneficiaries(month, month == 5 ? 4 : 2);
-    m.setSilgEdit15(123456);
+    m.setMedicalAidDeduction(123456);
     m.focusStartDate();
     ASSERT_FALSE(m.setStartDate(day("01/05/2024")));
     ASSERT_FALSE(m.calculate());
-    const PrintJob job = m.AnnualTaxPrint(kEnglishPrint);
+    const PrintJob job = m.print(kEnglishPrint);
 
     EXPECT_EQ(job.table, "IRP5Ann");
     EXPECT_EQ(job.templateName, "Annual.rpt");
@@ -258,12 +258,12 @@ TEST_F(AnnualTest, PrintoutRowInEnglish) {
     EXPECT_EQ(column(job, "SDateNum"), V{std::string("01/05/2024")});
     EXPECT_EQ(column(job, "EDateNum"), V{std::string("28/02/2025")});
     EXPECT_EQ(column(job, "SITENum"), V{0.0});
-    EXPECT_EQ(column(job, "Taxliabilitynum"), V{r.TL});
-    EXPECT_EQ(column(job, "Taxcreditnum"), V{r.MTC});
-    EXPECT_EQ(column(job, "TaxcreditnumCons"), V{r.AMTC});
-    ASSERT_GT(r.NET, 0);
-    EXPECT_EQ(column(job, "PAYENum"), V{r.TL - (r.MTC + r.AMTC)});
-    EXPECT_EQ(column(job, "TotalNum"), V{r.TL - (r.MTC + r.AMTC)});
+    EXPECT_EQ(column(job, "Taxliabilitynum"), V{r.taxLiability});
+    EXPECT_EQ(column(job, "Taxcreditnum"), V{r.medicalCredit});
+    EXPECT_EQ(column(job, "TaxcreditnumCons"), V{r.additionalMedicalCredit});
+    ASSERT_GT(r.totalTaxDeduction, 0);
+    EXPECT_EQ(column(job, "PAYENum"), V{r.taxLiability - (r.medicalCredit + r.additionalMedicalCredit)});
+    EXPECT_EQ(column(job, "TotalNum"), V{r.taxLiability - (r.medicalCredit + r.additionalMedicalCredit)});
     EXPECT_EQ(column(job, "EmpERMedAidContnum"), V{30000.0});
     EXPECT_EQ(column(job, "EmpEEMedAidContnum"), V{6000.0});
     // March and April fall outside the period and were cleared by Calculate.
@@ -285,8 +285,8 @@ TEST_F(AnnualTest, AfrikaansPrintoutDiffersOnlyInTheLabels) {
     m.setBeneficiaries(10, 2);
     ASSERT_FALSE(m.calculate());
     m.setName("Pieter");
-    const auto en = m.AnnualTaxPrint(kEnglishPrint).rows.at(0);
-    const auto af = m.AnnualTaxPrint(kAfrikaansPrint).rows.at(0);
+    const auto en = m.print(kEnglishPrint).rows.at(0);
+    const auto af = m.print(kAfrikaansPrint).rows.at(0);
     ASSERT_EQ(en.size(), af.size());
     const std::set<std::string> sameInBoth = {
         "Bonus",        "SDL",          "AnnCalcBens4",  "AnnCalcBens6", "AnnCalcBens7",
@@ -326,8 +326,8 @@ TEST_F(AnnualTest, CreditsAboveTheTaxPrintTheTotalAsTheInteger0) {
     for (int month = 1; month <= 12; ++month)
         m.setBeneficiaries(month, 3);
     ASSERT_FALSE(m.calculate());
-    ASSERT_GT(m.results().MTC, m.results().TL);
-    const PrintJob job = m.AnnualTaxPrint(kEnglishPrint);
+    ASSERT_GT(m.results().medicalCredit, m.results().taxLiability);
+    const PrintJob job = m.print(kEnglishPrint);
     EXPECT_EQ(column(job, "TotalNum"), sql::Value{std::int64_t{0}});
     EXPECT_EQ(column(job, "PAYENum"), sql::Value{std::int64_t{0}});
 }
@@ -336,9 +336,9 @@ TEST_F(AnnualTest, PrintingAfterAChangeShowsTheTypedInputBesideTheLastResults) {
     m.setAge(40);
     m.setSalary(300000);
     ASSERT_FALSE(m.calculate());
-    const double tl = m.results().TL;
+    const double tl = m.results().taxLiability;
     m.setSalary(500000);
-    const PrintJob job = m.AnnualTaxPrint(kEnglishPrint);
+    const PrintJob job = m.print(kEnglishPrint);
     EXPECT_EQ(column(job, "SalNum"), sql::Value{500000.0});
     EXPECT_EQ(column(job, "Taxliabilitynum"), sql::Value{tl});
 }

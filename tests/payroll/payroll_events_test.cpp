@@ -462,7 +462,7 @@ TEST(RozuzEzeEvents, RandomSequencesKeepTheWindowsRules) {
     std::unique_ptr<RozuzEzeModel> model;
     double calculatedOn = 0; // the income of the last calculation
     auto calculate = [&] {
-        calculatedOn = shared.tax.TaxableIncome;
+        calculatedOn = shared.tax.taxableIncome;
         model->calculate();
     };
     auto results = [&] {
@@ -498,15 +498,15 @@ TEST(RozuzEzeEvents, RandomSequencesKeepTheWindowsRules) {
         {"another window's tax", nullptr,
          [&](Rng& rng) {
              // The tax table's income as another calculator leaves it, then RozuzEze is activated.
-             shared.tax.TaxableIncome = std::floor(std::uniform_real_distribution<double>(-1e6, 5e7)(rng));
-             TaxOnAnnualIncome(shared.tax);
+             shared.tax.taxableIncome = std::floor(std::uniform_real_distribution<double>(-1e6, 5e7)(rng));
+             fillTaxOnAnnualIncome(shared.tax);
              calculate();
              return std::string();
          }},
         {"Print", nullptr,
          [&](Rng&) {
              // Calculate first, then the panel.
-             calculatedOn = shared.tax.TaxableIncome;
+             calculatedOn = shared.tax.taxableIncome;
              model->openPrintPanel();
              return model->resultsStale() ? std::string("!Print left the results out of date") : std::string();
          }},

@@ -207,7 +207,7 @@ TEST_F(PeriodicTest, DayCountRefusalsLeaveTheResultsAsTheyWere) {
         m.setAge(40);
         m.setSalary(9000);
         ASSERT_FALSE(m.calculate());
-        const double tl = m.results().TL;
+        const double tl = m.results().taxLiability;
 
         m.setSalary(50000);
         m.setNormalDays(form.maxDays - 1);
@@ -216,7 +216,7 @@ TEST_F(PeriodicTest, DayCountRefusalsLeaveTheResultsAsTheyWere) {
         EXPECT_EQ(above->title, "Incorrect Number of Days");
         EXPECT_EQ(above->text, form.daysMessage);
         EXPECT_EQ(above->focusTarget, "cmdCalculate");
-        EXPECT_EQ(m.results().TL, tl);
+        EXPECT_EQ(m.results().taxLiability, tl);
 
         m.setThisDays(0);
         auto none = m.calculate();
@@ -224,7 +224,7 @@ TEST_F(PeriodicTest, DayCountRefusalsLeaveTheResultsAsTheyWere) {
         EXPECT_EQ(none->title, "Incorrect Number of Days");
         EXPECT_EQ(none->focusTarget, "silgEdit22");
         EXPECT_EQ(none->icon, Message::Icon::Error);
-        EXPECT_EQ(m.results().TL, tl);
+        EXPECT_EQ(m.results().taxLiability, tl);
 
         // The day-count edits keep to their range.
         m.setThisDays(form.maxDays + 5);
@@ -239,7 +239,7 @@ TEST_F(PeriodicTest, EachWindowLeavesTheSharedTaxableIncomeAtTheRegularAnnualEqu
     monthly.setBonus(5000);
     ASSERT_FALSE(monthly.setStartDate(day("16/03/2024")));
     ASSERT_FALSE(monthly.calculate());
-    EXPECT_DOUBLE_EQ(shared_.tax.TaxableIncome, 12.0 * 31 / 16 * 20000);
+    EXPECT_DOUBLE_EQ(shared_.tax.taxableIncome, 12.0 * 31 / 16 * 20000);
 
     FortnightlyWeeklyModel fortnightly(shared_, PayPeriod::Fortnightly);
     fortnightly.loadWith(setup_);
@@ -247,21 +247,21 @@ TEST_F(PeriodicTest, EachWindowLeavesTheSharedTaxableIncomeAtTheRegularAnnualEqu
     fortnightly.setBonus(5000);
     fortnightly.setThisDays(7);
     ASSERT_FALSE(fortnightly.calculate());
-    EXPECT_DOUBLE_EQ(shared_.tax.TaxableIncome, 26.0 * 2 * 7500);
+    EXPECT_DOUBLE_EQ(shared_.tax.taxableIncome, 26.0 * 2 * 7500);
 
     FortnightlyWeeklyModel weekly(shared_, PayPeriod::Weekly);
     weekly.loadWith(setup_);
     weekly.setSalary(4000);
     weekly.setBonus(5000);
     ASSERT_FALSE(weekly.calculate());
-    EXPECT_DOUBLE_EQ(shared_.tax.TaxableIncome, 52.0 * 4000);
+    EXPECT_DOUBLE_EQ(shared_.tax.taxableIncome, 52.0 * 4000);
 
     DailyModel daily(shared_);
     daily.loadWith(setup_);
     daily.setSalary(900);
     daily.setBonus(5000);
     ASSERT_FALSE(daily.calculate());
-    EXPECT_DOUBLE_EQ(shared_.tax.TaxableIncome, 260.0 * 900);
+    EXPECT_DOUBLE_EQ(shared_.tax.taxableIncome, 260.0 * 900);
     RozuzEzeModel rozuzeze(shared_);
     rozuzeze.calculate();
     EXPECT_DOUBLE_EQ(rozuzeze.display().taxableIncome, 260.0 * 900);
@@ -277,7 +277,7 @@ TEST_F(PeriodicTest, MonthlyPrintout) {
     ASSERT_FALSE(m.setEndDate(day("30/06/2024")));
     ASSERT_FALSE(m.calculate());
     const auto& r = m.results();
-    const PrintJob job = m.PeriodTaxPrint(kEnglishPrint);
+    const PrintJob job = m.print(kEnglishPrint);
     EXPECT_EQ(job.table, "IRP5Mon");
     EXPECT_EQ(job.templateName, "Monthly.rpt");
     EXPECT_EQ(job.previewTitle, "Monthly - To export printout click on the suitcase button or goto Help");
@@ -298,15 +298,15 @@ TEST_F(PeriodicTest, MonthlyPrintout) {
     EXPECT_EQ(column(row, "UIFEMPENum"), V{177.12});
     EXPECT_EQ(column(row, "UIFEMPRNum"), V{177.12});
     // The levy as its field shows it, to the cent.
-    EXPECT_EQ(column(row, "SDLNum"), V{roundHalfEven((34440 - r.DRF + 450) / 100, 2)});
-    EXPECT_EQ(column(row, "Taxliabilitynum"), V{r.TL});
+    EXPECT_EQ(column(row, "SDLNum"), V{roundHalfEven((34440 - r.fundDeduction + 450) / 100, 2)});
+    EXPECT_EQ(column(row, "Taxliabilitynum"), V{r.taxLiability});
     EXPECT_EQ(column(row, "Taxcreditnum"), V{974.0});
-    EXPECT_EQ(column(row, "TaxcreditnumCons"), V{r.AMTC});
+    EXPECT_EQ(column(row, "TaxcreditnumCons"), V{r.additionalMedicalCredit});
     EXPECT_EQ(column(row, "AnnCalcBens3"), V{std::string("Medical aid fund beneficiaries")});
     EXPECT_EQ(column(row, "AnnCalcBens3num"), V{std::int64_t{3}});
     EXPECT_EQ(column(row, "TOTAL"), V{std::string("Total tax deduction")});
-    ASSERT_GT(r.NET, 0);
-    EXPECT_EQ(column(row, "TotalNum"), V{r.TL - (r.MTC + r.AMTC)});
+    ASSERT_GT(r.totalTaxDeduction, 0);
+    EXPECT_EQ(column(row, "TotalNum"), V{r.taxLiability - (r.medicalCredit + r.additionalMedicalCredit)});
     EXPECT_FALSE(hasColumn(row, "RecBefNum"));
 
     const auto stored = written(job);
@@ -364,7 +364,7 @@ TEST_F(PeriodicTest, FortnightlyThenWeeklyBothWriteIRP5Week) {
     typeSample(fortnightly);
     fortnightly.setThisDays(10);
     ASSERT_FALSE(fortnightly.calculate());
-    const PrintJob f = fortnightly.PeriodTaxPrint(kEnglishPrint);
+    const PrintJob f = fortnightly.print(kEnglishPrint);
     EXPECT_EQ(f.table, "IRP5Week");
     EXPECT_EQ(f.templateName, "FortNightly.rpt");
     EXPECT_EQ(f.previewTitle, "FortNightly - To export printout click on the suitcase button or goto Help");
@@ -388,7 +388,7 @@ TEST_F(PeriodicTest, FortnightlyThenWeeklyBothWriteIRP5Week) {
     weekly.setNormalDays(6);
     weekly.setThisDays(4);
     ASSERT_FALSE(weekly.calculate());
-    const PrintJob w = weekly.PeriodTaxPrint(kAfrikaansPrint);
+    const PrintJob w = weekly.print(kAfrikaansPrint);
     EXPECT_EQ(w.table, "IRP5Week");
     EXPECT_EQ(w.templateName, "Weekly.rpt");
     EXPECT_EQ(w.previewTitle, "Weekly - To export printout click on the suitcase button or goto Help");
@@ -405,9 +405,9 @@ TEST_F(PeriodicTest, FortnightlyThenWeeklyBothWriteIRP5Week) {
     EXPECT_EQ(storedValue(stored, "EDateNum"), V{std::int64_t{4}});
     EXPECT_EQ(storedValue(stored, "Taxcreditnum"), V{243.5});
 
-    EXPECT_EQ(column(fortnightly.PeriodTaxPrint(kAfrikaansPrint).rows.at(0), "TypeAM"),
+    EXPECT_EQ(column(fortnightly.print(kAfrikaansPrint).rows.at(0), "TypeAM"),
               V{std::string("Twee Weeklikse Inkomste")});
-    EXPECT_EQ(column(weekly.PeriodTaxPrint(kEnglishPrint).rows.at(0), "SDate"),
+    EXPECT_EQ(column(weekly.print(kEnglishPrint).rows.at(0), "SDate"),
               V{std::string("Normal work week")});
 }
 
@@ -416,14 +416,14 @@ TEST_F(PeriodicTest, DailyPrintoutHasNoPeriodColumns) {
     m.loadWith(setup_);
     typeSample(m);
     ASSERT_FALSE(m.calculate());
-    const PrintJob job = m.PeriodTaxPrint(kEnglishPrint);
+    const PrintJob job = m.print(kEnglishPrint);
     EXPECT_EQ(job.table, "IRP5Day");
     EXPECT_EQ(job.templateName, "Daily.rpt");
     EXPECT_EQ(job.previewTitle, "Daily - To export printout click on the suitcase button or goto Help");
     const ReportRow& row = job.rows.at(0);
     EXPECT_EQ(columnNames(row), expectedColumns({"RecBefNum"}, {}));
     EXPECT_EQ(column(row, "TypeAM"), sql::Value{std::string("Daily Check")});
-    EXPECT_EQ(column(m.PeriodTaxPrint(kAfrikaansPrint).rows.at(0), "TypeAM"),
+    EXPECT_EQ(column(m.print(kAfrikaansPrint).rows.at(0), "TypeAM"),
               sql::Value{std::string("Daaglikse Inkomste")});
     written(job);
 }
@@ -439,8 +439,8 @@ TEST_F(PeriodicTest, CreditsAtLeastTheTaxPrintTheTotalAsTheInteger0) {
         m->setEmployerMedical(10);
         m->setBeneficiaries(5);
         ASSERT_FALSE(m->calculate());
-        ASSERT_GE(m->results().MTC, m->results().TL);
-        EXPECT_EQ(m->results().NET, 0);
+        ASSERT_GE(m->results().medicalCredit, m->results().taxLiability);
+        EXPECT_EQ(m->results().totalTaxDeduction, 0);
         const PrintJob job = m->print(kEnglishPrint);
         EXPECT_EQ(column(job.rows.at(0), "TotalNum"), sql::Value{std::int64_t{0}});
         const auto stored = written(job);
@@ -458,9 +458,9 @@ TEST_F(PeriodicTest, DisplayRoundsTheDeductionAndTaxableAllowanceHalfToEven) {
     m.chooseRate20();
     m.setTravelAllowance(12.5); // taxable 2.5: shown 2
     ASSERT_FALSE(m.calculate());
-    EXPECT_DOUBLE_EQ(m.results().T, 2.5);
+    EXPECT_DOUBLE_EQ(m.results().taxableTravel, 2.5);
     EXPECT_EQ(m.taxableTravelAllowanceShown(), 2);
     // 0.275 x (10000 + 2.5) = 2750.6875: shown 2751.
-    EXPECT_DOUBLE_EQ(m.results().DRF, 0.275 * 10002.5);
+    EXPECT_DOUBLE_EQ(m.results().fundDeduction, 0.275 * 10002.5);
     EXPECT_EQ(m.display().allowableFundDeduction, 2751);
 }

@@ -43,8 +43,8 @@ TEST(PrintoutLanguage, AnnualMonthsAreAbbreviatedInThePrintoutsLanguage) {
         {7, "Jul", "Jul"}, {8, "Aug", "Aug"}, {9, "Sep", "Sep"},  {10, "Oct", "Okt"},
         {11, "Nov", "Nov"}, {12, "Dec", "Des"}, {1, "Jan", "Jan"}, {2, "Feb", "Feb"},
     };
-    const ReportRow english = m.AnnualTaxPrint(kEnglishPrint).rows.at(0);
-    const ReportRow afrikaans = m.AnnualTaxPrint(kAfrikaansPrint).rows.at(0);
+    const ReportRow english = m.print(kEnglishPrint).rows.at(0);
+    const ReportRow afrikaans = m.print(kAfrikaansPrint).rows.at(0);
     for (const auto& mo : months) {
         const std::string column = "AnnCalcBens" + std::to_string(mo.month);
         // A trailing space is padding of the printout's column, not part of the name.
@@ -66,8 +66,8 @@ TEST(PrintoutLanguage, MonthlyTravelCaptionInOneLanguage) {
     m.setSalary(30000);
     m.setTravelAllowance(5000);
     (void)m.calculate(); // the labels do not depend on the figures
-    EXPECT_EQ(textOf(m.PeriodTaxPrint(kEnglishPrint).rows.at(0), "TravTaxable"), "taxable");
-    EXPECT_EQ(textOf(m.PeriodTaxPrint(kAfrikaansPrint).rows.at(0), "TravTaxable"), "belasbaar");
+    EXPECT_EQ(textOf(m.print(kEnglishPrint).rows.at(0), "TravTaxable"), "taxable");
+    EXPECT_EQ(textOf(m.print(kAfrikaansPrint).rows.at(0), "TravTaxable"), "belasbaar");
 
     // The template takes the caption from the row and has no word of either language of its own
     // around the taxable part.

@@ -53,7 +53,7 @@ PrintJob package(SharedState& shared, const SalaryPackageForm& form) {
     m.loadWith(levies());
     m.setTarget(20000);
     (void)m.calculate();
-    return m.SalPackPrint();
+    return m.printout();
 }
 
 const Printout kPrintouts[] = {

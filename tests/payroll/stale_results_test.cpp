@@ -61,8 +61,8 @@ double column(const PrintJob& job, const std::string& name) {
 
 double taxOf(const TaxWindowModel& m) {
     if (auto* a = dynamic_cast<const AnnualModel*>(&m))
-        return a->results().TL;
-    return dynamic_cast<const PeriodicTaxWindow&>(m).results().TL;
+        return a->results().taxLiability;
+    return dynamic_cast<const PeriodicTaxWindow&>(m).results().taxLiability;
 }
 
 class StaleResults : public ::testing::Test {

@@ -47,9 +47,9 @@ double taxedTravel(TaxWindowModel& m) {
     EXPECT_FALSE(m.calculate());
     double drf = 0;
     if (auto* a = dynamic_cast<AnnualModel*>(&m))
-        drf = a->results().DRF;
+        drf = a->results().fundDeduction;
     else
-        drf = dynamic_cast<PeriodicTaxWindow&>(m).results().DRF;
+        drf = dynamic_cast<PeriodicTaxWindow&>(m).results().fundDeduction;
     return drf / 0.275 / 1000;
 }
 

@@ -40,13 +40,13 @@ TEST(GrossupSearch, WorkedExamplesStopWhereTheLoopStops) {
         double trial;
     };
     GrossupSearchInput travel = plain(true, 5000);
-    travel.travel = 5000;
+    travel.travelAllowance = 5000;
     GrossupSearchInput credits = plain(true, 3000);
     credits.medical = 2000;
     credits.credits = 364 * 4 + 2 * 246; // more than the tax on this salary
     GrossupSearchInput byAmount = plain(true, 15000);
-    byAmount.empRFAmt = 1200;
-    byAmount.erRFAmt = 900;
+    byAmount.employeeFundAmount = 1200;
+    byAmount.employerFundAmount = 900;
     const Case cases[] = {
         {"monthly 10 000", plain(true, 10000), 10573},
         {"monthly 1", plain(true, 1), 2},
@@ -72,19 +72,19 @@ TEST(GrossupSearch, WorkedExamplesStopWhereTheLoopStops) {
     }
     const auto step = gx::grossupStep(plain(true, 10000), 10573);
     EXPECT_NEAR(step.periodTax, 466.89, 1e-9);
-    EXPECT_NEAR(step.empUIF, 105.73, 1e-9);
+    EXPECT_NEAR(step.employeeUif, 105.73, 1e-9);
     EXPECT_LE(gx::grossupStep(plain(true, 10000), 10572).net, 10000);
 }
 
 TEST(GrossupSearch, NoTrialSalaryWhenTheNetCannotRise) {
     GrossupSearchInput in = plain(true, 5000);
     for (double percent : {100.0, 150.0}) {
-        in.pensionCont = percent;
+        in.employeeFundPercent = percent;
         EXPECT_FALSE(gx::firstTrialSalary(in).has_value()) << percent;
         EXPECT_FALSE(literalTrialSalary(in, 2e5).has_value()) << percent;
     }
     // 99.9% still ends, far out, and the step before it falls short.
-    in.pensionCont = 99.9;
+    in.employeeFundPercent = 99.9;
     const auto t = gx::firstTrialSalary(in);
     ASSERT_TRUE(t.has_value());
     EXPECT_GT(gx::grossupStep(in, *t).net, in.target);
@@ -109,32 +109,32 @@ TEST(GrossupSearch, EqualsTheLoopOnRandomInputs) {
         const double k = in.monthly ? 1 : 12;
         const int age = static_cast<int>(pick({30, 40, 64, 65, 66, 74, 75, 76, 90}));
         in.rebate = age >= 75 ? 29824 : age >= 65 ? 26679 : 17235;
-        in.carFB = coin(0.3) ? uniform(0, 800000) * pick({0.0325, 0.035}) * pick({0.8, 0.2}) * k : 0;
-        in.travel = coin(0.4) ? cents(uniform(0, 20000 * k)) : 0;
+        in.carBenefit = coin(0.3) ? uniform(0, 800000) * pick({0.0325, 0.035}) * pick({0.8, 0.2}) * k : 0;
+        in.travelAllowance = coin(0.4) ? cents(uniform(0, 20000 * k)) : 0;
         in.travelRate = pick({0.8, 0.2});
-        in.otherFB = coin(0.3) ? cents(uniform(0, 5000 * k)) : 0;
-        in.otherExp = coin(0.3) ? cents(uniform(0, 3000 * k)) : 0;
+        in.otherFringeBenefits = coin(0.3) ? cents(uniform(0, 5000 * k)) : 0;
+        in.otherExpenses = coin(0.3) ? cents(uniform(0, 3000 * k)) : 0;
         in.medical = coin(0.5) ? cents(uniform(0, 6000 * k)) : 0;
-        in.ccMedical = coin(0.4) ? cents(uniform(0, 6000 * k)) : 0;
-        if (in.medical > 0 || in.ccMedical > 0) {
+        in.employerMedical = coin(0.4) ? cents(uniform(0, 6000 * k)) : 0;
+        if (in.medical > 0 || in.employerMedical > 0) {
             const double n = std::floor(uniform(0, in.monthly ? 8 : 80));
             const double first = in.monthly ? 2 : 24;
             double credit = n <= first ? 364 * n : 364 * first + 246 * (n - first);
             double extra = 0;
             if (age >= 65 && credit > 0) {
-                extra = (in.ccMedical + in.medical - 3 * credit) * 0.333;
+                extra = (in.employerMedical + in.medical - 3 * credit) * 0.333;
                 if (extra < 0)
                     extra = 0;
             }
             in.credits = credit + extra;
-            in.medDeduct = age >= 65 && coin(0.5) ? cents(uniform(0, 4000 * k)) : 0;
+            in.medicalDeduction = age >= 65 && coin(0.5) ? cents(uniform(0, 4000 * k)) : 0;
         }
         if (coin(0.5)) {
-            in.pensionCont = std::round(uniform(0, 20) * 1000) / 1000;
-            in.employerPenCont = std::round(uniform(0, 27.5 - in.pensionCont) * 1000) / 1000;
+            in.employeeFundPercent = std::round(uniform(0, 20) * 1000) / 1000;
+            in.employerFundPercent = std::round(uniform(0, 27.5 - in.employeeFundPercent) * 1000) / 1000;
         } else {
-            in.empRFAmt = coin(0.5) ? cents(uniform(0, 3000 * k)) : 0;
-            in.erRFAmt = coin(0.5) ? cents(uniform(0, 3000 * k)) : 0;
+            in.employeeFundAmount = coin(0.5) ? cents(uniform(0, 3000 * k)) : 0;
+            in.employerFundAmount = coin(0.5) ? cents(uniform(0, 3000 * k)) : 0;
         }
         // Up to the edit's 999 999 now and then; the loop's run grows with it.
         in.uifLimit = (coin(0.5) ? 17712 : std::floor(uniform(0, coin(0.1) ? 999999 : 60000))) * k;
@@ -168,7 +168,7 @@ TEST(GrossupSearch, EqualsTheLoopOnRandomInputs) {
         ASSERT_EQ(fast.has_value(), slow.has_value())
             << "case " << i << " target " << in.target << " fast " << fast.value_or(-1) << " monthly " << in.monthly
             << " uif " << in.employeeUIF << "/" << in.employerUIF << " limit " << in.uifLimit << " pct "
-            << in.pensionCont << "/" << in.employerPenCont << " credits " << in.credits;
+            << in.employeeFundPercent << "/" << in.employerFundPercent << " credits " << in.credits;
         if (fast) {
             ASSERT_EQ(*fast, *slow) << "case " << i << " target " << in.target;
             ++checked;

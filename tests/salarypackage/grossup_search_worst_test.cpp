@@ -24,7 +24,7 @@ GrossupSearchInput fundOnly(bool monthly, double target, double percent) {
     in.rebate = 17235;
     in.uifLimit = monthly ? 17712 : 17712 * 12;
     in.employeeUIF = in.employerUIF = in.skillLevy = 1;
-    in.pensionCont = percent;
+    in.employeeFundPercent = percent;
     return in;
 }
 
@@ -34,7 +34,7 @@ GrossupSearchInput fundOnly(bool monthly, double target, double percent) {
 // T the rate table (annual: no 12s).
 long double exactNet(const GrossupSearchInput& in, long double s) {
     const auto& bands = gx::processYearFigures().bands;
-    const long double a = static_cast<long double>(in.pensionCont) / 100;
+    const long double a = static_cast<long double>(in.employeeFundPercent) / 100;
     const long double k = in.monthly ? 12 : 1;
     const long double x = k * (1 - a) * s;
     long double tax = 0;
@@ -60,7 +60,7 @@ long double allowance(long double s) { return 5e-13L * s + 1e-3L; }
 //    Net(s) <= N(s) + allowance(s) <= N(P) + allowance(P) <= target.
 // `steps` reports how far the walk went.
 std::optional<double> referenceTrialSalary(const GrossupSearchInput& in, double maxSteps, double& steps) {
-    const long double a = static_cast<long double>(in.pensionCont) / 100;
+    const long double a = static_cast<long double>(in.employeeFundPercent) / 100;
     const long double limit = in.uifLimit;
     EXPECT_LT((1 - a) * limit + allowance(limit), static_cast<long double>(in.target)) << "argument does not hold";
     // Largest P (whole rands) with N(P) + allowance(P) <= target, by halves over [limit, 2^52].
@@ -143,13 +143,13 @@ TEST(GrossupSearchWorst, EqualsTheLoopWhereTheLoopCanRun) {
         // Now and then the other amounts too, cents and all: their roundings widen the stretch.
         auto sometimes = [&](double hi) { return uniform(0, 1) < 0.3 ? std::round(uniform(0, hi) * 100) / 100 : 0; };
         in.medical = sometimes(6000);
-        in.ccMedical = sometimes(6000);
+        in.employerMedical = sometimes(6000);
         in.credits = in.medical > 0 ? pick({0, 364, 728, 974}) : 0;
-        in.carFB = sometimes(20000);
-        in.travel = sometimes(20000);
-        in.otherFB = sometimes(5000);
-        in.otherExp = sometimes(3000);
-        in.employerPenCont = uniform(0, 1) < 0.3 ? std::round(uniform(0, 10) * 1000) / 1000 : 0;
+        in.carBenefit = sometimes(20000);
+        in.travelAllowance = sometimes(20000);
+        in.otherFringeBenefits = sometimes(5000);
+        in.otherExpenses = sometimes(3000);
+        in.employerFundPercent = uniform(0, 1) < 0.3 ? std::round(uniform(0, 10) * 1000) / 1000 : 0;
         // The target within a cent of the net at a trial salary up to two million.
         const double near = std::floor(uniform(1, 2e6));
         in.target = std::round((gx::grossupStep(in, near).net + uniform(-0.01, 0.01)) * 100) / 100;

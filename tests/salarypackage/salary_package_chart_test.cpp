@@ -53,7 +53,7 @@ TEST(SalaryPackageChart, PartsAddUpToTheCostToCompanyToTheCent) {
             m.setOtherAmount(0, c.other);
             const auto outcome = m.calculate();
             ASSERT_FALSE(outcome.refused);
-            const double ctc = m.results().numTotCostComp;
+            const double ctc = m.results().costToCompany;
             ASSERT_GT(ctc, 0);
             const gx::ChartData chart = gx::salaryPackageChart(m);
             ASSERT_EQ(chart.plots.size(), 1u);
@@ -70,7 +70,7 @@ TEST(SalaryPackageChart, PartsAddUpToTheCostToCompanyToTheCent) {
             }
             EXPECT_NEAR(total, ctc, 0.005);
             EXPECT_EQ(plot.series.front().name, "Net pay");
-            EXPECT_EQ(plot.series.front().y[0], form->back() ? m.target() : m.results().numGrossSal);
+            EXPECT_EQ(plot.series.front().y[0], form->back() ? m.target() : m.results().grossSalary);
         }
     }
 }

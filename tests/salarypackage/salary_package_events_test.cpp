@@ -26,18 +26,18 @@ const SalaryPackageForm* const kForms[] = {&kGrossupMonthly, &kGrossupAnnual, &k
 // Every figure the window shows or keeps for the next Calculate, and the two notes.
 std::vector<double> shown(const SalaryPackageModel& m) {
     const auto& r = m.results();
-    return {r.CarFB,      r.Rebate,       r.MedCredit,     r.AddMedCredit,  r.EmpRF,         r.ErRF,
-            r.AllowRF,    r.PeriodTax,    r.UIFBase,       r.EmpUIF,        r.ErUIF,         r.SDL,
-            r.TrialSal,   r.numUIFCont,   r.numCCUIFCont,  r.numCCSkillLev, r.numMAns,       r.numTaxCredit,
-            r.numTaxDeduct, r.numGrossSal, r.numTotCostComp, r.numOnceOff,
+    return {r.carBenefit,      r.rebate,       r.medicalCredit,     r.additionalMedicalCredit,  r.employeeFund,         r.employerFund,
+            r.allowableFund,    r.periodTax,    r.uifBase,       r.employeeUif,        r.employerUif,         r.sdl,
+            r.trialSalary,   r.uifContribution,   r.employerUifContribution,  r.employerSkillsLevy, r.taxLiability,       r.taxCredits,
+            r.taxDeduction, r.grossSalary, r.costToCompany, r.onceOffCar,
             m.onceOffVisible() ? 1.0 : 0.0, m.overLimitVisible() ? 1.0 : 0.0};
 }
 
 // The figures of the search (or the single pass) that a refused Calculate must leave alone.
 std::vector<double> stepResults(const SalaryPackageModel& m) {
     const auto& r = m.results();
-    return {r.TrialSal, r.EmpRF, r.ErRF, r.AllowRF, r.PeriodTax, r.UIFBase, r.EmpUIF, r.ErUIF, r.SDL,
-            r.numUIFCont, r.numCCUIFCont, r.numCCSkillLev, r.numMAns};
+    return {r.trialSalary, r.employeeFund, r.employerFund, r.allowableFund, r.periodTax, r.uifBase, r.employeeUif, r.employerUif, r.sdl,
+            r.uifContribution, r.employerUifContribution, r.employerSkillsLevy, r.taxLiability};
 }
 
 void setInput(SalaryPackageModel& m, const FieldSpec& f, double v) {
@@ -111,12 +111,12 @@ std::string calculated(const SalaryPackageModel& m, const SalaryPackageModel::Ou
     const auto& r = m.results();
     const auto& s = m.settings();
     const bool back = m.form().back();
-    if (out.refused != m.errorFlag())
+    if (out.refused != m.lastCalculationRefused())
         return "!the error flag does not tell the refusal";
     if (out.message && out.message->title.empty())
         return "!a refusal without a title: " + out.message->text;
-    const bool onceOff = m.companyCar() > 0 && m.companyCarCost() == 0 && !m.errorFlag();
-    if (m.onceOffVisible() != onceOff || r.numOnceOff != (onceOff ? m.companyCar() : 0))
+    const bool onceOff = m.companyCar() > 0 && m.companyCarCost() == 0 && !m.lastCalculationRefused();
+    if (m.onceOffVisible() != onceOff || r.onceOffCar != (onceOff ? m.companyCar() : 0))
         return "!the once-off car note does not follow the car, its cost and the refusal";
     if (out.refused) {
         // Silent only for a zero target or package.
@@ -130,13 +130,13 @@ std::string calculated(const SalaryPackageModel& m, const SalaryPackageModel::Ou
         if (!m.resultsStale())
             return "!a refused Calculate left the results standing as up to date";
         const auto& empty = m.results();
-        for (double v : {empty.numGrossSal, empty.numTotCostComp, empty.numTaxDeduct, empty.numMAns,
-                         empty.numUIFCont, empty.numCCUIFCont, empty.numCCSkillLev, empty.TrialSal})
+        for (double v : {empty.grossSalary, empty.costToCompany, empty.taxDeduction, empty.taxLiability,
+                         empty.uifContribution, empty.employerUifContribution, empty.employerSkillsLevy, empty.trialSalary})
             if (v != 0)
                 return "!a refused Calculate left a figure behind";
         if (!back && m.overLimitVisible())
             return "!a refused forward Calculate left the over-limit line shown";
-        if (back && m.overLimitVisible() != (r.EmpRF + r.ErRF > r.AllowRF))
+        if (back && m.overLimitVisible() != (r.employeeFund + r.employerFund > r.allowableFund))
             return "!the over-limit line does not follow the contributions after a refusal";
         return out.message ? "refused: " + out.message->text : "refused silently";
     }
@@ -144,20 +144,20 @@ std::string calculated(const SalaryPackageModel& m, const SalaryPackageModel::Ou
         return "!a target or package of 0 was calculated";
     if (m.resultsStale())
         return "!a Calculate that went through left its results out of date";
-    if (m.overLimitVisible() != (r.EmpRF + r.ErRF > r.AllowRF))
+    if (m.overLimitVisible() != (r.employeeFund + r.employerFund > r.allowableFund))
         return "!the over-limit line does not follow the contributions";
-    if (r.AllowRF < 0 || r.AllowRF > fundCap(m.form()))
-        return "!an allowable fund deduction outside 0 .. the cap: " + std::to_string(r.AllowRF);
-    if (s.PensionCont > 0 && m.employeeFundAmount() != r.EmpRF)
+    if (r.allowableFund < 0 || r.allowableFund > fundCap(m.form()))
+        return "!an allowable fund deduction outside 0 .. the cap: " + std::to_string(r.allowableFund);
+    if (s.PensionCont > 0 && m.employeeFundAmount() != r.employeeFund)
         return "!the employee contribution was not written back";
-    if (s.EmployerPenCont > 0 && m.employerFundAmount() != r.ErRF)
+    if (s.EmployerPenCont > 0 && m.employerFundAmount() != r.employerFund)
         return "!the employer contribution was not written back";
-    if (!(m.medical() > 0 || m.employerMedical() > 0) && (m.beneficiaries() != 0 || r.MedCredit != 0))
+    if (!(m.medical() > 0 || m.employerMedical() > 0) && (m.beneficiaries() != 0 || r.medicalCredit != 0))
         return "!beneficiaries or a credit kept without a medical contribution";
     if (m.age() < taxyear::kSecondaryRebateAge && m.medicalDeduction() != 0)
         return "!a medical deduction kept below 65";
-    if (back && (r.TrialSal < 1 || r.TrialSal != std::floor(r.TrialSal)))
-        return "!a trial salary that is not a whole rand from 1: " + std::to_string(r.TrialSal);
+    if (back && (r.trialSalary < 1 || r.trialSalary != std::floor(r.trialSalary)))
+        return "!a trial salary that is not a whole rand from 1: " + std::to_string(r.trialSalary);
     return "";
 }
 
@@ -259,9 +259,9 @@ void playSalaryPackage(std::uint64_t seed) {
                                   : events::valueWithin(f, rng);
              auto broken = unchangedBy(*m, [&] {
                  if (f.key == "pensionPercent")
-                     m->setPensionCont(v);
+                     m->setEmployeeFundPercent(v);
                  else if (f.key == "employerPensionPercent")
-                     m->setEmployerPenCont(v);
+                     m->setEmployerFundPercent(v);
                  else if (f.key == "employeeUIF")
                      m->setEmployeeUIF(v);
                  else if (f.key == "employerUIF")
@@ -324,7 +324,7 @@ void playSalaryPackage(std::uint64_t seed) {
              if (loadSettings(w.shared.SettingsStorePath).settings != m->settings())
                  return "!the settings read back differ from those saved";
              SalaryPackageModel::Outcome out;
-             out.refused = m->errorFlag();
+             out.refused = m->lastCalculationRefused();
              if (!messages.empty())
                  out.message = messages.back();
              return calculated(*m, out, before);
@@ -361,8 +361,8 @@ void playSalaryPackage(std::uint64_t seed) {
              // The figures printed are those on the screen.
              const auto& r = m->results();
              const std::pair<const char*, double> onScreen[] = {
-                 {"NetMonSal", m->target()},     {"TaxDue", r.numMAns},         {"TaxDeduct", r.numTaxDeduct},
-                 {"UIFCont", r.numUIFCont},      {"GSal", r.numGrossSal},       {"TotCostComp", r.numTotCostComp},
+                 {"NetMonSal", m->target()},     {"TaxDue", r.taxLiability},         {"TaxDeduct", r.taxDeduction},
+                 {"UIFCont", r.uifContribution},      {"GSal", r.grossSalary},       {"TotCostComp", r.costToCompany},
                  {"PenDeduct", m->employeeFundAmount()}, {"PenDeductCC", m->employerFundAmount()}};
              for (const auto& [column, value] : job.rows[0]) {
                  for (const auto& [name, figure] : onScreen)
@@ -416,7 +416,7 @@ void playSalaryPackage(std::uint64_t seed) {
             if (!std::isfinite(values[i]))
                 return "result " + std::to_string(i) + " is not a finite number";
         const auto& r = model.results();
-        for (double tax : {r.PeriodTax, r.numMAns, r.numTaxCredit, r.numTaxDeduct, r.MedCredit, r.AddMedCredit})
+        for (double tax : {r.periodTax, r.taxLiability, r.taxCredits, r.taxDeduction, r.medicalCredit, r.additionalMedicalCredit})
             if (tax < 0)
                 return "a negative tax or credit: " + std::to_string(tax);
         if (model.beneficiaries() < 0 || model.beneficiaries() > model.form().beneficiaryMax)

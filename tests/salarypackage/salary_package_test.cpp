@@ -36,11 +36,11 @@ TEST(SalaryPackage, FundPercentagesAreKeptAsTypedAndCheckedOnSetupOkInTheBackWin
     for (const auto* form : kAll) {
         SCOPED_TRACE(form->window);
         Window w(*form);
-        w.model.setPensionCont(20);
-        w.model.setEmployerPenCont(7.5);
+        w.model.setEmployeeFundPercent(20);
+        w.model.setEmployerFundPercent(7.5);
         EXPECT_EQ(w.model.settings().PensionCont, 20);
         EXPECT_EQ(w.model.settings().EmployerPenCont, 7.5);
-        w.model.setEmployerPenCont(7.6);
+        w.model.setEmployerFundPercent(7.6);
         EXPECT_EQ(w.model.settings().PensionCont, 20);
         EXPECT_EQ(w.model.settings().EmployerPenCont, 7.6);
     }
@@ -65,15 +65,15 @@ TEST(SalaryPackage, FundPercentagesAreKeptAsTypedAndCheckedOnSetupOkInTheBackWin
     EXPECT_TRUE(back.model.setupPanelVisible());
     EXPECT_EQ(back.model.settings().PensionCont, 20);
     // The user lowers the sum; OK then saves and calculates.
-    back.model.setPensionCont(0);
-    back.model.setEmployerPenCont(0);
+    back.model.setEmployeeFundPercent(0);
+    back.model.setEmployerFundPercent(0);
     EXPECT_TRUE(back.model.setupOk().empty());
     EXPECT_FALSE(back.model.setupPanelVisible());
     EXPECT_TRUE(back.model.mainButtonsEnabled());
     const auto stored = gx::loadSettings(back.shared.SettingsStorePath).settings;
     EXPECT_EQ(stored.PensionCont, 0);
     EXPECT_EQ(stored.EmployerPenCont, 0);
-    EXPECT_EQ(back.model.results().TrialSal, 10573); // Setup OK calculated
+    EXPECT_EQ(back.model.results().trialSalary, 10573); // Setup OK calculated
     fs::remove_all(dir);
 }
 
@@ -87,7 +87,7 @@ TEST(SalaryPackage, AnOddStoredFactorStaysInUse) {
     w.model.setTarget(20000);
     w.model.setCompanyCar(200000);
     w.model.calculate();
-    EXPECT_DOUBLE_EQ(w.model.results().CarFB, 200000 * 0.035 * 0.5);
+    EXPECT_DOUBLE_EQ(w.model.results().carBenefit, 200000 * 0.035 * 0.5);
 }
 
 TEST(SalaryPackage, AnnualFringeTestUsesTheContributionsOfThePreviousCalculation) {
@@ -105,7 +105,7 @@ TEST(SalaryPackage, AnnualFringeTestUsesTheContributionsOfThePreviousCalculation
     ASSERT_TRUE(second.message.has_value());
     EXPECT_EQ(second.message->text, gx::kFringeBenefitText);
     EXPECT_EQ(second.message->title, "Grossup 2025");
-    EXPECT_TRUE(w.model.errorFlag());
+    EXPECT_TRUE(w.model.lastCalculationRefused());
 }
 
 TEST(SalaryPackage, OverLimitBlocksPrintUntilACalculationWithinTheLimit) {
@@ -118,8 +118,8 @@ TEST(SalaryPackage, OverLimitBlocksPrintUntilACalculationWithinTheLimit) {
     w.model.calculate();
     EXPECT_TRUE(w.model.overLimitVisible());
     EXPECT_FALSE(w.model.printEnabled());
-    w.model.setPensionCont(5);
-    w.model.setEmployerPenCont(5);
+    w.model.setEmployeeFundPercent(5);
+    w.model.setEmployerFundPercent(5);
     w.model.calculate();
     EXPECT_FALSE(w.model.overLimitVisible());
     EXPECT_TRUE(w.model.printEnabled());
@@ -132,7 +132,7 @@ TEST(SalaryPackage, OnceOffNoteOnlyForACarBoughtOutrightAndACalculationThatRan) 
     w.model.setCompanyCar(250000);
     w.model.calculate();
     EXPECT_TRUE(w.model.onceOffVisible());
-    EXPECT_EQ(w.model.results().numOnceOff, 250000);
+    EXPECT_EQ(w.model.results().onceOffCar, 250000);
     w.model.setCompanyCarCost(4000);
     w.model.calculate();
     EXPECT_FALSE(w.model.onceOffVisible());
@@ -140,7 +140,7 @@ TEST(SalaryPackage, OnceOffNoteOnlyForACarBoughtOutrightAndACalculationThatRan) 
     w.model.setTravelAllowance(30000); // refused: no note
     w.model.calculate();
     EXPECT_FALSE(w.model.onceOffVisible());
-    EXPECT_EQ(w.model.results().numOnceOff, 0);
+    EXPECT_EQ(w.model.results().onceOffCar, 0);
 }
 
 TEST(SalaryPackage, LoadStartsFromZero) {
@@ -152,8 +152,8 @@ TEST(SalaryPackage, LoadStartsFromZero) {
     w.model.loadWith(plainSettings());
     EXPECT_EQ(w.model.target(), 0);
     EXPECT_EQ(w.model.otherExpenses(), 0);
-    EXPECT_EQ(w.model.results().numGrossSal, 0);
-    EXPECT_EQ(w.model.results().TrialSal, 0);
+    EXPECT_EQ(w.model.results().grossSalary, 0);
+    EXPECT_EQ(w.model.results().trialSalary, 0);
 }
 
 std::vector<std::string> columnsOf(const gx::PrintJob& job) {

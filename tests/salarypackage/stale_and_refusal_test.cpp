@@ -78,9 +78,9 @@ TEST(SalaryPackageRefusal, ARefusedCalculateLeavesNoFiguresAndPrintsNothing) {
         ASSERT_TRUE(out.refused);
         ASSERT_TRUE(out.message.has_value());
         EXPECT_TRUE(m.resultsStale());
-        EXPECT_EQ(m.results().numGrossSal, 0);
-        EXPECT_EQ(m.results().numTotCostComp, 0);
-        EXPECT_EQ(m.results().numTaxDeduct, 0);
+        EXPECT_EQ(m.results().grossSalary, 0);
+        EXPECT_EQ(m.results().costToCompany, 0);
+        EXPECT_EQ(m.results().taxDeduction, 0);
         const auto printed = m.print();
         EXPECT_TRUE(printed.refused);
         EXPECT_FALSE(m.printPanelVisible());
@@ -106,8 +106,8 @@ TEST(SalaryPackageSetup, FundLimitCheckedOnOkWithAMessageNeverMidTyping) {
             m.loadWith(plainSettings());
             m.setTarget(10000);
             m.showSetupPanel();
-            m.setPensionCont(c.employee);
-            m.setEmployerPenCont(c.employer);
+            m.setEmployeeFundPercent(c.employee);
+            m.setEmployerFundPercent(c.employer);
             // Typing never clears a field.
             EXPECT_EQ(m.settings().PensionCont, c.employee);
             EXPECT_EQ(m.settings().EmployerPenCont, c.employer);

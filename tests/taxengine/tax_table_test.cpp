@@ -22,36 +22,36 @@ TEST(TaxTable, BoundariesFallInTheLowerBandAndTheTableIsContinuous) {
                           {673000, 36, 179147}, {857900, 39, 251258},  {1817000, 41, 644489}};
     for (const auto& c : cases) {
         TaxBandResult r = taxOnAnnualIncome(c.x);
-        EXPECT_EQ(r.BandRate, c.rate) << c.x;
-        EXPECT_NEAR(r.TotalTax, c.total, 1e-9) << c.x;
+        EXPECT_EQ(r.bandRate, c.rate) << c.x;
+        EXPECT_NEAR(r.totalTax, c.total, 1e-9) << c.x;
         TaxBandResult above = taxOnAnnualIncome(c.x + 0.01);
-        EXPECT_GT(above.BandRate, c.rate) << c.x;
-        EXPECT_EQ(above.BandBase, c.total) << c.x;
-        EXPECT_NEAR(above.TotalTax, c.total + 0.01 * above.BandRate / 100, 1e-9) << c.x;
+        EXPECT_GT(above.bandRate, c.rate) << c.x;
+        EXPECT_EQ(above.bandBase, c.total) << c.x;
+        EXPECT_NEAR(above.totalTax, c.total + 0.01 * above.bandRate / 100, 1e-9) << c.x;
     }
 }
 
 TEST(TaxTable, ZeroNegativeAndTopBand) {
-    EXPECT_EQ(taxOnAnnualIncome(0).TotalTax, 0);
-    EXPECT_EQ(taxOnAnnualIncome(0).BandRate, 18);
-    EXPECT_NEAR(taxOnAnnualIncome(-1000).TotalTax, -180, 1e-9);
+    EXPECT_EQ(taxOnAnnualIncome(0).totalTax, 0);
+    EXPECT_EQ(taxOnAnnualIncome(0).bandRate, 18);
+    EXPECT_NEAR(taxOnAnnualIncome(-1000).totalTax, -180, 1e-9);
     TaxBandResult top = taxOnAnnualIncome(2000000);
-    EXPECT_EQ(top.BandRate, 45);
-    EXPECT_EQ(top.BandBase, 644489);
-    EXPECT_EQ(top.BandUpper, 9999999999.0);
-    EXPECT_NEAR(top.TaxAboveLower, 183000 * 0.45, 1e-9);
+    EXPECT_EQ(top.bandRate, 45);
+    EXPECT_EQ(top.bandBase, 644489);
+    EXPECT_EQ(top.bandUpper, 9999999999.0);
+    EXPECT_NEAR(top.taxAboveLower, 183000 * 0.45, 1e-9);
 }
 
 TEST(TaxTable, WorkAreaIsOverwrittenWholeOnEveryCall) {
     TaxBandResult w;
-    w.TaxableIncome = 2000000;
-    TaxOnAnnualIncome(w);
-    w.TaxableIncome = 100;
-    TaxOnAnnualIncome(w);
-    EXPECT_EQ(w.BandBase, 0);
-    EXPECT_EQ(w.BandLower, 0);
-    EXPECT_EQ(w.BandUpper, 237100);
-    EXPECT_NEAR(w.TotalTax, 18, 1e-12);
+    w.taxableIncome = 2000000;
+    fillTaxOnAnnualIncome(w);
+    w.taxableIncome = 100;
+    fillTaxOnAnnualIncome(w);
+    EXPECT_EQ(w.bandBase, 0);
+    EXPECT_EQ(w.bandLower, 0);
+    EXPECT_EQ(w.bandUpper, 237100);
+    EXPECT_NEAR(w.totalTax, 18, 1e-12);
 }
 
 TEST(Rebates, ByAge) {
@@ -88,9 +88,9 @@ TEST(Rounding, HalfToEvenAndInt) {
     const std::pair<double, double> even[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}};
     for (auto [x, r] : even)
         EXPECT_EQ(roundHalfEven(x), r) << x;
-    EXPECT_EQ(vbInt(2.7), 2);
-    EXPECT_EQ(vbInt(-2.2), -3);
-    EXPECT_EQ(vbInt(-2.0), -2);
+    EXPECT_EQ(floorWhole(2.7), 2);
+    EXPECT_EQ(floorWhole(-2.2), -3);
+    EXPECT_EQ(floorWhole(-2.0), -2);
 }
 
 TEST(DayNumbers, TaxYearAndRoundTrip) {
@@ -123,85 +123,85 @@ AnnualPayeInput fullYear() {
 }
 }  // namespace
 
-TEST(AnnualTaxCalc, SalaryOnlyAndBonusExamples) {
+TEST(annualTax, SalaryOnlyAndBonusExamples) {
     TaxBandResult work;
     AnnualPayeInput in = fullYear();
-    in.S = 237100;
-    AnnualTaxResult r = AnnualTaxCalc(in, work);
-    EXPECT_EQ(r.DRF, 0);
-    EXPECT_NEAR(r.TL, 42678 - 17235, 1e-9);
-    EXPECT_EQ(work.TaxableIncome, 237100);
+    in.salary = 237100;
+    AnnualTaxResult r = annualTax(in, work);
+    EXPECT_EQ(r.fundDeduction, 0);
+    EXPECT_NEAR(r.taxLiability, 42678 - 17235, 1e-9);
+    EXPECT_EQ(work.taxableIncome, 237100);
 
-    in.B = 370500 - 237100;
-    r = AnnualTaxCalc(in, work);
-    EXPECT_NEAR(r.T1, 77362 - 17235, 1e-9);
-    EXPECT_NEAR(r.TB, 77362 - 42678, 1e-9);
-    EXPECT_NEAR(r.TL, r.T1, 1e-9);
-    EXPECT_EQ(work.TaxableIncome, 237100);  // left at A, not A + B
+    in.bonus = 370500 - 237100;
+    r = annualTax(in, work);
+    EXPECT_NEAR(r.taxWithBonus, 77362 - 17235, 1e-9);
+    EXPECT_NEAR(r.bonusTax, 77362 - 42678, 1e-9);
+    EXPECT_NEAR(r.taxLiability, r.taxWithBonus, 1e-9);
+    EXPECT_EQ(work.taxableIncome, 237100);  // left at A, not A + B
 }
 
-TEST(AnnualTaxCalc, PartYearScalesRegularTaxButNotTheBonus) {
+TEST(annualTax, PartYearScalesRegularTaxButNotTheBonus) {
     TaxBandResult work;
     AnnualPayeInput in = fullYear();
     in.start = dayNumber(2024, 9, 1);  // 181 days to 28/02/2025
-    in.S = 300000.0 * 181 / 365;
-    in.B = 10000;
-    AnnualTaxResult r = AnnualTaxCalc(in, work);
-    EXPECT_EQ(r.W, 181);
-    const double t2 = taxOnAnnualIncome(300000).TotalTax - 17235;
-    const double t1 = taxOnAnnualIncome(310000).TotalTax - 17235;
-    EXPECT_NEAR(r.TL, t2 * 181 / 365 + (t1 - t2), 1e-6);
+    in.salary = 300000.0 * 181 / 365;
+    in.bonus = 10000;
+    AnnualTaxResult r = annualTax(in, work);
+    EXPECT_EQ(r.days, 181);
+    const double t2 = taxOnAnnualIncome(300000).totalTax - 17235;
+    const double t1 = taxOnAnnualIncome(310000).totalTax - 17235;
+    EXPECT_NEAR(r.taxLiability, t2 * 181 / 365 + (t1 - t2), 1e-6);
 }
 
-TEST(AnnualTaxCalc, TravelAllowanceOrCommissionFloorsBothTaxes) {
+TEST(annualTax, TravelAllowanceOrCommissionFloorsBothTaxes) {
     TaxBandResult work;
     AnnualPayeInput in = fullYear();
-    in.S = 300000.5;
-    AnnualTaxResult plain = AnnualTaxCalc(in, work);
-    EXPECT_NE(plain.T2, std::floor(plain.T2));
-    in.TA = 1;
-    AnnualTaxResult floored = AnnualTaxCalc(in, work);
-    EXPECT_EQ(floored.T2, std::floor(floored.T2));
-    EXPECT_EQ(floored.T2, std::floor(taxOnAnnualIncome(300000.5 + 0.8).TotalTax - 17235));
+    in.salary = 300000.5;
+    AnnualTaxResult plain = annualTax(in, work);
+    EXPECT_NE(plain.taxWithoutBonus, std::floor(plain.taxWithoutBonus));
+    in.travelAllowance = 1;
+    AnnualTaxResult floored = annualTax(in, work);
+    EXPECT_EQ(floored.taxWithoutBonus, std::floor(floored.taxWithoutBonus));
+    EXPECT_EQ(floored.taxWithoutBonus, std::floor(taxOnAnnualIncome(300000.5 + 0.8).totalTax - 17235));
 }
 
-TEST(AnnualTaxCalc, LowIncomeBonusAndFundCapForShortPeriods) {
+TEST(annualTax, LowIncomeBonusAndFundCapForShortPeriods) {
     TaxBandResult work;
     AnnualPayeInput in = fullYear();
-    in.S = 50000;
-    in.B = 100000;
-    AnnualTaxResult r = AnnualTaxCalc(in, work);
-    EXPECT_EQ(r.T2, 0);
-    EXPECT_NEAR(r.TL, taxOnAnnualIncome(150000).TotalTax - 17235, 1e-9);
+    in.salary = 50000;
+    in.bonus = 100000;
+    AnnualTaxResult r = annualTax(in, work);
+    EXPECT_EQ(r.taxWithoutBonus, 0);
+    EXPECT_NEAR(r.taxLiability, taxOnAnnualIncome(150000).totalTax - 17235, 1e-9);
 
     in = fullYear();
     in.start = in.end = dayNumber(2024, 6, 15);
-    in.S = 5000000;
-    in.EEF = 2000000;
-    r = AnnualTaxCalc(in, work);
-    EXPECT_EQ(r.W, 1);
-    EXPECT_EQ(r.DRF, 350000);  // the cap is not scaled for a short period
+    in.salary = 5000000;
+    in.employeeFund = 2000000;
+    r = annualTax(in, work);
+    EXPECT_EQ(r.days, 1);
+    EXPECT_EQ(r.fundDeduction, 350000);  // the cap is not scaled for a short period
 }
 
-TEST(MedicalCreditCalc, CountsTouchedMonthsAndClearsTheOthers) {
+TEST(medicalCreditForPeriod, CountsTouchedMonthsAndClearsTheOthers) {
     MonthCounts n;
     n.fill(2);
-    EXPECT_EQ(MedicalCreditCalc(100, 0, taxyear::kFirstDay, taxyear::kLastDay, n), 12 * 728);
+    EXPECT_EQ(medicalCreditForPeriod(100, 0, taxyear::kFirstDay, taxyear::kLastDay, n), 12 * 728);
 
     n.fill(2);
-    EXPECT_EQ(MedicalCreditCalc(0, 100, dayNumber(2024, 7, 1), taxyear::kLastDay, n), 8 * 728);
+    EXPECT_EQ(medicalCreditForPeriod(0, 100, dayNumber(2024, 7, 1), taxyear::kLastDay, n), 8 * 728);
     for (int m : {3, 4, 5, 6})
         EXPECT_EQ(n[m - 1], 0) << m;
     for (int m : {7, 8, 9, 10, 11, 12, 1, 2})
         EXPECT_EQ(n[m - 1], 2) << m;
 
     n.fill(3);
-    EXPECT_EQ(MedicalCreditCalc(1, 0, dayNumber(2025, 2, 1), taxyear::kLastDay, n), 974);
+    EXPECT_EQ(medicalCreditForPeriod(1, 0, dayNumber(2025, 2, 1), taxyear::kLastDay, n), 974);
 
     n.fill(5);
-    EXPECT_EQ(MedicalCreditCalc(0, 0, taxyear::kFirstDay, taxyear::kFirstDay, n), 0);
+    EXPECT_EQ(medicalCreditForPeriod(0, 0, taxyear::kFirstDay, taxyear::kFirstDay, n), 0);
     EXPECT_EQ(n[5], 5);  // left as entered without contributions
 
     n.fill(99);  // twelve months at the largest count must not wrap
-    EXPECT_EQ(MedicalCreditCalc(1, 0, taxyear::kFirstDay, taxyear::kLastDay, n), 12 * 24590);
+    EXPECT_EQ(medicalCreditForPeriod(1, 0, taxyear::kFirstDay, taxyear::kLastDay, n), 12 * 24590);
 }

@@ -98,11 +98,11 @@ TEST(TaxYears, EveryBandBoundaryOfEveryYear) {
         for (std::size_t i = 0; i + 1 < f.bands.size(); ++i) {
             const double bound = f.bands[i].upper;
             const TaxBandResult at = taxOnAnnualIncome(bound, f);
-            EXPECT_EQ(at.BandRate, f.bands[i].rate) << y << " band " << i + 1;
-            EXPECT_NEAR(at.TotalTax, f.bands[i + 1].base, 1e-6) << y << " band " << i + 1;
+            EXPECT_EQ(at.bandRate, f.bands[i].rate) << y << " band " << i + 1;
+            EXPECT_NEAR(at.totalTax, f.bands[i + 1].base, 1e-6) << y << " band " << i + 1;
             const TaxBandResult above = taxOnAnnualIncome(bound + 1, f);
-            EXPECT_EQ(above.BandRate, f.bands[i + 1].rate) << y << " band " << i + 2;
-            EXPECT_NEAR(above.TotalTax, f.bands[i + 1].base + f.bands[i + 1].rate / 100, 1e-6) << y;
+            EXPECT_EQ(above.bandRate, f.bands[i + 1].rate) << y << " band " << i + 2;
+            EXPECT_NEAR(above.totalTax, f.bands[i + 1].base + f.bands[i + 1].rate / 100, 1e-6) << y;
         }
     }
 }
@@ -200,16 +200,16 @@ TEST(TaxYears, AYearOf366Days) {
 
     AnnualPayeInput in;
     in.age = 40;
-    in.S = 180000;
+    in.salary = 180000;
     in.start = y.firstDay;
     in.end = y.firstDay + 182; // 183 days, half the year
     TaxBandResult work;
-    const AnnualTaxResult half = AnnualTaxCalc(in, work, y);
+    const AnnualTaxResult half = annualTax(in, work, y);
     const double annual = 360000; // 180000 x 366 / 183
-    const double t2 = taxOnAnnualIncome(annual, y).TotalTax - y.primaryRebate;
-    EXPECT_NEAR(half.TL, t2 * 183 / 366, 1e-6);
+    const double t2 = taxOnAnnualIncome(annual, y).totalTax - y.primaryRebate;
+    EXPECT_NEAR(half.taxLiability, t2 * 183 / 366, 1e-6);
     in.end = y.lastDay;
-    EXPECT_NEAR(AnnualTaxCalc(in, work, y).TL, taxOnAnnualIncome(180000, y).TotalTax - y.primaryRebate, 1e-6);
+    EXPECT_NEAR(annualTax(in, work, y).taxLiability, taxOnAnnualIncome(180000, y).totalTax - y.primaryRebate, 1e-6);
 
     // 28/02/2028 is not the last day of that February.
     YearFileResult wrong = parseYearFile(replaced(text, "29/02/2028", "28/02/2028"), "2028.json");
@@ -307,9 +307,9 @@ TEST(TaxYears, AModelKeepsTheYearItWasMadeIn) {
         ASSERT_FALSE(m->calculate());
     }
     EXPECT_EQ(open.year().year, 2027);
-    EXPECT_NEAR(open.results().NET, 4681.00, 0.005);
+    EXPECT_NEAR(open.results().totalTaxDeduction, 4681.00, 0.005);
     EXPECT_EQ(open.startDate(), year(2027)->firstDay);
-    EXPECT_NEAR(next.results().NET, 4783.08, 0.005);
+    EXPECT_NEAR(next.results().totalTaxDeduction, 4783.08, 0.005);
     EXPECT_EQ(MonthlyModel::fields(open.year())[10].min, year(2027)->firstDay);
     EXPECT_EQ(MonthlyModel::fields(open.year())[11].max, year(2027)->lastDay);
 }

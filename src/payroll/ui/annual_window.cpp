@@ -118,11 +118,11 @@ QWidget* AnnualWindow::buildGrid() {
     // Two older fields under the frame that are never seen.
     const auto& hidden = gx::AnnualModel::hiddenFields();
     hiddenBeneficiaries_ = new IntegerEdit(fieldNamed(hidden, "numMedAidBens"), box);
-    silgEdit15_ = new IntegerEdit(fieldNamed(hidden, "silgEdit15"), box);
+    medicalAidDeduction_ = new IntegerEdit(fieldNamed(hidden, "silgEdit15"), box);
     hiddenBeneficiaries_->hide();
-    silgEdit15_->hide();
-    connect(silgEdit15_, &NumberEdit::valueChanged, this,
-            [this](double v) { model_.setSilgEdit15(static_cast<std::int32_t>(v)); });
+    medicalAidDeduction_->hide();
+    connect(medicalAidDeduction_, &NumberEdit::valueChanged, this,
+            [this](double v) { model_.setMedicalAidDeduction(static_cast<std::int32_t>(v)); });
 
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 10, 12, 10);
@@ -157,7 +157,7 @@ void AnnualWindow::showInputs() {
     start_->setMaximumDate(dateFromDayNumber(model_.startLatest()));
     end_->setMinimumDate(dateFromDayNumber(model_.endEarliest()));
     hiddenBeneficiaries_->setValue(0);
-    silgEdit15_->setValue(model_.silgEdit15());
+    medicalAidDeduction_->setValue(model_.medicalAidDeduction());
     showGrid();
 }
 

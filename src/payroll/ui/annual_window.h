@@ -37,7 +37,7 @@ private:
     DateEdit* start_ = nullptr;
     DateEdit* end_ = nullptr;
     IntegerEdit* hiddenBeneficiaries_ = nullptr; // numMedAidBens
-    IntegerEdit* silgEdit15_ = nullptr;
+    IntegerEdit* medicalAidDeduction_ = nullptr; // silgEdit15
     std::array<NumberEdit*, 12> cells_{}; // by calendar month, index 0 January
     ResultField* deduction_ = nullptr;    // numAllowableRFundDed
     ResultField* taxLiability_ = nullptr; // numMAns

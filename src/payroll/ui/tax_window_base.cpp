@@ -392,7 +392,7 @@ void TaxWindowBase::buildSetupPanel() {
     rate80_->setObjectName(QStringLiteral("optTAIncRate80"));
     rate20_ = new QRadioButton(QStringLiteral("20%"), setupPanel_);
     rate20_->setObjectName(QStringLiteral("optTAIncRate20"));
-    rate80_->setChecked(true); // selected at design
+    rate80_->setChecked(true);
     auto* rates = new QButtonGroup(setupPanel_);
     rates->addButton(rate80_);
     rates->addButton(rate20_);
@@ -490,7 +490,7 @@ void TaxWindowBase::print(bool direct, int language) {
         model().selectAfrikaansPrint();
     else
         model().selectEnglishPrint();
-    // The job is taken with the name as the model holds it (cut to 50 characters).
+    // The job is taken with the name as the model holds it (cut to its limit).
     const gx::PrintJob job = direct ? model().printDirect() : model().viewReport();
     runPrintJob(this, shared_, job);
     syncPanels();
@@ -553,7 +553,7 @@ void TaxWindowBase::showSetupValues() {
     employerUif_->setValue(m.employerUIF());
     uifLimit_->setValue(m.uifLimitShown());
     skillsLevy_->setValue(m.skillLevy());
-    // Any other stored rate leaves the design selection showing.
+    // Any other stored rate leaves the 80% option showing.
     if (m.rateOption() == gx::TaxWindowModel::RateOption::Rate20)
         rate20_->setChecked(true);
     else

@@ -308,11 +308,11 @@ void SalaryPackageWindow::buildSetupPanel() {
         e->hide();
     }
     connect(pension_, &NumberEdit::valueChanged, this, [this](double v) {
-        model_.setPensionCont(v);
+        model_.setEmployeeFundPercent(v);
         afterFundPercentChange();
     });
     connect(employerPension_, &NumberEdit::valueChanged, this, [this](double v) {
-        model_.setEmployerPenCont(v);
+        model_.setEmployerFundPercent(v);
         afterFundPercentChange();
     });
     connect(employeeUif_, &NumberEdit::valueChanged, this, [this](double v) { model_.setEmployeeUIF(v); });
@@ -393,10 +393,11 @@ void SalaryPackageWindow::buildSetupPanel() {
 
 void SalaryPackageWindow::buildPrintPanel() {
     PrintPanelOptions options = PrintPanel::buttonsOnlyOptions();
-    options.nameLabel = QStringLiteral("Taxpayer's name :(max50Chrs.");
+    const int maxChars = static_cast<int>(gx::SalaryPackageModel::kNameMaxChars);
+    options.nameLabel = QStringLiteral("Taxpayer's name :(max%1Chrs.").arg(maxChars);
     if (model_.form().nameNote)
-        options.nameHint = QStringLiteral("(max.50 chrs.)");
-    options.nameMaxLength = static_cast<int>(gx::SalaryPackageModel::kNameMaxChars);
+        options.nameHint = QStringLiteral("(max.%1 chrs.)").arg(maxChars);
+    options.nameMaxLength = maxChars;
     printPanel_ = new PrintPanel(QStringLiteral("fraPrint"), options, this);
     printPanel_->setStyleSheet(
         QStringLiteral("QGroupBox#fraPrint { background-color: palette(window); border: 1px solid palette(dark); }"));
@@ -443,7 +444,7 @@ void SalaryPackageWindow::showSetupValues() {
     employerUif_->setValue(s.EmployerUIF);
     uifLimit_->setValue(s.UIFLimit);
     skillsLevy_->setValue(s.SkillLevy);
-    // An odd stored factor selects neither option of its own; the design's 80% shows.
+    // An odd stored factor selects neither option of its own; 80% shows.
     (model_.travelRate20Shown() ? travel20_ : travel80_)->setChecked(true);
     (model_.carRate20Shown() ? car20_ : car80_)->setChecked(true);
     (s.CompCarMPYesNo ? planYes_ : planNo_)->setChecked(true);
@@ -482,15 +483,15 @@ void SalaryPackageWindow::showInputs() {
 void SalaryPackageWindow::showResults() {
     showInputs(); // Calculate writes back contributions, clears a medical deduction or beneficiaries
     const auto& r = model_.results();
-    uif_->setValue(r.numUIFCont);
-    uifCC_->setValue(r.numCCUIFCont);
-    skills_->setValue(r.numCCSkillLev);
-    taxDue_->setValue(r.numMAns);
-    taxCredit_->setValue(r.numTaxCredit);
-    taxDeduct_->setValue(r.numTaxDeduct);
-    gross_->setValue(r.numGrossSal);
-    total_->setValue(r.numTotCostComp);
-    onceOff_->setValue(r.numOnceOff);
+    uif_->setValue(r.uifContribution);
+    uifCC_->setValue(r.employerUifContribution);
+    skills_->setValue(r.employerSkillsLevy);
+    taxDue_->setValue(r.taxLiability);
+    taxCredit_->setValue(r.taxCredits);
+    taxDeduct_->setValue(r.taxDeduction);
+    gross_->setValue(r.grossSalary);
+    total_->setValue(r.costToCompany);
+    onceOff_->setValue(r.onceOffCar);
     if (stale_)
         stale_->mirror();
     const bool onceOffShown = model_.onceOffVisible();

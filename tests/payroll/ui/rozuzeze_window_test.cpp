@@ -158,7 +158,7 @@ void RozuzEzeWindowTest::breakdown() {
     type(w, 0, income);
     type(w, 1, age);
     // Typing alone calculates nothing.
-    QCOMPARE(shared_->tax.TaxableIncome, income.toDouble());
+    QCOMPARE(shared_->tax.taxableIncome, income.toDouble());
     QCOMPARE(shared_->rozuzeze.age, static_cast<std::int16_t>(age.toInt()));
     QTest::mouseClick(w.findChild<QPushButton*>("cmdCalculate"), Qt::LeftButton);
     for (int i = 2; i < 10; ++i)
@@ -192,7 +192,7 @@ void RozuzEzeWindowTest::enterCalculates() {
     QTest::keyClicks(income, "90 00"); // a group not finished
     QTest::keyClick(income, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(income->text(), QString("370 500"));
-    QCOMPARE(shared_->tax.TaxableIncome, 370500.0);
+    QCOMPARE(shared_->tax.taxableIncome, 370500.0);
     QCOMPARE(commitment->text(), QString()); // the age typed put the result out of date
     QTest::qWait(10);
     QTest::keyClick(income, Qt::Key_Enter, Qt::KeypadModifier);
@@ -218,7 +218,7 @@ void RozuzEzeWindowTest::activationRecalculates() {
     area.setActiveSubWindow(other);
 
     // Another calculator leaves its taxable income in the tax table.
-    shared_->tax.TaxableIncome = 237100;
+    shared_->tax.taxableIncome = 237100;
     area.setActiveSubWindow(sub);
     QCOMPARE(rozuzeze->findChild<IntegerEdit*>(edit(0))->text(), QString("237 100"));
     QCOMPARE(rozuzeze->findChild<ResultField*>(edit(5))->text(), QString("42 678"));
@@ -226,14 +226,14 @@ void RozuzEzeWindowTest::activationRecalculates() {
 
     // Not on its own activation: nothing changes while another window is active.
     area.setActiveSubWindow(other);
-    shared_->tax.TaxableIncome = 370500;
+    shared_->tax.taxableIncome = 370500;
     QCOMPARE(rozuzeze->findChild<ResultField*>(edit(5))->text(), QString("42 678"));
     area.setActiveSubWindow(sub);
     QCOMPARE(rozuzeze->findChild<ResultField*>(edit(5))->text(), QString("77 362"));
 
     // The same window shown on its own recalculates when it becomes the active window.
     RozuzEzeWindow alone(*shared_);
-    shared_->tax.TaxableIncome = 90000;
+    shared_->tax.taxableIncome = 90000;
     alone.show();
     alone.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&alone));

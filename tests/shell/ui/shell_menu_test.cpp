@@ -412,9 +412,9 @@ void ShellMenuTest::initialiseAllAsksThenClosesEveryCalculatorWindow() {
     QVERIFY(w.findWindow("frmHelpBrowser"));
     CloseRecorder helpClosing(w.findWindow("frmHelpBrowser"), "help", &dummies.closed);
     w.findWindow("frmFortNight")->findChild<QLineEdit*>("numInput")->setText("4321");
-    state.tax.TaxableIncome = 300000;
-    state.tax.TotalTax = 60000;
-    state.tax.BandRate = 31;
+    state.tax.taxableIncome = 300000;
+    state.tax.totalTax = 60000;
+    state.tax.bandRate = 31;
     state.rozuzeze.age = 66;
     state.rozuzeze.totalTax = 60000;
     state.ReportStorePath = std::string("reports.db");
@@ -425,7 +425,7 @@ void ShellMenuTest::initialiseAllAsksThenClosesEveryCalculatorWindow() {
     action(&w, "mnuNew")->trigger();
     QCOMPARE(int(seen.questions().size()), 1);
     QVERIFY(dummies.closed.isEmpty());
-    QCOMPARE(state.tax.TotalTax, 60000.0);
+    QCOMPARE(state.tax.totalTax, 60000.0);
     seen.setAnswer(true);
     action(&w, "mnuNew")->trigger();
     QCOMPARE(int(seen.questions().size()), 2);
@@ -442,10 +442,10 @@ void ShellMenuTest::initialiseAllAsksThenClosesEveryCalculatorWindow() {
     QVERIFY(!w.findWindow("frmHelpBrowser"));
     QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 1);
     // The shared state is back at its start, except what it keeps.
-    QCOMPARE(state.tax.TotalTax, 0.0);
-    QCOMPARE(state.tax.BandRate, 0.0);
+    QCOMPARE(state.tax.totalTax, 0.0);
+    QCOMPARE(state.tax.bandRate, 0.0);
     QCOMPARE(state.rozuzeze.totalTax, 0.0);
-    QCOMPARE(state.tax.TaxableIncome, 0.0);
+    QCOMPARE(state.tax.taxableIncome, 0.0);
     QCOMPARE(state.rozuzeze.age, std::int16_t(0));
     QCOMPARE(state.ReportStorePath, std::string("reports.db"));
     QCOMPARE(state.PrintDestination, std::int16_t(1));

@@ -274,9 +274,9 @@ void ShellStartupTest::startUpSetsTitleStoresAndResetsState() {
     gx::test::DataFolder folder;
     folder.writeStartup(false, 120);
     gx::SharedState state;
-    state.tax.TotalTax = 1234;
-    state.tax.BandRate = 0.36;
-    state.tax.TaxableIncome = 500000;
+    state.tax.totalTax = 1234;
+    state.tax.bandRate = 0.36;
+    state.tax.taxableIncome = 500000;
     state.PrintDestination = 1;
     MDIForm1 w(state, gx::ui::WindowFactory{});
     QCOMPARE(w.windowTitle(), QString("Grossup 2025"));
@@ -289,9 +289,9 @@ void ShellStartupTest::startUpSetsTitleStoresAndResetsState() {
     QCOMPARE(state.ReportStorePath, gx::dataFile("Crysprin.db"));
     QCOMPARE(state.SettingsStorePath, gx::dataFile("Settings.db"));
     QVERIFY(QString::fromStdString(state.SettingsStorePath).startsWith(folder.path()));
-    QCOMPARE(state.tax.TotalTax, 0.0);
-    QCOMPARE(state.tax.BandRate, 0.0);
-    QCOMPARE(state.tax.TaxableIncome, 0.0); // the reset forgets every value now
+    QCOMPARE(state.tax.totalTax, 0.0);
+    QCOMPARE(state.tax.bandRate, 0.0);
+    QCOMPARE(state.tax.taxableIncome, 0.0); // the reset forgets every value now
     QCOMPARE(state.PrintDestination, std::int16_t(1));
     QCOMPARE(state.WebNumber, 0.0);
     // Start-up runs once.
