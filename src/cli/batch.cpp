@@ -690,7 +690,8 @@ private:
             // The block is filled up to kBytes beyond what was carried (it is larger only
             // after a long record).
             const std::size_t fill = std::min(b->data.size(), carry.size() + Pipeline::kBytes);
-            std::memcpy(b->data.data(), carry.data(), carry.size());
+            if (!carry.empty()) // an empty vector's data() may be null, which memcpy may not take
+                std::memcpy(b->data.data(), carry.data(), carry.size());
             std::size_t size = carry.size(), cutAt = 0;
             for (;;) {
                 const std::size_t want = size < fill ? fill : b->data.size();

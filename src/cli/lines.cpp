@@ -238,7 +238,8 @@ private:
         b.size = 0;
         if (b.data.size() < carry.size() + kReadBytes)
             b.data.resize(carry.size() + kReadBytes);
-        std::memcpy(b.data.data(), carry.data(), carry.size());
+        if (!carry.empty()) // an empty vector's data() may be null, which memcpy may not take
+            std::memcpy(b.data.data(), carry.data(), carry.size());
         std::size_t size = carry.size(), scanned = 0, cutAt = 0;
         carry.clear();
         for (;;) {
