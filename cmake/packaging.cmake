@@ -79,6 +79,11 @@ configure_file(data/${GROSSUP_APPSTREAM_ID}.metainfo.xml.in ${GROSSUP_METAINFO} 
 
 install(FILES ${GROSSUP_PACKAGING_DIR}/changelog.gz packaging/copyright DESTINATION ${GROSSUP_DOC_DIR})
 install(FILES ${GROSSUP_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The static grossup-cli (CMakeLists.txt) is a deliberate choice lintian misreads as a library.
+if(GROSSUP_CLI_IS_STATIC)
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME grossup)
+endif()
 install(FILES data/grossup-cli.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME grossup-cli)
 

@@ -12,12 +12,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path executableFolder() {
-    std::error_code ec;
-    auto exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return fs::current_path(ec);
-    return exe.parent_path();
+// The executable does not move while it runs: read the link once (a calc asks for the program's
+// and the data's folder several times, and every lookup was a system call).
+const fs::path& executableFolder() {
+    static const fs::path folder = [] {
+        std::error_code ec;
+        auto exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec)
+            return fs::current_path(ec);
+        return exe.parent_path();
+    }();
+    return folder;
 }
 
 // <prefix>/share/grossup for an executable in <prefix>/bin (or a helper program in

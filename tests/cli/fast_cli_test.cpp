@@ -99,8 +99,12 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 TEST(QtFreeCommandLine, LoadsNoQtLibrary) {
-    const std::string libs = command(std::string("ldd ") + GROSSUP_CLI);
-    ASSERT_NE(libs.find("libc.so"), std::string::npos) << libs;
+    // A static grossup-cli loads no library at all; a dynamic one lists libc and no Qt. An ldd
+    // that printed neither did not look at the program.
+    const std::string libs = command(std::string("ldd ") + GROSSUP_CLI + " 2>&1");
+    const bool isStatic = libs.find("statically linked") != std::string::npos ||
+                          libs.find("not a dynamic executable") != std::string::npos;
+    ASSERT_TRUE(isStatic || libs.find("libc.so") != std::string::npos) << libs;
     EXPECT_EQ(libs.find("Qt"), std::string::npos) << libs;
 #ifndef GROSSUP_NO_PRINT
     // The printing is all in the second program beside it.
