@@ -10,14 +10,12 @@ namespace gx {
 const std::vector<FieldSpec>& DailyBalanceModel::fields() {
     // The capital has no range: a negative capital is taken (its interest is shown, not printed).
     static const std::vector<FieldSpec> f = {
-        {.key = "capital", .control = "numCapAmount", .kind = FieldKind::Decimal, .digits = 9, .decimals = 2,
-         .choices = {}},
+        {.key = "capital", .control = "numCapAmount", .kind = FieldKind::Decimal, .digits = 9, .decimals = 2},
         {.key = "startDate", .control = "dtStartDate", .kind = FieldKind::Date, .min = kFirstShownDay,
-         .max = kLastDay, .choices = {}},
-        {.key = "endDate", .control = "dtEndDate", .kind = FieldKind::Date, .min = kFirstShownDay, .max = kLastDay,
-         .choices = {}},
+         .max = kLastDay},
+        {.key = "endDate", .control = "dtEndDate", .kind = FieldKind::Date, .min = kFirstShownDay, .max = kLastDay},
         {.key = "rate", .control = "numIntRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3,
-         .max = kRateSpinTop, .choices = {}},
+         .max = kRateSpinTop},
     };
     return f;
 }

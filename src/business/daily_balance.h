@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "business/finance_print_panel.h"
+#include "core/print_choice.h"
 #include "core/field_spec.h"
 #include "core/message.h"
 #include "core/shared_state.h"
@@ -83,7 +83,7 @@ public:
     // cmdPrint: calculates, then the DailyBal row and the print panel shown, or nothing (focus
     // to cmdOK) when it cannot calculate, or the interest or the days are not above 0.
     std::optional<PrintJob> print();
-    FinancePrintPanel& printPanel() { return printPanel_; }
+    PrintChoice& printPanel() { return printPanel_; }
 
 private:
     SharedState& s_;
@@ -92,7 +92,7 @@ private:
     std::int32_t days_ = 0;
     float interest_ = 0;
     bool stale_ = false;
-    FinancePrintPanel printPanel_;
+    PrintChoice printPanel_;
 };
 
 } // namespace gx

@@ -18,12 +18,10 @@ constexpr double kRateSpinStep = 0.25;
 
 const std::vector<FieldSpec>& InflationModel::fields() {
     static const std::vector<FieldSpec> f = {
-        {.key = "presentCost", .control = "numPresCost", .kind = FieldKind::Integer, .digits = 8, .max = 99999999,
-         .choices = {}},
-        {.key = "period", .control = "numPeriod", .kind = FieldKind::Integer, .digits = 2, .max = kMaxPeriod,
-         .choices = {}},
+        {.key = "presentCost", .control = "numPresCost", .kind = FieldKind::Integer, .digits = 8, .max = 99999999},
+        {.key = "period", .control = "numPeriod", .kind = FieldKind::Integer, .digits = 2, .max = kMaxPeriod},
         {.key = "rate", .control = "numInflaRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3, .min = -5,
-         .max = 40, .choices = {}},
+         .max = 40},
     };
     return f;
 }

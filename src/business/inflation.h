@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "business/finance_print_panel.h"
+#include "core/print_choice.h"
 #include "core/field_spec.h"
 #include "core/message.h"
 #include "core/shared_state.h"
@@ -56,11 +56,11 @@ public:
     // cmdPrint: calculates, then the Inflation row and the print panel shown, or nothing (focus
     // to cmdOK) when the future cost is 0 or too large.
     std::optional<PrintJob> print();
-    FinancePrintPanel& printPanel() { return printPanel_; }
+    PrintChoice& printPanel() { return printPanel_; }
 
 private:
     SharedState& s_;
-    FinancePrintPanel printPanel_;
+    PrintChoice printPanel_;
     bool stale_ = false;
     std::vector<double> costByYear_;
 };

@@ -26,39 +26,39 @@ void LoanBusterModel::setPeriod(double v) {
 }
 
 void LoanBusterModel::solveRepayment(double months) {
-    const double p = l_.BusterPrincipal;
-    const double rate = l_.BusterRate;
-    l_.LoanRepayment =
+    const double p = l_.busterPrincipal;
+    const double rate = l_.busterRate;
+    l_.repayment =
         p != 0 && months != 0 && rate != 0 ? loans::annuityRepayment(loans::monthlyRate(rate), p, months) : 0;
 }
 
 double LoanBusterModel::principalRepaid(double months) const {
-    const double rate = l_.BusterRate;
-    const double r = l_.LoanRepayment;
+    const double rate = l_.busterRate;
+    const double r = l_.repayment;
     return rate != 0 && months != 0 && r != 0 ? loans::annuityPrincipal(loans::monthlyRate(rate), r, months)
                                               : 0;
 }
 
 void LoanBusterModel::solvePeriod() {
-    const double p = l_.BusterPrincipal;
-    if (p != 0 && l_.BusterRate != 0 && l_.LoanRepayment != 0)
-        l_.LoanSavedPrincipal = p;
-    const auto found = loans::periodSearch(p, l_.BusterRate, l_.LoanRepayment);
+    const double p = l_.busterPrincipal;
+    if (p != 0 && l_.busterRate != 0 && l_.repayment != 0)
+        l_.savedPrincipal = p;
+    const auto found = loans::periodSearch(p, l_.busterRate, l_.repayment);
     working_ = found.period;
-    l_.LoanRepayment = found.repayment;
+    l_.repayment = found.repayment;
 }
 
 void LoanBusterModel::calculate() {
-    const double p = l_.BusterPrincipal;
+    const double p = l_.busterPrincipal;
     const double n = period_;
-    double x = l_.BusterExtra;
+    double x = l_.busterExtra;
     const double typedExtra = x;
     note_.clear();
     stale_ = false;
 
     working_ = n;
     solveRepayment(n);
-    const double r0 = l_.LoanRepayment;
+    const double r0 = l_.repayment;
     d_.repayment = r0;
     d_.totalRepayments = r0 * n;
     d_.totalInterest = r0 * n - p;
@@ -73,12 +73,12 @@ void LoanBusterModel::calculate() {
         // what a one-month loan left as the extra it needed, and starting below the agreed
         // repayment with it would make the loan with the extra payment run longer than agreed.
         x = x - 0.01;
-        if (l_.BusterExtra > 0 && x < 0)
+        if (l_.busterExtra > 0 && x < 0)
             x = 0;
-        l_.LoanRepayment = r0 + x;
+        l_.repayment = r0 + x;
         solvePeriod();
-        x = l_.BusterExtra != 0 ? l_.LoanRepayment - r0 : 0;
-        d_.newRepayment = l_.LoanRepayment;
+        x = l_.busterExtra != 0 ? l_.repayment - r0 : 0;
+        d_.newRepayment = l_.repayment;
         d_.newPeriod = working_;
         d_.newTotalRepayments = d_.newRepayment * d_.newPeriod;
         d_.newTotalInterest = d_.newRepayment * d_.newPeriod - p;
@@ -101,14 +101,14 @@ void LoanBusterModel::calculate() {
     }
     // The search starts a cent below the repayment; on a loan with nothing to repay that would
     // leave a repayment of -0.01 for the loans window, which shares it.
-    if (l_.LoanRepayment < 0)
-        l_.LoanRepayment = 0;
+    if (l_.repayment < 0)
+        l_.repayment = 0;
     if (d_.newRepayment < 0)
         d_.newRepayment = 0;
     if (x < 0)
         x = 0;
     d_.principal = p;
-    d_.rate = l_.BusterRate;
+    d_.rate = l_.busterRate;
     // The extra field shows the extra actually needed, and so holds it from now on; the note
     // says so whenever that is not the amount typed.
     if (typedExtra > 0 && LoansModel::formatAmount(x) != LoansModel::formatAmount(typedExtra))
@@ -117,11 +117,11 @@ void LoanBusterModel::calculate() {
                 (x == 0 ? ": the loan is repaid in one month as agreed, so no extra payment can shorten it."
                         : ": the extra payment that repays the loan in a whole number of months (" +
                               std::to_string(static_cast<long long>(d_.newPeriod)) + ").");
-    l_.BusterExtra = x;
+    l_.busterExtra = x;
 }
 
 std::optional<PrintJob> LoanBusterModel::print() {
-    if (!(l_.BusterPrincipal > 0))
+    if (!(l_.busterPrincipal > 0))
         return std::nullopt;
     // The page shows the figures of the values beside them.
     if (stale_)
@@ -133,27 +133,17 @@ std::optional<PrintJob> LoanBusterModel::print() {
         {"MonRep", sql::Value{d_.repayment}},
         {"TotIntPaid", sql::Value{d_.totalInterest}},
         {"TotRep", sql::Value{d_.totalRepayments}},
-        {"XtraPay", sql::Value{l_.BusterExtra}},
+        {"XtraPay", sql::Value{l_.busterExtra}},
         {"Xper", sql::Value{static_cast<std::int64_t>(d_.newPeriod)}},
         {"XMonRep", sql::Value{d_.newRepayment}},
         {"XTotIntPaid", sql::Value{d_.newTotalInterest}},
         {"XTotRep", sql::Value{d_.newTotalRepayments}},
         {"XTotSavings", sql::Value{d_.totalSaving}},
     };
-    printPanel_ = true;
+    printChoice_.show();
     PrintJob job{kTable, {row}, kTemplate, kPreviewTitle};
     job.chart = loanBusterChart(*this);
     return job;
-}
-
-void LoanBusterModel::printDirect() {
-    s_.PrintDestination = 1;
-    printPanel_ = false;
-}
-
-void LoanBusterModel::viewReport() {
-    s_.PrintDestination = 0;
-    printPanel_ = false;
 }
 
 } // namespace gx

@@ -10,6 +10,7 @@
 #include "business/value_change.h"
 #include "core/field_spec.h"
 #include "core/message.h"
+#include "core/print_choice.h"
 #include "core/shared_state.h"
 #include "store/report_store.h"
 
@@ -30,14 +31,14 @@ public:
     // (LoansModel::periodTooLong, LoansModel::rateTooHigh).
 
     // Value changes.
-    void setPrincipal(double v) { change(l_.BusterPrincipal, v); }
+    void setPrincipal(double v) { change(l_.busterPrincipal, v); }
     void setPeriod(double v);
-    void setRate(double v) { change(l_.BusterRate, static_cast<float>(v)); }
-    void setExtra(double v) { change(l_.BusterExtra, v); }
-    double principal() const { return l_.BusterPrincipal; }
+    void setRate(double v) { change(l_.busterRate, static_cast<float>(v)); }
+    void setExtra(double v) { change(l_.busterExtra, v); }
+    double principal() const { return l_.busterPrincipal; }
     std::int16_t period() const { return period_; }
-    float rate() const { return l_.BusterRate; }
-    double extra() const { return l_.BusterExtra; }
+    float rate() const { return l_.busterRate; }
+    double extra() const { return l_.busterExtra; }
 
     // Activate and Calculate: the loan as agreed and with the extra payment (older records:
     // BBCalc).
@@ -74,11 +75,11 @@ public:
     // Print: calculates; nothing (the focus goes to OK) without a principal; otherwise the
     // BondBust row, and the print panel shows.
     std::optional<PrintJob> print();
-    bool printPanelVisible() const { return printPanel_; }
+    bool printPanelVisible() const { return printChoice_.visible(); }
     // cmdPD / cmdVR set the destination and hide the panel; cmdPrintCancel only hides it.
-    void printDirect();
-    void viewReport();
-    void cancelPrint() { printPanel_ = false; }
+    void printDirect() { printChoice_.printDirect(s_); }
+    void viewReport() { printChoice_.viewReport(s_); }
+    void cancelPrint() { printChoice_.hide(); }
 
 private:
     template <class T> void change(T& field, T value) { changeValue(field, value, stale_); }
@@ -90,7 +91,7 @@ private:
     double working_ = 0;      // the search's working period
     Display d_;
     std::string note_;
-    bool printPanel_ = false;
+    PrintChoice printChoice_;
 };
 
 } // namespace gx

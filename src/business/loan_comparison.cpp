@@ -9,9 +9,8 @@ namespace gx {
 const std::vector<FieldSpec>& LoanComparisonModel::fields() {
     static const std::vector<FieldSpec> f = {
         {.key = "amount", .control = "numBAmt", .kind = FieldKind::Decimal, .digits = 8, .decimals = 2,
-         .max = 99999999.99, .choices = {}},
-        {.key = "rate", .control = "numIntRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3, .max = 50,
-         .choices = {}},
+         .max = 99999999.99},
+        {.key = "rate", .control = "numIntRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3, .max = 50},
     };
     return f;
 }
@@ -30,15 +29,15 @@ LoanComparisonModel::LoanComparisonModel(SharedState& shared) : s_(shared) {
 }
 
 void LoanComparisonModel::setAmount(double amount) {
-    if (s_.finance.CompAmount != amount)
+    if (s_.finance.comparisonAmount != amount)
         stale_ = true;
-    s_.finance.CompAmount = amount;
+    s_.finance.comparisonAmount = amount;
 }
 
 void LoanComparisonModel::setRate(double rate) {
-    if (s_.finance.CompRate != static_cast<float>(rate))
+    if (s_.finance.comparisonRate != static_cast<float>(rate))
         stale_ = true;
-    s_.finance.CompRate = static_cast<float>(rate);
+    s_.finance.comparisonRate = static_cast<float>(rate);
 }
 
 double LoanComparisonModel::monthlyRepayment(double j, double amount, int n) {
@@ -50,8 +49,8 @@ double LoanComparisonModel::monthlyRepayment(double j, double amount, int n) {
 void LoanComparisonModel::calculate() {
     stale_ = false;
     // The rate is held in single precision and widened to double before the division.
-    const double j = static_cast<double>(s_.finance.CompRate) / 12 / 100;
-    const double P = s_.finance.CompAmount;
+    const double j = static_cast<double>(s_.finance.comparisonRate) / 12 / 100;
+    const double P = s_.finance.comparisonAmount;
     for (auto& t : terms_) {
         const int n = t.months;
         t.repayment = monthlyRepayment(j, P, n);
@@ -64,11 +63,11 @@ void LoanComparisonModel::calculate() {
 std::optional<PrintJob> LoanComparisonModel::print() {
     // The page shows the terms of the amount and rate beside them.
     calculate();
-    if (!(s_.finance.CompAmount > 0) || !(s_.finance.CompRate > 0))
+    if (!(s_.finance.comparisonAmount > 0) || !(s_.finance.comparisonRate > 0))
         return std::nullopt;
     ReportRow row = {
-        {"PAmt", sql::Value{s_.finance.CompAmount}},
-        {"IntRate", sql::Value{static_cast<double>(s_.finance.CompRate)}},
+        {"PAmt", sql::Value{s_.finance.comparisonAmount}},
+        {"IntRate", sql::Value{static_cast<double>(s_.finance.comparisonRate)}},
     };
     for (int k = 0; k < kTermCount; ++k) {
         const std::string n = std::to_string(k + 1);

@@ -9,7 +9,7 @@
 
 #include "core/field_spec.h"
 #include "core/message.h"
-#include "business/finance_print_panel.h"
+#include "core/print_choice.h"
 #include "core/shared_state.h"
 #include "store/report_store.h"
 
@@ -38,8 +38,8 @@ public:
 
     explicit LoanComparisonModel(SharedState& shared);
 
-    double amount() const { return s_.finance.CompAmount; }
-    float rate() const { return s_.finance.CompRate; }
+    double amount() const { return s_.finance.comparisonAmount; }
+    float rate() const { return s_.finance.comparisonRate; }
     void setAmount(double amount);
     void setRate(double rate); // held in single precision
 
@@ -56,13 +56,13 @@ public:
     // cmdPrint: calculates, then the BondComp row and the print panel shown, or nothing
     // (focus to cmdOK) while the amount or the rate is not above 0.
     std::optional<PrintJob> print();
-    FinancePrintPanel& printPanel() { return printPanel_; }
+    PrintChoice& printPanel() { return printPanel_; }
 
 private:
     SharedState& s_;
     std::array<Term, kTermCount> terms_{};
     bool stale_ = false;
-    FinancePrintPanel printPanel_;
+    PrintChoice printPanel_;
 };
 
 } // namespace gx

@@ -22,8 +22,8 @@ std::vector<std::string> outputKeys() {
 
 // Types the values into the edits; Activate then runs calculate.
 void run(LoanComparisonModel& model, const Row& in, SharedState& shared) {
-    model.setAmount(in.number(kAmount, shared.finance.CompAmount));
-    model.setRate(in.number(kRate, shared.finance.CompRate));
+    model.setAmount(in.number(kAmount, shared.finance.comparisonAmount));
+    model.setRate(in.number(kRate, shared.finance.comparisonRate));
     model.calculate();
 }
 

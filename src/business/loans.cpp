@@ -38,13 +38,12 @@ const std::array<Templates, 4> kTemplates = {{
 const std::vector<FieldSpec>& LoansModel::fields() {
     static const std::vector<FieldSpec> f = {
         {.key = "principal", .control = "numPrinAmount", .kind = FieldKind::Decimal, .digits = 8, .decimals = 2,
-         .max = 99999999.99, .choices = {}},
-        {.key = "period", .control = "numPeriod", .kind = FieldKind::Integer, .digits = 3, .max = loans::kMaxPeriod,
-         .choices = {}},
+         .max = 99999999.99},
+        {.key = "period", .control = "numPeriod", .kind = FieldKind::Integer, .digits = 3, .max = loans::kMaxPeriod},
         {.key = "rate", .control = "numIntRate", .kind = FieldKind::Decimal, .digits = 2, .decimals = 3,
-         .max = loans::kMaxShownRate, .choices = {}},
+         .max = loans::kMaxShownRate},
         {.key = "repayment", .control = "numMonRePay", .kind = FieldKind::Decimal, .digits = 7, .decimals = 2,
-         .max = 9999999.99, .choices = {}},
+         .max = 9999999.99},
     };
     return f;
 }
@@ -77,13 +76,13 @@ Message LoansModel::rateTooHigh() {
 
 LoansModel::Quantity LoansModel::mode() const {
     for (std::size_t i = 0; i < kModes.size(); ++i)
-        if (l_.LoanCalcMode == kModes[i])
+        if (l_.calculationMode == kModes[i])
             return static_cast<Quantity>(i);
     return Repayment;
 }
 
 void LoansModel::chooseMode(Quantity q) {
-    l_.LoanCalcMode = kModes[q];
+    l_.calculationMode = kModes[q];
 }
 
 std::string LoansModel::control(Quantity q) {
@@ -95,33 +94,33 @@ std::string LoansModel::focusAfterModeChoice() const {
 }
 
 void LoansModel::setPeriod(double v) {
-    change(l_.LoanPeriod, static_cast<double>(roundHalfEven(v)));
+    change(l_.period, static_cast<double>(roundHalfEven(v)));
 }
 
 void LoansModel::solveRepayment() {
-    const double p = l_.LoanPrincipal, n = l_.LoanPeriod, rate = l_.LoanRate;
-    l_.LoanRepayment =
+    const double p = l_.principal, n = l_.period, rate = l_.rate;
+    l_.repayment =
         p != 0 && n != 0 && rate != 0 ? loans::annuityRepayment(loans::monthlyRate(rate), p, n) : 0;
 }
 
 void LoansModel::solvePrincipal() {
-    const double r = l_.LoanRepayment, n = l_.LoanPeriod, rate = l_.LoanRate;
-    l_.LoanPrincipal =
+    const double r = l_.repayment, n = l_.period, rate = l_.rate;
+    l_.principal =
         n != 0 && rate != 0 && r != 0 ? loans::annuityPrincipal(loans::monthlyRate(rate), r, n) : 0;
 }
 
 void LoansModel::solvePeriod() {
-    const double p = l_.LoanPrincipal;
-    if (p != 0 && l_.LoanRate != 0 && l_.LoanRepayment != 0)
-        l_.LoanSavedPrincipal = p;
-    const auto found = loans::periodSearch(p, l_.LoanRate, l_.LoanRepayment);
-    l_.LoanPeriod = found.period;
-    l_.LoanRepayment = found.repayment;
+    const double p = l_.principal;
+    if (p != 0 && l_.rate != 0 && l_.repayment != 0)
+        l_.savedPrincipal = p;
+    const auto found = loans::periodSearch(p, l_.rate, l_.repayment);
+    l_.period = found.period;
+    l_.repayment = found.repayment;
 }
 
 void LoansModel::solveRate() {
-    const auto found = loans::rateSearch(l_.LoanPrincipal, l_.LoanPeriod, l_.LoanRepayment);
-    l_.LoanRate = found.rate;
+    const auto found = loans::rateSearch(l_.principal, l_.period, l_.repayment);
+    l_.rate = found.rate;
     rateError_ = found.aboveLimit;
 }
 
@@ -131,10 +130,10 @@ void LoansModel::calculate() {
     note_.clear();
     // A negative repayment or principal cannot be typed; one left in the shared loan by another
     // window is no loan, and nothing negative is solved from it.
-    if (l_.LoanRepayment < 0)
-        l_.LoanRepayment = 0;
-    if (l_.LoanPrincipal < 0)
-        l_.LoanPrincipal = 0;
+    if (l_.repayment < 0)
+        l_.repayment = 0;
+    if (l_.principal < 0)
+        l_.principal = 0;
     switch (mode()) {
     case Repayment:
         solveRepayment();
@@ -146,31 +145,31 @@ void LoansModel::calculate() {
         // The search starts a cent below the typed repayment, so that a repayment that fits a
         // whole number of months exactly comes back as typed. When no period is found the typed
         // repayment is given back, so pressing Calculate again changes nothing.
-        const double typed = l_.LoanRepayment;
-        l_.LoanPeriod = 0;
-        l_.LoanRepayment = typed - 0.01;
+        const double typed = l_.repayment;
+        l_.period = 0;
+        l_.repayment = typed - 0.01;
         solvePeriod();
-        if (l_.LoanPeriod == 0)
-            l_.LoanRepayment = typed;
-        else if (formatAmount(l_.LoanRepayment) != formatAmount(typed))
+        if (l_.period == 0)
+            l_.repayment = typed;
+        else if (formatAmount(l_.repayment) != formatAmount(typed))
             note_ = "The repayment typed, " + formatAmount(typed) + ", was adjusted to " +
-                    formatAmount(l_.LoanRepayment) + ": the repayment that pays the loan off in a whole number of "
-                    "months (" + std::to_string(static_cast<long long>(l_.LoanPeriod)) + ").";
+                    formatAmount(l_.repayment) + ": the repayment that pays the loan off in a whole number of "
+                    "months (" + std::to_string(static_cast<long long>(l_.period)) + ").";
         break;
     }
     case InterestRate:
-        l_.LoanRate = 0;
+        l_.rate = 0;
         solveRate();
         break;
     }
-    if (l_.LoanRepayment < 0)
-        l_.LoanRepayment = 0;
-    if (l_.LoanPrincipal < 0)
-        l_.LoanPrincipal = 0;
+    if (l_.repayment < 0)
+        l_.repayment = 0;
+    if (l_.principal < 0)
+        l_.principal = 0;
 }
 
 bool LoansModel::rateRefused() const {
-    return rateError_ || l_.LoanRate > field(InterestRate).max;
+    return rateError_ || l_.rate > field(InterestRate).max;
 }
 
 std::optional<Message> LoansModel::rateErrorMessage() const {
@@ -188,16 +187,16 @@ bool LoansModel::totalsAvailable() const {
 }
 
 void LoansModel::toggleTotals() {
-    l_.FinChargesShown = totalsShown() ? "UP" : "DOWN";
+    l_.financeChargesShown = totalsShown() ? "UP" : "DOWN";
 }
 
 bool LoansModel::anyZero() const {
-    return l_.LoanPrincipal == 0 || l_.LoanPeriod == 0 || l_.LoanRate == 0 || l_.LoanRepayment == 0;
+    return l_.principal == 0 || l_.period == 0 || l_.rate == 0 || l_.repayment == 0;
 }
 
 void LoansModel::fillMonths() {
-    const double p = l_.LoanPrincipal, n = l_.LoanPeriod;
-    const double j = loans::monthlyRate(l_.LoanRate);
+    const double p = l_.principal, n = l_.period;
+    const double j = loans::monthlyRate(l_.rate);
     const double r = loans::annuityRepayment(j, p, n);
     const int count = static_cast<int>(n);
     l_.months.assign(static_cast<std::size_t>(count), ScheduleLine{});
@@ -212,19 +211,19 @@ void LoansModel::fillMonths() {
 }
 
 bool LoansModel::monthlySchedule() {
-    if (anyZero() || l_.LoanPeriod < 0 || rateRefused())
+    if (anyZero() || l_.period < 0 || rateRefused())
         return false;
     fillMonths();
     return true;
 }
 
 bool LoansModel::annualSchedule(bool needThirteenMonths) {
-    if (l_.LoanPrincipal == 0 || l_.LoanRate == 0 || l_.LoanRepayment == 0 || rateRefused())
+    if (l_.principal == 0 || l_.rate == 0 || l_.repayment == 0 || rateRefused())
         return false;
-    if (needThirteenMonths ? l_.LoanPeriod < 13 : l_.LoanPeriod <= 0)
+    if (needThirteenMonths ? l_.period < 13 : l_.period <= 0)
         return false;
     fillMonths();
-    const int n = static_cast<int>(l_.LoanPeriod);
+    const int n = static_cast<int>(l_.period);
     l_.years.clear();
     l_.wholeYears = 0;
     double capitalSoFar = 0, interestSoFar = 0;
@@ -245,8 +244,8 @@ bool LoansModel::annualSchedule(bool needThirteenMonths) {
         l_.yearRows = l_.wholeYears;
     } else {
         ScheduleLine part;
-        part.capital = l_.LoanPrincipal - capitalSoFar;
-        part.interest = l_.LoanRepayment * l_.LoanPeriod - l_.LoanPrincipal - interestSoFar;
+        part.capital = l_.principal - capitalSoFar;
+        part.interest = l_.repayment * l_.period - l_.principal - interestSoFar;
         part.balance = 0;
         l_.years.push_back(part);
         l_.yearKind = 2;
@@ -287,22 +286,21 @@ void LoansModel::setIncludeSchedule(bool include) {
         kind_ = 2;
 }
 
-std::optional<LoanPrintout> LoansModel::printTo(int destination) {
+std::optional<LoanPrintout> LoansModel::printTo(PrintTo destination) {
     calculate();
     if (anyZero() || rateRefused())
         return std::nullopt;
-    s_.PrintDestination = static_cast<std::int16_t>(destination);
-    printPanel_ = false;
+    printChoice_.choose(s_, destination);
     return printout();
 }
 
 std::optional<LoanPrintout> LoansModel::printout() {
     if (anyZero() || rateRefused())
         return std::nullopt;
-    const double p = l_.LoanPrincipal, n = l_.LoanPeriod, r = l_.LoanRepayment;
+    const double p = l_.principal, n = l_.period, r = l_.repayment;
     ReportRow row = {
-        {"Heading", sql::Value{l_.LoanCalcMode}}, {"Num1", sql::Value{p}}, {"Num2", sql::Value{n}},
-        {"Num3", sql::Value{l_.LoanRate}},        {"Num4", sql::Value{r}},
+        {"Heading", sql::Value{l_.calculationMode}}, {"Num1", sql::Value{p}}, {"Num2", sql::Value{n}},
+        {"Num3", sql::Value{l_.rate}},        {"Num4", sql::Value{r}},
     };
     if (totalsShown()) {
         row.push_back({"FinText1", sql::Value{std::string("Total Interest")}});

@@ -10,6 +10,7 @@
 #include "business/value_change.h"
 #include "core/field_spec.h"
 #include "core/message.h"
+#include "core/print_choice.h"
 #include "core/shared_state.h"
 #include "store/report_store.h"
 
@@ -47,7 +48,7 @@ public:
 
     // The mode options. An unknown mode text counts as the first.
     Quantity mode() const;
-    const std::string& modeText() const { return l_.LoanCalcMode; }
+    const std::string& modeText() const { return l_.calculationMode; }
     void chooseMode(Quantity q);
     // The control of the quantity being solved (yellow, read-only) and where the focus goes
     // after an option click.
@@ -56,16 +57,16 @@ public:
     std::string focusAfterModeChoice() const;
 
     // Value changes go straight into the shared loan.
-    void setPrincipal(double v) { change(l_.LoanPrincipal, v); }
+    void setPrincipal(double v) { change(l_.principal, v); }
     void setPeriod(double v);
-    void setRate(double v) { change(l_.LoanRate, v); }
-    void setRepayment(double v) { change(l_.LoanRepayment, v); }
+    void setRate(double v) { change(l_.rate, v); }
+    void setRepayment(double v) { change(l_.repayment, v); }
     // A value changed since the last Calculate: the totals are shown blank.
     bool resultsStale() const { return stale_; }
-    double principal() const { return l_.LoanPrincipal; }
-    double period() const { return l_.LoanPeriod; }
-    double rate() const { return l_.LoanRate; }
-    double repayment() const { return l_.LoanRepayment; }
+    double principal() const { return l_.principal; }
+    double period() const { return l_.period; }
+    double rate() const { return l_.rate; }
+    double repayment() const { return l_.repayment; }
 
     // Calculate: solves the quantity of the mode (older records: LoanCalc).
     void calculate();
@@ -83,9 +84,9 @@ public:
 
     // Fin. charges: shows or hides the totals.
     void toggleTotals();
-    bool totalsShown() const { return l_.FinChargesShown == "DOWN"; }
-    double totalInterest() const { return l_.LoanRepayment * l_.LoanPeriod - l_.LoanPrincipal; }
-    double totalRepayments() const { return l_.LoanRepayment * l_.LoanPeriod; }
+    bool totalsShown() const { return l_.financeChargesShown == "DOWN"; }
+    double totalInterest() const { return l_.repayment * l_.period - l_.principal; }
+    double totalRepayments() const { return l_.repayment * l_.period; }
     // The totals have a loan to be worked from (no value missing, no rate in error).
     bool totalsAvailable() const;
 
@@ -107,17 +108,17 @@ public:
     static std::string formatNumber(int v);
 
     // The print panel.
-    bool printPanelVisible() const { return printPanel_; }
-    void showPrintPanel() { printPanel_ = true; }
-    void cancelPrint() { printPanel_ = false; }
+    bool printPanelVisible() const { return printChoice_.visible(); }
+    void showPrintPanel() { printChoice_.show(); }
+    void cancelPrint() { printChoice_.hide(); }
     void setIncludeSchedule(bool include);
     bool includeSchedule() const { return include_; }
     // 1 by month, 2 by year; the options are enabled only while the schedule is included.
     void setScheduleKind(int kind) { kind_ = kind; }
     int scheduleKind() const { return kind_; }
     // cmdPD / cmdVR: Calculate first; nothing more (the panel stays) when a loan value is 0.
-    std::optional<LoanPrintout> printDirect() { return printTo(1); }
-    std::optional<LoanPrintout> viewReport() { return printTo(0); }
+    std::optional<LoanPrintout> printDirect() { return printTo(PrintTo::Printer); }
+    std::optional<LoanPrintout> viewReport() { return printTo(PrintTo::Preview); }
     // The print step itself: nothing when a loan value is 0 (older records: LoanPrint).
     std::optional<LoanPrintout> printout();
 
@@ -126,14 +127,14 @@ private:
     bool anyZero() const;
     bool rateRefused() const; // the rate search stopped past the rate's limit, or such a rate is held
     void fillMonths();
-    std::optional<LoanPrintout> printTo(int destination);
+    std::optional<LoanPrintout> printTo(PrintTo destination);
 
     SharedState& s_;
     LoanState& l_;
     bool rateError_ = false;
     bool stale_ = false;
     std::string note_;
-    bool printPanel_ = false;
+    PrintChoice printChoice_;
     bool include_ = false;
     int kind_ = 2;
 };

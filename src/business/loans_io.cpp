@@ -12,7 +12,7 @@ namespace {
 const std::vector<FieldSpec>& specs() {
     static const std::vector<FieldSpec> s = [] {
         std::vector<FieldSpec> v;
-        FieldSpec mode{.key = "mode", .control = "optLoanCalc", .kind = FieldKind::Choice, .choices = {}};
+        FieldSpec mode{.key = "mode", .control = "optLoanCalc", .kind = FieldKind::Choice};
         for (const char* m : LoansModel::kModes)
             mode.choices.emplace_back(m);
         v.push_back(mode);
@@ -28,7 +28,7 @@ const std::vector<FieldSpec>& specs() {
 // Chooses the mode, types the values into the edits and presses Calculate; returns the
 // schedule asked for.
 std::string run(LoansModel& model, const json& input, const SharedState& shared) {
-    const std::string mode = text(input, "mode", shared.loan.LoanCalcMode);
+    const std::string mode = text(input, "mode", shared.loan.calculationMode);
     for (std::size_t i = 0; i < LoansModel::kModes.size(); ++i)
         if (mode == LoansModel::kModes[i])
             model.chooseMode(static_cast<LoansModel::Quantity>(i));

@@ -10,8 +10,8 @@ inline constexpr std::int32_t kUnsetDayNumber = -36522;
 
 struct FinanceState {
     // Loan comparison.
-    double CompAmount = 0;
-    float CompRate = 0;  // per cent a year, single precision
+    double comparisonAmount = 0;
+    float comparisonRate = 0;  // per cent a year, single precision
 
     // Inflation projections.
     struct Inflation {

@@ -16,13 +16,13 @@ struct ScheduleLine {
 
 struct LoanState {
     // The loan as the loans window last left it; the loan buster works on the same repayment.
-    double LoanPrincipal = 0;
-    double LoanPeriod = 0; // whole months, held in a double
-    double LoanRate = 0;   // per cent a year
-    double LoanRepayment = 0;
-    double LoanSavedPrincipal = 0; // the period search's scratch copy of the principal
-    std::string LoanCalcMode = "Monthly repayment";
-    std::string FinChargesShown = "UP";
+    double principal = 0;
+    double period = 0; // whole months, held in a double
+    double rate = 0;   // per cent a year
+    double repayment = 0;
+    double savedPrincipal = 0; // the period search's scratch copy of the principal
+    std::string calculationMode = "Monthly repayment";
+    std::string financeChargesShown = "UP";
 
     // Schedule arrays, rebuilt by every schedule operation; element 0 is month (or year) 1.
     std::vector<ScheduleLine> months;
@@ -32,23 +32,23 @@ struct LoanState {
     std::int16_t yearKind = 0; // 1 whole years only, 2 a part year follows
 
     // The loan buster's inputs.
-    double BusterPrincipal = 0;
-    float BusterRate = 0; // per cent a year, single precision
-    double BusterExtra = 0;
+    double busterPrincipal = 0;
+    float busterRate = 0; // per cent a year, single precision
+    double busterExtra = 0;
 
     // Initialise All forgets every value of both windows, the principal too; the schedule
     // arrays are rebuilt before anyone reads them, so they are left as they are.
     void reset() {
-        LoanPrincipal = 0;
-        LoanPeriod = 0;
-        LoanRate = 0;
-        LoanRepayment = 0;
-        LoanSavedPrincipal = 0;
-        LoanCalcMode = "Monthly repayment";
-        FinChargesShown = "UP";
-        BusterPrincipal = 0;
-        BusterRate = 0;
-        BusterExtra = 0;
+        principal = 0;
+        period = 0;
+        rate = 0;
+        repayment = 0;
+        savedPrincipal = 0;
+        calculationMode = "Monthly repayment";
+        financeChargesShown = "UP";
+        busterPrincipal = 0;
+        busterRate = 0;
+        busterExtra = 0;
     }
 };
 

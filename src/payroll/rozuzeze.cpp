@@ -64,14 +64,12 @@ RozuzEzeModel::Display RozuzEzeModel::display() const {
 }
 
 PrintJob RozuzEzeModel::printDirect() {
-    s_.PrintDestination = 1;
-    printPanel_ = false;
+    printChoice_.printDirect(s_);
     return stale_ ? PrintJob{} : printout();
 }
 
 PrintJob RozuzEzeModel::viewReport() {
-    s_.PrintDestination = 0;
-    printPanel_ = false;
+    printChoice_.viewReport(s_);
     return stale_ ? PrintJob{} : printout();
 }
 

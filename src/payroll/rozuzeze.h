@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/field_spec.h"
+#include "core/print_choice.h"
 #include "store/report_store.h"
 #include "core/shared_state.h"
 
@@ -51,14 +52,14 @@ public:
     Display display() const;
 
     // Print panel (Frame1).
-    bool printPanelVisible() const { return printPanel_; }
-    void showPrintPanel() { printPanel_ = true; }
+    bool printPanelVisible() const { return printChoice_.visible(); }
+    void showPrintPanel() { printChoice_.show(); }
     // cmdPrint: Calculate, then the panel, so the page matches the inputs beside it.
     void openPrintPanel() {
         calculate();
-        printPanel_ = true;
+        printChoice_.show();
     }
-    void hidePrintPanel() { printPanel_ = false; }
+    void hidePrintPanel() { printChoice_.hide(); }
     // cmdPD / cmdVR: set PrintDestination (1 printer, 0 preview), hide the panel, and return the
     // printout (the darorud row and the template) for the runner; nothing (an empty job) while
     // the results are out of date.
@@ -70,7 +71,7 @@ public:
 private:
     SharedState& s_;
     YearPtr year_;
-    bool printPanel_ = false;
+    PrintChoice printChoice_;
     bool stale_ = false;
 };
 

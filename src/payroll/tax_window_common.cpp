@@ -187,22 +187,20 @@ std::optional<Message> TaxWindowModel::calculate() {
 std::optional<Message> TaxWindowModel::openPrintPanel() {
     // The page is taken from the figures beside the inputs, so they are worked out first.
     if (auto refusal = calculate()) {
-        printPanel_ = false;
+        printChoice_.hide();
         return refusal;
     }
-    printPanel_ = true;
+    printChoice_.show();
     return std::nullopt;
 }
 
 PrintJob TaxWindowModel::printDirect() {
-    shared_.PrintDestination = 1;
-    printPanel_ = false;
+    printChoice_.printDirect(shared_);
     return stale_ ? PrintJob{} : print(language_);
 }
 
 PrintJob TaxWindowModel::viewReport() {
-    shared_.PrintDestination = 0;
-    printPanel_ = false;
+    printChoice_.viewReport(shared_);
     return stale_ ? PrintJob{} : print(language_);
 }
 

@@ -11,6 +11,7 @@
 #include "core/field_spec.h"
 #include "payroll/printout_labels.h"
 #include "core/message.h"
+#include "core/print_choice.h"
 #include "store/report_store.h"
 #include "store/settings_store.h"
 #include "core/shared_state.h"
@@ -112,9 +113,9 @@ public:
     // ---- print panel (fraPrint) ----
     // cmdPrint: Calculate, then the panel. A refusal is returned and no panel opens.
     std::optional<Message> openPrintPanel();
-    void showPrintPanel() { printPanel_ = true; }
-    void cancelPrint() { printPanel_ = false; }   // cmdCancel
-    bool printPanelVisible() const { return printPanel_; }
+    void showPrintPanel() { printChoice_.show(); }
+    void cancelPrint() { printChoice_.hide(); }   // cmdCancel
+    bool printPanelVisible() const { return printChoice_.visible(); }
     void selectEnglishPrint() { language_ = kEnglishPrint; }     // Option1
     void selectAfrikaansPrint() { language_ = kAfrikaansPrint; } // Option2
     int printLanguage() const { return language_; }
@@ -186,7 +187,7 @@ private:
     double rate_ = 0.8;
     RateOption rateOpt_ = RateOption::Rate80; // until a choice or a stored rate of 0.2
     bool setupPanel_ = false;
-    bool printPanel_ = false;
+    PrintChoice printChoice_;
     bool infoPanel_ = false;
     int language_ = kEnglishPrint;
     std::string name_;

@@ -499,7 +499,10 @@ SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
 
 SalaryPackageModel::Outcome SalaryPackageModel::print() {
     Outcome out = calculate();
-    printPanel_ = !out.refused;
+    if (out.refused)
+        printChoice_.hide();
+    else
+        printChoice_.show();
     return out;
 }
 
@@ -518,14 +521,12 @@ void SalaryPackageModel::setName(const std::string& name) {
 }
 
 PrintJob SalaryPackageModel::printDirect() {
-    shared_.PrintDestination = 1;
-    printPanel_ = false;
+    printChoice_.printDirect(shared_);
     return stale_ ? PrintJob{} : printout();
 }
 
 PrintJob SalaryPackageModel::viewReport() {
-    shared_.PrintDestination = 0;
-    printPanel_ = false;
+    printChoice_.viewReport(shared_);
     return stale_ ? PrintJob{} : printout();
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/field_spec.h"
 #include "core/message.h"
+#include "core/print_choice.h"
 #include "core/shared_state.h"
 #include "store/report_store.h"
 #include "store/settings_store.h"
@@ -197,15 +198,15 @@ public:
     bool overLimitVisible() const { return overLimit_; }
 
     // Buttons: OK, Calculate and Settings go together; Print also waits for the warning line.
-    bool mainButtonsEnabled() const { return !setupPanel_ && !printPanel_; }
+    bool mainButtonsEnabled() const { return !setupPanel_ && !printChoice_.visible(); }
     bool printEnabled() const { return !setupPanel_ && !overLimit_; }
 
     // ---- print panel ----
     // cmdPrint: Calculate, then the panel; a refused Calculate opens no panel. Returns what
     // Calculate returned.
     Outcome print();
-    bool printPanelVisible() const { return printPanel_; }
-    void cancelPrint() { printPanel_ = false; }
+    bool printPanelVisible() const { return printChoice_.visible(); }
+    void cancelPrint() { printChoice_.hide(); }
     void setName(const std::string& name);
     const std::string& name() const { return name_; }
     // Nothing (an empty job) while the results are out of date.
@@ -247,7 +248,7 @@ private:
     bool onceOff_ = false;
     bool overLimit_ = false;
     bool setupPanel_ = false;
-    bool printPanel_ = false;
+    PrintChoice printChoice_;
     std::string name_;
 };
 

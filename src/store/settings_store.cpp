@@ -329,13 +329,18 @@ const char* setupColumnName(SetupColumn c) {
 }
 
 const FieldSpec* setupPanelSpec(SetupColumn c) {
-    static const FieldSpec employeeUIF{"employeeUIF", "numEmpEUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}};
-    static const FieldSpec employerUIF{"employerUIF", "numEmpRUIF", FieldKind::Decimal, 3, 3, 0, 100, 0, {}};
-    static const FieldSpec uifLimit{"uifLimit", "numUIFLimit", FieldKind::Integer, 6, 0, 0, 999999, 0, {}};
-    static const FieldSpec skillsLevy{"skillsLevy", "numSkillPercent", FieldKind::Decimal, 3, 3, 0, 100, 0, {}};
-    static const FieldSpec pension{"pensionPercent", "numPenContPerc", FieldKind::Decimal, 3, 3, 0, 100, 0, {}};
-    static const FieldSpec employerPension{"employerPensionPercent", "numPenPercentage", FieldKind::Decimal,
-                                           3, 3, 0, 100, 0, {}};
+    // The percentages: three digits and three decimals, 0 to 100.
+    auto percent = [](const char* key, const char* control) {
+        return FieldSpec{.key = key, .control = control, .kind = FieldKind::Decimal, .digits = 3,
+                         .decimals = 3, .max = 100};
+    };
+    static const FieldSpec employeeUIF = percent("employeeUIF", "numEmpEUIF");
+    static const FieldSpec employerUIF = percent("employerUIF", "numEmpRUIF");
+    static const FieldSpec uifLimit{.key = "uifLimit", .control = "numUIFLimit", .kind = FieldKind::Integer,
+                                    .digits = 6, .max = 999999};
+    static const FieldSpec skillsLevy = percent("skillsLevy", "numSkillPercent");
+    static const FieldSpec pension = percent("pensionPercent", "numPenContPerc");
+    static const FieldSpec employerPension = percent("employerPensionPercent", "numPenPercentage");
     switch (c) {
     case SetupColumn::EmployeeUIF: return &employeeUIF;
     case SetupColumn::EmployerUIF: return &employerUIF;

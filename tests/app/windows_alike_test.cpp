@@ -289,7 +289,7 @@ void WindowsAlikeTest::initialiseAllAsksThenForgetsEveryWindowsValues() {
     typeInto(fortnight, "numSalRemun", "12000");
     QWidget* package = main.openWindow("frmGrossupMon");
     typeInto(package, "numAge", "40");
-    QCOMPARE(stores.shared.loan.LoanPrincipal, 100000.0);
+    QCOMPARE(stores.shared.loan.principal, 100000.0);
 
     // No: nothing closes, nothing is forgotten.
     QStringList asked;
@@ -299,7 +299,7 @@ void WindowsAlikeTest::initialiseAllAsksThenForgetsEveryWindowsValues() {
     QVERIFY2(asked.first().startsWith(QLatin1String("Grossup 2025 | ")), qPrintable(asked.first()));
     QCOMPARE(main.findWindow("frmLoans"), loans);
     QCOMPARE(main.findWindow("frmFortNight"), fortnight);
-    QCOMPARE(stores.shared.loan.LoanPrincipal, 100000.0);
+    QCOMPARE(stores.shared.loan.principal, 100000.0);
 
     // Yes: every calculator window closes and opens again empty.
     answerNextQuestion(QMessageBox::Yes, &asked);
@@ -307,7 +307,7 @@ void WindowsAlikeTest::initialiseAllAsksThenForgetsEveryWindowsValues() {
     QCOMPARE(asked.size(), 2);
     for (const char* name : kWindows)
         QTRY_VERIFY2(!main.findWindow(name), name);
-    QCOMPARE(stores.shared.loan.LoanPrincipal, 0.0);
+    QCOMPARE(stores.shared.loan.principal, 0.0);
     gx::ui::MessageRecorder seen;
     for (const auto& [name, edit] : {std::pair{"frmLoans", "numPrinAmount"}, std::pair{"frmFortNight", "numSalRemun"},
                                      std::pair{"frmGrossupMon", "numAge"}}) {

@@ -116,7 +116,7 @@ double number(const ReportRow& row, const std::string& name) {
 
 // The print panel of the loan comparison, inflation and daily-balance windows: its buttons send
 // the report written by Print and hide the panel.
-void financePanelEvents(SharedState& shared, const std::function<FinancePrintPanel&()>& panel,
+void financePanelEvents(SharedState& shared, const std::function<PrintChoice&()>& panel,
                         std::vector<Event>& ev) {
     auto visible = [panel] { return panel().visible(); };
     ev.push_back({"Print directly", visible, [&shared, panel](Rng&) -> std::string {
@@ -673,10 +673,10 @@ TEST(BusinessEvents, LoanBusterKeepsItsRules) {
                      loans.setRepayment(events::valueWithin(f, rng));
              loans.calculate();
              SharedState clean;
-             clean.loan.BusterPrincipal = shared.loan.BusterPrincipal;
-             clean.loan.BusterRate = shared.loan.BusterRate;
-             clean.loan.BusterExtra = shared.loan.BusterExtra;
-             const double extraTyped = shared.loan.BusterExtra;
+             clean.loan.busterPrincipal = shared.loan.busterPrincipal;
+             clean.loan.busterRate = shared.loan.busterRate;
+             clean.loan.busterExtra = shared.loan.busterExtra;
+             const double extraTyped = shared.loan.busterExtra;
              LoanBusterModel alone(clean);
              alone.setPeriod(model->period());
              alone.calculate();
@@ -861,7 +861,7 @@ TEST(BusinessEvents, LoanComparisonKeepsItsRules) {
          }},
     };
     financePanelEvents(
-        shared, [&]() -> FinancePrintPanel& { return model->printPanel(); }, ev);
+        shared, [&]() -> PrintChoice& { return model->printPanel(); }, ev);
     often(ev, "edit changed", 4);
     often(ev, "Calculate", 2);
     often(ev, "Print", 2);
@@ -1011,7 +1011,7 @@ TEST(BusinessEvents, InflationKeepsItsRules) {
          }},
     };
     financePanelEvents(
-        shared, [&]() -> FinancePrintPanel& { return model->printPanel(); }, ev);
+        shared, [&]() -> PrintChoice& { return model->printPanel(); }, ev);
     often(ev, "edit changed", 5);
     often(ev, "Print", 2);
     auto rules = [&]() -> std::string {
@@ -1242,7 +1242,7 @@ TEST(BusinessEvents, DailyBalanceKeepsItsRules) {
          }},
     };
     financePanelEvents(
-        shared, [&]() -> FinancePrintPanel& { return model->printPanel(); }, ev);
+        shared, [&]() -> PrintChoice& { return model->printPanel(); }, ev);
     often(ev, "start date typed", 6);
     often(ev, "end date typed", 6);
     often(ev, "capital changed", 2);

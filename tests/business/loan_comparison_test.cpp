@@ -35,8 +35,8 @@ TEST(LoanComparison, RateIsHeldInSinglePrecision) {
     LoanComparisonModel model(shared);
     model.setAmount(100000);
     model.setRate(9.99);
-    EXPECT_EQ(shared.finance.CompRate, 9.99f);
-    EXPECT_NE(static_cast<double>(shared.finance.CompRate), 9.99);
+    EXPECT_EQ(shared.finance.comparisonRate, 9.99f);
+    EXPECT_NE(static_cast<double>(shared.finance.comparisonRate), 9.99);
     model.calculate();
     const double j = static_cast<double>(9.99f) / 12 / 100;
     EXPECT_EQ(model.terms()[0].repayment, j * 100000 / (1 - std::pow(1 + j, -60)));

@@ -31,27 +31,27 @@ std::map<std::string, gx::sql::Value> asMap(const gx::ReportRow& row) {
 TEST(LoanState, ResetKeepsOnlyThePrincipalOfTheLoansWindow) {
     gx::SharedState s;
     auto& l = s.loan;
-    l.LoanPrincipal = 1;
-    l.LoanPeriod = 2;
-    l.LoanRate = 3;
-    l.LoanRepayment = 4;
-    l.LoanSavedPrincipal = 5;
-    l.LoanCalcMode = "Interest rate";
-    l.FinChargesShown = "DOWN";
-    l.BusterPrincipal = 6;
-    l.BusterRate = 7;
-    l.BusterExtra = 8;
+    l.principal = 1;
+    l.period = 2;
+    l.rate = 3;
+    l.repayment = 4;
+    l.savedPrincipal = 5;
+    l.calculationMode = "Interest rate";
+    l.financeChargesShown = "DOWN";
+    l.busterPrincipal = 6;
+    l.busterRate = 7;
+    l.busterExtra = 8;
     s.ResetSharedState();
-    EXPECT_EQ(l.LoanPrincipal, 0);
-    EXPECT_EQ(l.LoanPeriod, 0);
-    EXPECT_EQ(l.LoanRate, 0);
-    EXPECT_EQ(l.LoanRepayment, 0);
-    EXPECT_EQ(l.LoanSavedPrincipal, 0);
-    EXPECT_EQ(l.LoanCalcMode, "Monthly repayment");
-    EXPECT_EQ(l.FinChargesShown, "UP");
-    EXPECT_EQ(l.BusterPrincipal, 0);
-    EXPECT_EQ(l.BusterRate, 0);
-    EXPECT_EQ(l.BusterExtra, 0);
+    EXPECT_EQ(l.principal, 0);
+    EXPECT_EQ(l.period, 0);
+    EXPECT_EQ(l.rate, 0);
+    EXPECT_EQ(l.repayment, 0);
+    EXPECT_EQ(l.savedPrincipal, 0);
+    EXPECT_EQ(l.calculationMode, "Monthly repayment");
+    EXPECT_EQ(l.financeChargesShown, "UP");
+    EXPECT_EQ(l.busterPrincipal, 0);
+    EXPECT_EQ(l.busterRate, 0);
+    EXPECT_EQ(l.busterExtra, 0);
 }
 
 TEST(Loans, ModeChoiceSetsTheSolvedFieldAndTheFocus) {
@@ -66,7 +66,7 @@ TEST(Loans, ModeChoiceSetsTheSolvedFieldAndTheFocus) {
     for (const auto& [q, text, solved, focus] : table) {
         m.chooseMode(q);
         EXPECT_EQ(m.modeText(), text);
-        EXPECT_EQ(s.loan.LoanCalcMode, text);
+        EXPECT_EQ(s.loan.calculationMode, text);
         EXPECT_EQ(m.solvedControl(), solved);
         EXPECT_EQ(m.focusAfterModeChoice(), focus);
     }
@@ -115,11 +115,11 @@ TEST(Loans, FinChargesToggleTheTotals) {
     m.calculate();
     EXPECT_FALSE(m.totalsShown());
     m.toggleTotals();
-    EXPECT_EQ(s.loan.FinChargesShown, "DOWN");
+    EXPECT_EQ(s.loan.financeChargesShown, "DOWN");
     EXPECT_DOUBLE_EQ(m.totalRepayments(), m.repayment() * 240);
     EXPECT_DOUBLE_EQ(m.totalInterest(), m.repayment() * 240 - 100000);
     m.toggleTotals();
-    EXPECT_EQ(s.loan.FinChargesShown, "UP");
+    EXPECT_EQ(s.loan.financeChargesShown, "UP");
 }
 
 TEST(Loans, MonthlyScheduleRepaysThePrincipal) {
@@ -257,13 +257,13 @@ TEST(LoanBuster, RateIsHeldInSinglePrecision) {
 
 TEST(LoanBuster, ReplacesTheSharedRepayment) {
     gx::SharedState s;
-    s.loan.LoanRepayment = 123;
+    s.loan.repayment = 123;
     LoanBusterModel b(s);
     typeLoan(b, 100000, 240, 10);
     b.setExtra(100);
     b.calculate();
-    EXPECT_EQ(s.loan.LoanRepayment, b.display().newRepayment);
-    EXPECT_EQ(s.loan.LoanSavedPrincipal, 100000);
+    EXPECT_EQ(s.loan.repayment, b.display().newRepayment);
+    EXPECT_EQ(s.loan.savedPrincipal, 100000);
 }
 
 TEST(LoanBuster, AnExtraOverTenRepaymentsLeavesTheRightColumn) {

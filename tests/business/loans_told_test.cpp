@@ -46,7 +46,7 @@ TEST(LoanBusterEmptyLoan, LeavesNoNegativeRepaymentForTheLoansWindow) {
     gx::SharedState s;
     LoanBusterModel b(s);
     b.calculate(); // every value 0
-    EXPECT_GE(s.loan.LoanRepayment, 0);
+    EXPECT_GE(s.loan.repayment, 0);
     EXPECT_GE(b.display().newRepayment, 0);
     EXPECT_GE(b.display().repayment, 0);
 

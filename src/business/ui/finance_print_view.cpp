@@ -7,7 +7,7 @@
 
 namespace gx::ui {
 
-FinancePrintView::FinancePrintView(QWidget* window, gx::SharedState& shared, gx::FinancePrintPanel& state)
+FinancePrintView::FinancePrintView(QWidget* window, gx::SharedState& shared, gx::PrintChoice& state)
     : QObject(window), window_(window), shared_(shared), state_(state),
       panel_(new PrintPanel(QStringLiteral("fraPrint"), PrintPanel::secondFlavourOptions(), window)) {
     panel_->hide();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "business/finance_print_panel.h"
+#include "core/print_choice.h"
 #include "core/shared_state.h"
 #include "store/report_store.h"
 
@@ -19,7 +19,7 @@ class PrintPanel;
 class FinancePrintView : public QObject {
     Q_OBJECT
 public:
-    FinancePrintView(QWidget* window, gx::SharedState& shared, gx::FinancePrintPanel& state);
+    FinancePrintView(QWidget* window, gx::SharedState& shared, gx::PrintChoice& state);
 
     // The window's Print step: `job` is what its model's print() gave. Nothing to print puts
     // the focus on `ok`.
@@ -31,7 +31,7 @@ private:
 
     QWidget* window_;
     gx::SharedState& shared_;
-    gx::FinancePrintPanel& state_;
+    gx::PrintChoice& state_;
     PrintPanel* panel_;
     // The rows Print wrote, written again with the report in one held step when a destination
     // is chosen, so the page shows these figures even if another print wrote the table since.

@@ -69,7 +69,7 @@ frmWebExpiry::frmWebExpiry(double webNumber, double programNumber, QWidget* pare
         "An update has been issued for your Grossup program!  You need to download and run the update as "
         "soon as possible to cater for the latest changes, additional features, reports etc.");
 
-    // The bold and underlined phrases are named by their own labels, as on the original form; the
+    // The bold and underlined phrases keep labels of their own (Label6 and its kin, by name); the
     // paragraph draws them in place so the words never overlap.
     auto* label2 = new EmphasisLabel(
         "Exit this Grossup program, go to the Software downloads     page on our web site", this);

@@ -66,10 +66,10 @@ void LoanComparisonWindowTest::rateAbove50IsRefused() {
     QCOMPARE(seen.last().text, std::string("The maximum interest rate allowed is 50%"));
     QCOMPARE(seen.last().icon, gx::Message::Icon::Error);
     QCOMPARE(QApplication::focusWidget(), child<QWidget>(&w, "numIntRate"));
-    QCOMPARE(store.shared.finance.CompRate, 0.0f);
+    QCOMPARE(store.shared.finance.comparisonRate, 0.0f);
     typeInto(&w, "numIntRate", "50");
     QCOMPARE(seen.count(), 1);
-    QCOMPARE(store.shared.finance.CompRate, 50.0f);
+    QCOMPARE(store.shared.finance.comparisonRate, 50.0f);
 }
 
 void LoanComparisonWindowTest::printNeedsAnAmountAndARate() {
@@ -88,8 +88,8 @@ void LoanComparisonWindowTest::printNeedsAnAmountAndARate() {
 
 void LoanComparisonWindowTest::printAfterActivateWithoutCalculate() {
     StoreFolder store;
-    store.shared.finance.CompAmount = 100000;
-    store.shared.finance.CompRate = 10;
+    store.shared.finance.comparisonAmount = 100000;
+    store.shared.finance.comparisonRate = 10;
     gx::ui::LoanComparisonWindow w(store.shared);
     QVERIFY(showActive(&w));
     QCOMPARE(shown(&w, "numBAmt"), QStringLiteral("100 000.00"));

@@ -94,9 +94,9 @@ void LoansWindowTest::modesMoveTheSolvedField() {
     typeLoan(&w, "1000", "12", "12");
     const QString before = shown(&w, kFields[mode]);
     click(&w, qPrintable(QString("optLoanCalc(%1)").arg(mode)));
-    QCOMPARE(QString::fromStdString(stores.shared.loan.LoanCalcMode),
+    QCOMPARE(QString::fromStdString(stores.shared.loan.calculationMode),
              child<QRadioButton>(&w, qPrintable(QString("optLoanCalc(%1)").arg(mode)))->text());
-    QVERIFY(captions(&w).contains(QString::fromStdString(stores.shared.loan.LoanCalcMode)));
+    QVERIFY(captions(&w).contains(QString::fromStdString(stores.shared.loan.calculationMode)));
     for (int q = 0; q < 4; ++q) {
         if (q == mode)
             QVERIFY2(isSolvedField(&w, kFields[q]), kFields[q]);
@@ -202,7 +202,7 @@ void LoansWindowTest::outOfRangeEntries() {
     QCOMPARE(seen.last().text, std::string("The maximum period  allowed is 600 months"));
     QCOMPARE(seen.last().icon, gx::Message::Icon::Error);
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("numPeriod"));
-    QCOMPARE(stores.shared.loan.LoanPeriod, 0.0);
+    QCOMPARE(stores.shared.loan.period, 0.0);
     typeInto(&w, "numIntRate", "50.5");
     QCOMPARE(seen.count(), 2);
     QCOMPARE(seen.last().title, std::string("Incorrect Interest Rate!"));
@@ -287,7 +287,7 @@ void LoansWindowTest::loanBusterCalculatesAndPrints() {
     QCOMPARE(shown(&w, "numAns1(3)"), QString("10.000"));
     QCOMPARE(shown(&w, "numAns1(7)"), QString("36 342.06"));
     // The new repayment is the one the loans window now holds.
-    QVERIFY(std::abs(stores.shared.loan.LoanRepayment - 1067.0116450740072) < 1e-9);
+    QVERIFY(std::abs(stores.shared.loan.repayment - 1067.0116450740072) < 1e-9);
     screenshot(&w, "loan-buster.png");
 
     typeInto(&w, "numPeriod", "700");
@@ -325,10 +325,10 @@ void LoansWindowTest::menuEntriesAndInitialiseAll() {
     main.findChild<QAction*>("mnuNew")->trigger();
     QTRY_VERIFY(!main.findWindow("frmLoans"));
     QTRY_VERIFY(!main.findWindow("frmLoanBuster"));
-    QCOMPARE(stores.shared.loan.LoanPrincipal, 0.0);
-    QCOMPARE(stores.shared.loan.LoanPeriod, 0.0);
-    QCOMPARE(stores.shared.loan.LoanRate, 0.0);
-    QCOMPARE(stores.shared.loan.LoanCalcMode, std::string("Monthly repayment"));
+    QCOMPARE(stores.shared.loan.principal, 0.0);
+    QCOMPARE(stores.shared.loan.period, 0.0);
+    QCOMPARE(stores.shared.loan.rate, 0.0);
+    QCOMPARE(stores.shared.loan.calculationMode, std::string("Monthly repayment"));
     loans->trigger();
     w = main.findWindow("frmLoans");
     QVERIFY(w);

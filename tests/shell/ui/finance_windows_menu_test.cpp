@@ -51,14 +51,14 @@ void FinanceWindowsMenuTest::entriesOpenTheirWindowsAndInitialiseAllClosesThem()
         QCOMPARE(w.findWindow(e.window), window);
     }
     QCOMPARE(w.mdiArea()->subWindowList().size(), 3);
-    QCOMPARE(stores.shared.finance.CompAmount, 100000.0);
+    QCOMPARE(stores.shared.finance.comparisonAmount, 100000.0);
     QCOMPARE(stores.shared.finance.inflation.presentCost, 1000.0);
     QCOMPARE(stores.shared.finance.dailyBalance.capital, 5000.0f);
 
     w.findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
     for (const Entry& e : entries)
         QTRY_VERIFY2(!w.findWindow(e.window), e.window);
-    QCOMPARE(stores.shared.finance.CompAmount, 0.0);
+    QCOMPARE(stores.shared.finance.comparisonAmount, 0.0);
     QCOMPARE(stores.shared.finance.inflation.presentCost, 0.0);
     QCOMPARE(stores.shared.finance.dailyBalance.capital, 0.0f);
     QCOMPARE(stores.shared.finance.dailyBalance.startDate, gx::kUnsetDayNumber);
