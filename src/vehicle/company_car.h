@@ -212,7 +212,8 @@ public:
     // One calculation pass over the register that shows the car on screen (cmdCalculate runs
     // two; adding, browsing and closing one).
     void calculateRegister();
-    // The pass before a printout: the figures the rows print, not the period amounts.
+    // The pass before a printout: the figures the rows print. The period amounts are left as
+    // the last calculateRegister() worked them out.
     void calculateForPrint();
     // The printout of every car, after calculateForPrint().
     PrintJob printJob();

@@ -25,7 +25,9 @@ const std::vector<FieldSpec>& topSpecs() {
     static const std::vector<FieldSpec> s = {
         CompanyCarModel::actual3802Field(),
         {.key = "autoSplit3802", .control = "chkAutoCalc3802", .kind = FieldKind::Boolean},
+        // The command line's own: the window has no control for it.
         {.key = "currentCar",
+         .control = "",
          .kind = FieldKind::Integer,
          .digits = 5,
          .min = 1,
