@@ -747,10 +747,7 @@ void CompanyCarModel::passCars() {
     // and a car without a price adjusts by its SARS claim.
     for (std::size_t i = 1; i <= n; ++i) {
         Record& c = r.cars[i];
-        setDaysOfUse(c, r.derived[i]);
-        if (c.endMileage > 0 && mileageFits(c.startMileage, c.endMileage))
-            c.totalDistance = c.endMileage - c.startMileage;
-        if (c.totalDistance == 0 && c.price == 0) {
+        if (!startCar(c, r.derived[i])) {
             c.taxableIncomeAdjustment = 0;
             continue;
         }

@@ -19,6 +19,7 @@
 #include "core/print_choice.h"
 #include "core/shared_state.h"
 #include "store/report_store.h"
+#include "vehicle/company_car_benefit.h"
 
 namespace gx {
 
@@ -145,7 +146,7 @@ public:
 
     // An end mileage of 0 is no reading (the total distance is typed); any other lies at or
     // above the start mileage.
-    static bool mileageFits(double start, double end) { return end == 0 || end >= start; }
+    static bool mileageFits(double start, double end) { return gx::mileageFits(start, end); }
 
     explicit CompanyCarModel(SharedState& shared) : s_(shared), year_(shared.year) {}
 

@@ -40,6 +40,13 @@ void setDaysOfUse(const CompanyCarRecord& c, CompanyCarDerived& d) {
         d.daysOfUse = static_cast<std::int16_t>(days);
 }
 
+bool startCar(CompanyCarRecord& c, CompanyCarDerived& d) {
+    setDaysOfUse(c, d);
+    if (c.endMileage > 0 && mileageFits(c.startMileage, c.endMileage))
+        c.totalDistance = c.endMileage - c.startMileage;
+    return !(c.totalDistance == 0 && c.price == 0);
+}
+
 double totalDaysOfUse(const CompanyCarRegister& r) {
     double t = 0;
     for (std::size_t j = 1; j <= static_cast<std::size_t>(r.carCount); ++j)

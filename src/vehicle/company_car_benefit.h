@@ -16,6 +16,15 @@ struct CodeShare3802 {
     double daysOfAllCars = 0; // the divisor of that split
 };
 
+// An end mileage of 0 is no reading (the total distance is typed); any other lies at or
+// above the start mileage.
+inline bool mileageFits(double start, double end) { return end == 0 || end >= start; }
+
+// What every calculation pass does first with a car: its days of use, and its total distance
+// from the mileage readings when there are readings that fit. False for a car with neither a
+// price nor a distance, which has no benefit to work out.
+bool startCar(CompanyCarRecord& c, CompanyCarDerived& d);
+
 // The days from the start to the end date. A count beyond 16 bits would overflow: the step
 // fails and d.daysOfUse stays as it was.
 void setDaysOfUse(const CompanyCarRecord& c, CompanyCarDerived& d);

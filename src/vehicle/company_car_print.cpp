@@ -73,11 +73,7 @@ void CompanyCarModel::calculateForPrint() {
     const auto n = static_cast<std::size_t>(r.carCount);
     const double daysOfAllCars = totalDaysOfUse(r);
     for (std::size_t i = 1; i <= n; ++i) {
-        CompanyCarRecord& c = r.cars[i];
-        setDaysOfUse(c, r.derived[i]);
-        if (c.endMileage > 0 && mileageFits(c.startMileage, c.endMileage))
-            c.totalDistance = c.endMileage - c.startMileage;
-        if (c.totalDistance == 0 && c.price == 0) {
+        if (!startCar(r.cars[i], r.derived[i])) {
             // Only the result fields: the entry fields would hand their zeros to the car on screen.
             showZeroResults();
             continue;
