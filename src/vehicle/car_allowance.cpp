@@ -96,33 +96,35 @@ KmSplit kilometreSplit(double close, double open, double days, double businessIn
 }
 
 const std::vector<FieldSpec>& CarAllowanceModel::fields(const YearFigures& year) {
-  return perYearDates<std::vector<FieldSpec>>(year, [](const YearFigures& y) -> std::vector<FieldSpec> {
-    auto whole = [](const char* key, const std::string& control) {
-        return FieldSpec{key, control, FieldKind::Integer, 8, 0, 0, 9999999, 0, {}};
-    };
-    auto date = [&y](const char* key, const char* control) {
-        return FieldSpec{key, control, FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}};
-    };
-    return std::vector<FieldSpec>{
-        {"recordKept", "Option4", FieldKind::Boolean, 0, 0, 0, 0, 0, {}},
-        {"car", "Text1", FieldKind::Text, 0, 0, 0, 0, 25, {}},
-        whole("vehicleValue", editName(1)),
-        whole("allowance", editName(2)),
-        whole("closeKm", editName(3)),
-        whole("openKm", editName(4)),
-        whole("businessKm", editName(5)),
-        whole("fuelOil", editName(6)),
-        whole("repairs", editName(7)),
-        whole("insuranceLicence", editName(8)),
-        whole("otherExpenses", editName(9)),
-        whole("wearAndTear", editName(10)),
-        whole("lease", editName(11)),
-        date("startDate", "dtCarAlStartDate"),
-        date("endDate", "dtCarAlEndDate"),
-        {"includeFuel", "Check1", FieldKind::Boolean, 0, 0, 0, 0, 0, {}},
-        {"includeMaintenance", "Check2", FieldKind::Boolean, 0, 0, 0, 0, 0, {}},
-    };
-  });
+    return perYearDates<std::vector<FieldSpec>>(year, [](const YearFigures& y) -> std::vector<FieldSpec> {
+        auto whole = [](const char* key, const std::string& control) {
+            return FieldSpec{
+                .key = key, .control = control, .kind = FieldKind::Integer, .digits = 8, .max = 9999999};
+        };
+        auto date = [&y](const char* key, const char* control) {
+            return FieldSpec{
+                .key = key, .control = control, .kind = FieldKind::Date, .min = y.firstDay, .max = y.lastDay};
+        };
+        return std::vector<FieldSpec>{
+            {.key = "recordKept", .control = "Option4", .kind = FieldKind::Boolean},
+            {.key = "car", .control = "Text1", .kind = FieldKind::Text, .maxLength = 25},
+            whole("vehicleValue", editName(1)),
+            whole("allowance", editName(2)),
+            whole("closeKm", editName(3)),
+            whole("openKm", editName(4)),
+            whole("businessKm", editName(5)),
+            whole("fuelOil", editName(6)),
+            whole("repairs", editName(7)),
+            whole("insuranceLicence", editName(8)),
+            whole("otherExpenses", editName(9)),
+            whole("wearAndTear", editName(10)),
+            whole("lease", editName(11)),
+            date("startDate", "dtCarAlStartDate"),
+            date("endDate", "dtCarAlEndDate"),
+            {.key = "includeFuel", .control = "Check1", .kind = FieldKind::Boolean},
+            {.key = "includeMaintenance", .control = "Check2", .kind = FieldKind::Boolean},
+        };
+    });
 }
 
 std::optional<Message> CarAllowanceModel::yearRefusal() const {
@@ -134,14 +136,16 @@ std::optional<Message> CarAllowanceModel::yearRefusal() const {
 
 const FieldSpec& CarAllowanceModel::daysField() {
     // 366: a tax year that holds a 29 February.
-    static const FieldSpec f{"days", "silgEdit12", FieldKind::Integer, 3, 0, 0, 366, 0, {}};
+    static const FieldSpec f{
+        .key = "days", .control = "silgEdit12", .kind = FieldKind::Integer, .digits = 3, .max = 366};
     return f;
 }
 
 double* CarAllowanceModel::slot(const std::string& control) {
     auto& x = v();
-    double* slots[] = {&x.V,     &x.A,          &x.close, &x.open,     &x.businessIn, &x.fuelOil,
-                       &x.repairs, &x.insLicence, &x.other, &x.wearTear, &x.lease,      &x.D};
+    double* slots[] = {&x.vehicleValue, &x.allowance,   &x.closingKm, &x.openingKm,
+                       &x.businessKm,   &x.fuelOil,     &x.repairs,   &x.insuranceLicence,
+                       &x.otherCosts,   &x.wearAndTear, &x.lease,     &x.days};
     for (int i = 1; i <= 12; ++i)
         if (control == editName(i))
             return slots[i - 1];
@@ -219,7 +223,7 @@ std::optional<Message> CarAllowanceModel::leaveNumber(const std::string& control
     if (!wear && !lease)
         return std::nullopt;
     double* target = slot(control);
-    const double other = wear ? v().lease : v().wearTear;
+    const double other = wear ? v().lease : v().wearAndTear;
     if (!target || !(*target > 0) || !(other > 0))
         return std::nullopt;
     *target = 0;
@@ -240,15 +244,15 @@ void CarAllowanceModel::setInclude(const std::string& control, bool on) {
     if (control == "Check1")
         v().includeFuel = on ? 1 : 0;
     else if (control == "Check2")
-        v().includeMaint = on ? 1 : 0;
+        v().includeMaintenance = on ? 1 : 0;
     calculate();
 }
 
 void CarAllowanceModel::calculate() {
     stale_ = false;
     auto& x = v();
-    x.D = endDate_ - startDate_ + 1;
-    if (x.V == 0 || x.D == 0 || x.businessIn == 0)
+    x.days = endDate_ - startDate_ + 1;
+    if (x.vehicleValue == 0 || x.days == 0 || x.businessKm == 0)
         x.deemed = CarAllowanceValues::Deemed{};
     else if (x.recordKept == 0)
         deemedCost();
@@ -263,22 +267,22 @@ void CarAllowanceModel::deemedCost() {
         return;
     }
     const double yearDays = year().daysInYear;
-    const KmSplit split = kilometreSplit(x.close, x.open, x.D, x.businessIn, yearDays);
+    const KmSplit split = kilometreSplit(x.closingKm, x.openingKm, x.days, x.businessKm, yearDays);
     const double t = split.total;
-    const VehicleCostRow row = VehicleCostScale(x.V, *year().costScale);
-    const double f = x.includeFuel == 0 ? 0 : row.FuelCostPerKm;
-    const double m = x.includeMaint == 0 ? 0 : row.MaintCostPerKm;
+    const VehicleCostRow row = costScaleRow(x.vehicleValue, *year().costScale);
+    const double f = x.includeFuel == 0 ? 0 : row.fuelPerKm;
+    const double m = x.includeMaintenance == 0 ? 0 : row.maintenancePerKm;
 
-    double c = t >= 1 ? row.FixedCost / t : 0;
-    if (x.D > 0 && x.D < yearDays)
-        c = x.D * c / yearDays;
+    double c = t >= 1 ? row.fixedCost / t : 0;
+    if (x.days > 0 && x.days < yearDays)
+        c = x.days * c / yearDays;
     c = std::floor(c * 1000000) / 1000000;
     c = c * 100;
     const double fuel = f * 100;
     const double maint = m * 100;
     const double rate = c + fuel + maint;
     double deduction = split.business * rate / 100;
-    const double cap = x.A == 0 ? kNoCap : x.A;
+    const double cap = x.allowance == 0 ? kNoCap : x.allowance;
     if (deduction > cap)
         deduction = cap;
 
@@ -286,9 +290,9 @@ void CarAllowanceModel::deemedCost() {
     d.business = split.business;
     d.privateKm = split.privateKm;
     d.total = t;
-    d.fixedCost = row.FixedCost;
+    d.fixedCost = row.fixedCost;
     d.totalKm = t;
-    d.days = x.D;
+    d.days = x.days;
     d.yearDays = yearDays;
     d.fixedRate = c;
     d.fuelRate = fuel;
@@ -299,30 +303,30 @@ void CarAllowanceModel::deemedCost() {
 
 void CarAllowanceModel::actualCost() {
     auto& x = v();
-    const double costs = x.fuelOil + x.repairs + x.insLicence + x.other + x.wearTear + x.lease;
+    const double costs = x.fuelOil + x.repairs + x.insuranceLicence + x.otherCosts + x.wearAndTear + x.lease;
     const double yearDays = year().daysInYear;
-    const KmSplit split = kilometreSplit(x.close, x.open, x.D, x.businessIn, yearDays);
+    const KmSplit split = kilometreSplit(x.closingKm, x.openingKm, x.days, x.businessKm, yearDays);
     double deduction = 0, privateUse = 0;
-    if (x.close != 0 || x.open != 0 || x.businessIn != 0) {
-        deduction = x.close - x.open > 1 ? costs * split.business / split.total : 0;
+    if (x.closingKm != 0 || x.openingKm != 0 || x.businessKm != 0) {
+        deduction = x.closingKm - x.openingKm > 1 ? costs * split.business / split.total : 0;
         privateUse = costs - deduction;
-        const double cap = x.A == 0 ? kNoCap : x.A;
+        const double cap = x.allowance == 0 ? kNoCap : x.allowance;
         if (deduction > cap)
             deduction = cap;
     } else {
-        double u = x.V * caralloc::kPrivateUseMonthlyFactor * 12 * x.D / yearDays;
-        if (x.V > 0) {
+        double u = x.vehicleValue * caralloc::kPrivateUseMonthlyFactor * 12 * x.days / yearDays;
+        if (x.vehicleValue > 0) {
             if (x.includeFuel == 1)
-                u = u - (caralloc::kFuelMonthlyFactor * x.V * x.D / yearDays) * 12;
-            if (x.includeMaint == 1)
-                u = u - (caralloc::kMaintenanceMonthlyFactor * x.V * x.D / yearDays) * 12;
+                u = u - (caralloc::kFuelMonthlyFactor * x.vehicleValue * x.days / yearDays) * 12;
+            if (x.includeMaintenance == 1)
+                u = u - (caralloc::kMaintenanceMonthlyFactor * x.vehicleValue * x.days / yearDays) * 12;
         }
         privateUse = u > costs ? 0 : u;
         deduction = costs - u;
         if (deduction < 0)
             deduction = 0;
-        if (x.A != 0 && deduction > x.A)
-            deduction = x.A;
+        if (x.allowance != 0 && deduction > x.allowance)
+            deduction = x.allowance;
     }
     auto& a = x.actual;
     a.business = split.business;
@@ -373,25 +377,23 @@ std::optional<Message> CarAllowanceModel::escape(std::string* restored) {
 
 void CarAllowanceModel::print() {
     calculate();
-    printPanel_ = true;
+    printChoice_.show();
     focus_ = "cmdPD";
 }
 
 PrintJob CarAllowanceModel::printDirect(const std::string& employeeName) {
-    s_.PrintDestination = 1;
-    printPanel_ = false;
-    return PrintCarAll1(employeeName);
+    printChoice_.printDirect(s_);
+    return printJob(employeeName);
 }
 
 PrintJob CarAllowanceModel::viewReport(const std::string& employeeName) {
-    s_.PrintDestination = 0;
-    printPanel_ = false;
-    return PrintCarAll1(employeeName);
+    printChoice_.viewReport(s_);
+    return printJob(employeeName);
 }
 
 double CarAllowanceModel::shownRate(double rate) { return roundHalfEven(rate, 1); }
 
-PrintJob CarAllowanceModel::PrintCarAll1(const std::string& employeeName) const {
+PrintJob CarAllowanceModel::printJob(const std::string& employeeName) const {
     const auto& x = values();
     const bool kept = x.recordKept == 1;
     const double deduction = kept ? x.actual.deduction : x.deemed.deduction;
@@ -402,10 +404,10 @@ PrintJob CarAllowanceModel::PrintCarAll1(const std::string& employeeName) const 
         {"TPName", sql::Value{employeeName}},
         {"CARNO", sql::Value{std::int64_t{1}}},
         {"mta01", sql::Value{x.carName}},
-        {"mta04", sql::Value{x.A}},
-        {"mta05", sql::Value{x.close}},
-        {"mta06", sql::Value{x.open}},
-        {"mta07", sql::Value{x.businessIn}},
+        {"mta04", sql::Value{x.allowance}},
+        {"mta05", sql::Value{x.closingKm}},
+        {"mta06", sql::Value{x.openingKm}},
+        {"mta07", sql::Value{x.businessKm}},
         {"tadeduction", sql::Value{deduction}},
         {"MTD", sql::Value{total}},
         {"MBD", sql::Value{business}},
@@ -413,23 +415,30 @@ PrintJob CarAllowanceModel::PrintCarAll1(const std::string& employeeName) const 
     };
     if (kept) {
         const std::pair<const char*, double> cols[] = {
-            {"mta08", x.fuelOil}, {"mta09", x.repairs}, {"mta10", x.insLicence},       {"mta11", x.other},
-            {"mta12", x.wearTear}, {"mta13", x.lease},  {"totcost", x.actual.totalCosts}, {"pu", x.actual.privateUse},
+            {"mta08", x.fuelOil},
+            {"mta09", x.repairs},
+            {"mta10", x.insuranceLicence},
+            {"mta11", x.otherCosts},
+            {"mta12", x.wearAndTear},
+            {"mta13", x.lease},
+            {"totcost", x.actual.totalCosts},
+            {"pu", x.actual.privateUse},
         };
         for (const auto& [name, value] : cols)
             row.emplace_back(name, sql::Value{value});
     } else {
         const auto& d = x.deemed;
-        row.emplace_back("mta03", sql::Value{x.V});
-        row.emplace_back("mta14", sql::Value{x.D});
+        row.emplace_back("mta03", sql::Value{x.vehicleValue});
+        row.emplace_back("mta14", sql::Value{x.days});
         row.emplace_back("cv", sql::Value{d.fixedCost});
         row.emplace_back("fce", sql::Value{d.fixedRate});
         row.emplace_back("fc", sql::Value{d.fuelRate});
         row.emplace_back("mc", sql::Value{d.maintRate});
         row.emplace_back("tatc", sql::Value{shownRate(d.totalRate)});
         row.emplace_back("FCDet", sql::Value{std::string(x.includeFuel == 1 ? "Fuel costs" : "Fuel costs not included")});
-        row.emplace_back("MCDet", sql::Value{std::string(x.includeMaint == 1 ? "Maintenance costs"
-                                                                             : "Maintenance costs not included")});
+        row.emplace_back(
+            "MCDet", sql::Value{std::string(x.includeMaintenance == 1 ? "Maintenance costs"
+                                                                      : "Maintenance costs not included")});
         row.emplace_back("DateStart", sql::Value{formatDate(startDate_)});
         row.emplace_back("DateEnd", sql::Value{formatDate(endDate_)});
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The travel allowance window (frmCarAll1): the deduction against a car allowance by the
+// The travel allowance window: the deduction against a car allowance by the
 // deemed-cost method (the vehicle cost scale) or the actual-cost method (the business share of
 // the costs), never above the allowance. Its values live in the shared state and outlive the
 // window; the two dates start again at the whole tax year whenever the window opens.
@@ -10,12 +10,13 @@
 
 #include "core/field_spec.h"
 #include "core/message.h"
+#include "core/print_choice.h"
 #include "core/shared_state.h"
 #include "store/report_store.h"
 
 namespace gx {
 
-// The kilometre split: total = close - open, then business and private km.
+// The kilometre split: total = closing - opening km, then business and private km.
 struct KmSplit {
     double total = 0;
     double business = 0;
@@ -86,9 +87,10 @@ public:
     void print();
     PrintJob printDirect(const std::string& employeeName);
     PrintJob viewReport(const std::string& employeeName);
-    void cancelPrint() { printPanel_ = false; }
-    bool printPanelVisible() const { return printPanel_; }
-    PrintJob PrintCarAll1(const std::string& employeeName) const;
+    void cancelPrint() { printChoice_.hide(); }
+    bool printPanelVisible() const { return printChoice_.visible(); }
+    // The printout of the last calculation: the pane the record-kept choice shows.
+    PrintJob printJob(const std::string& employeeName) const;
 
     // Dates.
     void startDateFocus() { startMax_ = endDate_; }
@@ -125,7 +127,7 @@ private:
     double endDate_ = 0;
     double startMin_ = 0, startMax_ = 0, endMin_ = 0, endMax_ = 0;
     std::map<std::string, bool> enabled_;
-    bool printPanel_ = false;
+    PrintChoice printChoice_;
     std::string focus_;
     std::string focused_;      // the control that has the focus
     double focusValue_ = 0;    // its value when it got the focus

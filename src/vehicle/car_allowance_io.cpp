@@ -58,7 +58,7 @@ RowOutcome run(CarAllowanceModel& m, const Row& in) {
     m.setDate("dtCarAlStartDate", start);
     m.setDate("dtCarAlEndDate", end);
     m.setInclude("Check1", in.boolean(kIncludeFuel, m.values().includeFuel == 1));
-    m.setInclude("Check2", in.boolean(kIncludeMaint, m.values().includeMaint == 1));
+    m.setInclude("Check2", in.boolean(kIncludeMaint, m.values().includeMaintenance == 1));
     if (auto refusal = m.yearRefusal())
         return {refusal, std::nullopt};
     m.calculate();
@@ -101,7 +101,7 @@ Calculator carAllowanceCalculator() {
             return r;
         const auto& v = m.values();
         const bool kept = v.recordKept == 1;
-        out.number(kDays, v.D);
+        out.number(kDays, v.days);
         out.number(kBusinessKm, kept ? v.actual.business : v.deemed.business);
         out.number(kPrivateKm, kept ? v.actual.privateKm : v.deemed.privateKm);
         out.number(kTotalKm, kept ? v.actual.total : v.deemed.total);

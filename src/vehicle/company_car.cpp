@@ -4,95 +4,194 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <optional>
-#include <unordered_map>
 
 #include "taxengine/day_number.h"
-#include "taxengine/rounding.h"
 #include "taxengine/tax_year.h"
-#include "vehicle/cost_scale.h"
+#include "vehicle/company_car_benefit.h"
 #include "vehicle/date_message.h"
 
 namespace gx {
 
 namespace {
 
+using Control = CompanyCarControl;
+using Screen = CompanyCarScreen;
 using Record = CompanyCarRecord;
 
-// An entry field and the record value it feeds.
-struct NumberLink {
-    const char* control;
-    double Record::*member;
+constexpr std::size_t at(Control c) {
+    return static_cast<std::size_t>(c);
+}
+
+// One control: its name in the window, the member of the screen that holds what it shows (none
+// for buttons and captions), and for an entry field the record value it hands that to.
+struct ControlLink {
+    Control control;
+    std::string_view name;
+    double Screen::*number = nullptr;
+    std::string Screen::*text = nullptr;
+    bool Screen::*check = nullptr;
+    double Record::*feedsNumber = nullptr;
+    std::string Record::*feedsText = nullptr;
+    std::int16_t Record::*feedsFlag = nullptr;
 };
 
-constexpr NumberLink kNumberLinks[] = {
-    {"numCCPrice", &Record::CCPrice},
-    {"numEndMileage", &Record::EndMileage},
-    {"numStartMileage", &Record::StartMileage},
-    {"numTotalDistance", &Record::TotalDistance},
-    {"numBusDistance", &Record::BusDistance},
-    {"numActualExpEmployee", &Record::ActualExpEmployee},
-    {"numFuelReimbEmployer", &Record::FuelReimbEmployer},
-    {"numEmpPaidInsurance", &Record::EmpPaidInsurance},
-    {"numEmpPaidLicence", &Record::EmpPaidLicence},
-    {"numEmpPaidMaintenance", &Record::EmpPaidMaintenance},
-    {"numFB3802ThisCar", &Record::FB3802ThisCar},
-    {"dtCCStartDate", &Record::CCStartDate},
-    {"dtCCEndDate", &Record::CCEndDate},
+// Every control, in the order of CompanyCarControl: the one place a control name is resolved.
+constexpr ControlLink kControls[] = {
+    {.control = Control::Registration,
+     .name = "txtCCRegNumber",
+     .text = &Screen::registration,
+     .feedsText = &Record::registration},
+    {.control = Control::Make, .name = "txtCCMake", .text = &Screen::make, .feedsText = &Record::make},
+    {.control = Control::Model, .name = "txtCCModel", .text = &Screen::model, .feedsText = &Record::model},
+    {.control = Control::YearOfManufacture,
+     .name = "txtYearOfManfact",
+     .text = &Screen::yearOfManufacture,
+     .feedsText = &Record::yearOfManufacture},
+    {.control = Control::Price,
+     .name = "numCCPrice",
+     .number = &Screen::price,
+     .feedsNumber = &Record::price},
+    {.control = Control::MaintenancePlan,
+     .name = "chkMaintIncluded",
+     .check = &Screen::maintenancePlan,
+     .feedsFlag = &Record::maintenancePlan},
+    {.control = Control::StartDate,
+     .name = "dtCCStartDate",
+     .number = &Screen::startDate,
+     .feedsNumber = &Record::startDate},
+    {.control = Control::EndDate,
+     .name = "dtCCEndDate",
+     .number = &Screen::endDate,
+     .feedsNumber = &Record::endDate},
+    {.control = Control::EndMileage,
+     .name = "numEndMileage",
+     .number = &Screen::endMileage,
+     .feedsNumber = &Record::endMileage},
+    {.control = Control::StartMileage,
+     .name = "numStartMileage",
+     .number = &Screen::startMileage,
+     .feedsNumber = &Record::startMileage},
+    {.control = Control::TotalDistance,
+     .name = "numTotalDistance",
+     .number = &Screen::totalDistance,
+     .feedsNumber = &Record::totalDistance},
+    {.control = Control::BusinessDistance,
+     .name = "numBusDistance",
+     .number = &Screen::businessDistance,
+     .feedsNumber = &Record::businessDistance},
+    {.control = Control::LogBook,
+     .name = "chkBussMilage",
+     .check = &Screen::logBook,
+     .feedsFlag = &Record::logBook},
+    {.control = Control::SarsFuelTable,
+     .name = "chkSARSTable",
+     .check = &Screen::sarsFuelTable,
+     .feedsFlag = &Record::sarsFuelTable},
+    {.control = Control::EmployeeFuelCost,
+     .name = "numActualExpEmployee",
+     .number = &Screen::employeeFuelCost,
+     .feedsNumber = &Record::employeeFuelCost},
+    {.control = Control::FuelReimbursedByEmployer,
+     .name = "numFuelReimbEmployer",
+     .number = &Screen::fuelReimbursedByEmployer,
+     .feedsNumber = &Record::fuelReimbursedByEmployer},
+    {.control = Control::EmployeeInsurance,
+     .name = "numEmpPaidInsurance",
+     .number = &Screen::employeeInsurance,
+     .feedsNumber = &Record::employeeInsurance},
+    {.control = Control::EmployeeLicence,
+     .name = "numEmpPaidLicence",
+     .number = &Screen::employeeLicence,
+     .feedsNumber = &Record::employeeLicence},
+    {.control = Control::EmployeeMaintenance,
+     .name = "numEmpPaidMaintenance",
+     .number = &Screen::employeeMaintenance,
+     .feedsNumber = &Record::employeeMaintenance},
+    {.control = Control::Code3802Share,
+     .name = "numFB3802ThisCar",
+     .number = &Screen::code3802Share,
+     .feedsNumber = &Record::code3802Share},
+    {.control = Control::Actual3802, .name = "numActual3802", .number = &Screen::actual3802},
+    {.control = Control::AutoSplit3802, .name = "chkAutoCalc3802", .check = &Screen::autoSplit3802},
+    {.control = Control::DaysOfUse, .name = "numCCMonths", .number = &Screen::daysOfUse},
+    {.control = Control::PrivateDistance, .name = "numPrivateDistance", .number = &Screen::privateDistance},
+    {.control = Control::TaxableBenefit, .name = "numTrueInclusion", .number = &Screen::taxableBenefit},
+    {.control = Control::TaxableBenefitTotal,
+     .name = "numTrueInclusion_1",
+     .number = &Screen::taxableBenefitTotal},
+    {.control = Control::ExpensesClaim, .name = "numFuelExp", .number = &Screen::expensesClaim},
+    {.control = Control::TaxableIncomeAdjustment,
+     .name = "numAdjustTaxableInc",
+     .number = &Screen::taxableIncomeAdjustment},
+    {.control = Control::SarsDeductionClaim,
+     .name = "numAdjustTaxableIncSARS",
+     .number = &Screen::sarsDeductionClaim},
+    {.control = Control::TotalAdjustment,
+     .name = "numTotAdjustTaxableInc",
+     .number = &Screen::totalAdjustment},
+    {.control = Control::TotalSarsClaim,
+     .name = "numTotAdjustTaxableIncSARS",
+     .number = &Screen::totalSarsClaim},
+    {.control = Control::FuelComponent, .name = "numFuelComponent", .number = &Screen::fuelComponent},
+    {.control = Control::FuelClaim, .name = "numFuelClaim", .number = &Screen::fuelClaim},
+    {.control = Control::AdditionalExpenses,
+     .name = "numTotAddExpense",
+     .number = &Screen::additionalExpenses},
+    {.control = Control::Irp5Code3802, .name = "numIRP53802", .number = &Screen::irp5Code3802},
+    {.control = Control::Monthly80, .name = "numMonFB80", .number = &Screen::monthly80},
+    {.control = Control::Monthly20, .name = "numMonFB20", .number = &Screen::monthly20},
+    {.control = Control::Fortnightly80, .name = "numFortFB80", .number = &Screen::fortnightly80},
+    {.control = Control::Fortnightly20, .name = "numFortFB20", .number = &Screen::fortnightly20},
+    {.control = Control::Weekly80, .name = "numWeekFB80", .number = &Screen::weekly80},
+    {.control = Control::Weekly20, .name = "numWeekFB20", .number = &Screen::weekly20},
+    {.control = Control::Ok, .name = "cmdOk"},
+    {.control = Control::Back, .name = "cmdBack"},
+    {.control = Control::Add, .name = "cmdAdd"},
+    {.control = Control::Delete, .name = "cmdDelete"},
+    {.control = Control::Forward, .name = "cmdForward"},
+    {.control = Control::Calculate, .name = "cmdCalculate"},
+    {.control = Control::Print, .name = "cmdPrint"},
+    {.control = Control::RegistrationCaption, .name = CompanyCarModel::kRegCaption},
 };
 
-struct TextLink {
-    const char* control;
-    std::string Record::*member;
-};
+constexpr bool inControlOrder() {
+    for (std::size_t i = 0; i < std::size(kControls); ++i)
+        if (at(kControls[i].control) != i)
+            return false;
+    return std::size(kControls) == at(Control::Count);
+}
+static_assert(inControlOrder(), "kControls lists every control once, in the order of CompanyCarControl");
 
-constexpr TextLink kTextLinks[] = {
-    {"txtCCRegNumber", &Record::CCRegNumber},
-    {"txtCCMake", &Record::CCMake},
-    {"txtCCModel", &Record::CCModel},
-    {"txtYearOfManfact", &Record::YearOfManfact},
-};
+const ControlLink& link(Control c) {
+    return kControls[at(c)];
+}
+std::string name(Control c) {
+    return std::string(link(c).name);
+}
 
-struct FlagLink {
-    const char* control;
-    std::int16_t Record::*member;
-};
+// The control a window name stands for; none for a name that is no control of the window.
+const ControlLink* linkNamed(std::string_view control) {
+    for (const ControlLink& l : kControls)
+        if (l.name == control)
+            return &l;
+    return nullptr;
+}
 
-constexpr FlagLink kFlagLinks[] = {
-    {"chkMaintIncluded", &Record::MaintIncluded},
-    {"chkBussMilage", &Record::BussMilage},
-    {"chkSARSTable", &Record::SARSTable},
-};
-
-// The six period fields with the derived value each shows.
+// The period amounts, with the derived value each shows.
 struct PeriodField {
-    const char* control;
+    Control control;
     double CompanyCarDerived::*member;
 };
 
 constexpr PeriodField kPeriodFields[] = {
-    {"numMonFB80", &CompanyCarDerived::MonFB80},   {"numMonFB20", &CompanyCarDerived::MonFB20},
-    {"numFortFB80", &CompanyCarDerived::FortFB80}, {"numFortFB20", &CompanyCarDerived::FortFB20},
-    {"numWeekFB80", &CompanyCarDerived::WeekFB80}, {"numWeekFB20", &CompanyCarDerived::WeekFB20},
+    {Control::Monthly80, &CompanyCarDerived::monthly80},
+    {Control::Monthly20, &CompanyCarDerived::monthly20},
+    {Control::Fortnightly80, &CompanyCarDerived::fortnightly80},
+    {Control::Fortnightly20, &CompanyCarDerived::fortnightly20},
+    {Control::Weekly80, &CompanyCarDerived::weekly80},
+    {Control::Weekly20, &CompanyCarDerived::weekly20},
 };
-
-constexpr double kInclusionDivisor = 36600; // 100 x 366
-
-double Rnd(double x) { return roundHalfEven(x); }
-
-// The share of the distance that was private (or business). A total distance of 0 makes the
-// step that needs it fail, and a failed step leaves its value as it was.
-std::optional<double> share(double part, double total) {
-    if (total == 0)
-        return std::nullopt;
-    return part / total;
-}
-
-void setIfFinite(double& target, std::optional<double> value) {
-    if (value && std::isfinite(*value))
-        target = *value;
-}
 
 // "50 000": a whole figure grouped as the window shows it.
 std::string groupedWhole(double v) {
@@ -106,93 +205,47 @@ std::string groupedWhole(double v) {
     return out;
 }
 
-ReportRow printRow(const CompanyCarRegister& r, std::size_t i) {
-    const Record& c = r.cars[i];
-    const CompanyCarDerived& d = r.derived[i];
-    auto yesNo = [](std::int16_t flag) { return std::string(flag == 1 ? "Yes" : "No"); };
-    const bool noPrice = c.CCPrice == 0;
-    return {
-        {"CarNum", sql::Value{static_cast<std::int64_t>(i)}},
-        {"CMVMaxNum", sql::Value{static_cast<std::int64_t>(r.CMVMaxNum)}},
-        {"CCRegNumber", sql::Value{c.CCRegNumber}},
-        {"CCMake", sql::Value{c.CCMake}},
-        {"CCModel", sql::Value{c.CCModel}},
-        {"CCPrice", sql::Value{c.CCPrice}},
-        {"MaintIncluded", sql::Value{yesNo(c.MaintIncluded)}},
-        {"CCMonths", sql::Value{c.CCEndDate - c.CCStartDate + 1}},
-        {"EndMileage", sql::Value{c.EndMileage}},
-        {"StartMileage", sql::Value{c.StartMileage}},
-        {"TotalDistance", sql::Value{c.TotalDistance}},
-        {"BusDistance", sql::Value{c.BusDistance}},
-        {"ActualExpEmployee", sql::Value{c.ActualExpEmployee}},
-        {"SARSTable", sql::Value{yesNo(c.SARSTable)}},
-        {"FuelReimbEmployer", sql::Value{c.FuelReimbEmployer}},
-        {"EmpPaidInsurance", sql::Value{c.EmpPaidInsurance}},
-        {"EmpPaidLicence", sql::Value{c.EmpPaidLicence}},
-        {"EmpPaidMaintenance", sql::Value{c.EmpPaidMaintenance}},
-        {"Actual3802", sql::Value{r.Actual3802}},
-        {"FB3802ThisCar", sql::Value{c.FB3802ThisCar}},
-        {"AdjustTaxableInc", sql::Value{noPrice ? d.SARSDeductionClaim : c.AdjustTaxableInc}},
-        {"SARSDeductionClaim", sql::Value{d.SARSDeductionClaim}},
-        {"TrueInclusion", sql::Value{noPrice ? 0.0 : d.TrueInclusion}},
-        {"PrivateDistance", sql::Value{d.PrivateDistance}},
-        {"FuelComponent", sql::Value{c.FuelComponent}},
-        {"Arr_FuelClaim", sql::Value{d.Arr_FuelClaim}},
-        {"TotAddExpense", sql::Value{d.TotAddExpense}},
-        {"FuelExp", sql::Value{d.FuelExp}},
-        {"BussMilage", sql::Value{yesNo(c.BussMilage)}},
-        {"YearOfManfact", sql::Value{c.YearOfManfact}},
-        {"CCStartDate", sql::Value{formatDate(c.CCStartDate)}},
-        {"CCEndDate", sql::Value{formatDate(c.CCEndDate)}},
-        {"IRP53802", sql::Value{d.IRP53802}},
-        {"MonFB80", sql::Value{d.MonFB80}},
-        {"MonFB20", sql::Value{d.MonFB20}},
-        {"FortFB80", sql::Value{d.FortFB80}},
-        {"FortFB20", sql::Value{d.FortFB20}},
-        {"WeekFB80", sql::Value{d.WeekFB80}},
-        {"WeekFB20", sql::Value{d.WeekFB20}},
-    };
-}
-
 } // namespace
 
 const std::vector<FieldSpec>& CompanyCarModel::carFields(const YearFigures& year) {
-  return perYearDates<std::vector<FieldSpec>>(year, [](const YearFigures& y) {
-    auto whole = [](const char* key, const char* control) {
-        return FieldSpec{key, control, FieldKind::Integer, 9, 0, 0, 999999999, 0, {}};
-    };
-    auto text = [](const char* key, const char* control, int length) {
-        return FieldSpec{key, control, FieldKind::Text, 0, 0, 0, 0, length, {}};
-    };
-    auto flag = [](const char* key, const char* control) {
-        return FieldSpec{key, control, FieldKind::Boolean, 0, 0, 0, 0, 0, {}};
-    };
-    auto date = [&y](const char* key, const char* control) {
-        return FieldSpec{key, control, FieldKind::Date, 0, 0, y.firstDay, y.lastDay, 0, {}};
-    };
-    return std::vector<FieldSpec>{
-        text("regNumber", "txtCCRegNumber", 10),
-        text("make", "txtCCMake", 25),
-        text("model", "txtCCModel", 25),
-        text("yearOfManufacture", "txtYearOfManfact", 25),
-        whole("price", "numCCPrice"),
-        flag("maintenancePlan", "chkMaintIncluded"),
-        date("startDate", "dtCCStartDate"),
-        date("endDate", "dtCCEndDate"),
-        whole("endMileage", "numEndMileage"),
-        whole("startMileage", "numStartMileage"),
-        whole("totalDistance", "numTotalDistance"),
-        whole("businessDistance", "numBusDistance"),
-        flag("logBook", "chkBussMilage"),
-        flag("sarsFuelTable", "chkSARSTable"),
-        whole("actualFuelEmployee", "numActualExpEmployee"),
-        whole("fuelReimbursedEmployer", "numFuelReimbEmployer"),
-        whole("insuranceEmployee", "numEmpPaidInsurance"),
-        whole("licenceEmployee", "numEmpPaidLicence"),
-        whole("maintenanceEmployee", "numEmpPaidMaintenance"),
-        whole("fb3802ThisCar", "numFB3802ThisCar"),
-    };
-  });
+    return perYearDates<std::vector<FieldSpec>>(year, [](const YearFigures& y) {
+        auto whole = [](const char* key, Control c) {
+            return FieldSpec{
+                .key = key, .control = name(c), .kind = FieldKind::Integer, .digits = 9, .max = 999999999};
+        };
+        auto text = [](const char* key, Control c, int length) {
+            return FieldSpec{.key = key, .control = name(c), .kind = FieldKind::Text, .maxLength = length};
+        };
+        auto flag = [](const char* key, Control c) {
+            return FieldSpec{.key = key, .control = name(c), .kind = FieldKind::Boolean};
+        };
+        auto date = [&y](const char* key, Control c) {
+            return FieldSpec{
+                .key = key, .control = name(c), .kind = FieldKind::Date, .min = y.firstDay, .max = y.lastDay};
+        };
+        return std::vector<FieldSpec>{
+            text("regNumber", Control::Registration, 10),
+            text("make", Control::Make, 25),
+            text("model", Control::Model, 25),
+            text("yearOfManufacture", Control::YearOfManufacture, 25),
+            whole("price", Control::Price),
+            flag("maintenancePlan", Control::MaintenancePlan),
+            date("startDate", Control::StartDate),
+            date("endDate", Control::EndDate),
+            whole("endMileage", Control::EndMileage),
+            whole("startMileage", Control::StartMileage),
+            whole("totalDistance", Control::TotalDistance),
+            whole("businessDistance", Control::BusinessDistance),
+            flag("logBook", Control::LogBook),
+            flag("sarsFuelTable", Control::SarsFuelTable),
+            whole("actualFuelEmployee", Control::EmployeeFuelCost),
+            whole("fuelReimbursedEmployer", Control::FuelReimbursedByEmployer),
+            whole("insuranceEmployee", Control::EmployeeInsurance),
+            whole("licenceEmployee", Control::EmployeeLicence),
+            whole("maintenanceEmployee", Control::EmployeeMaintenance),
+            whole("fb3802ThisCar", Control::Code3802Share),
+        };
+    });
 }
 
 std::optional<Message> CompanyCarModel::yearRefusal() const {
@@ -202,355 +255,265 @@ std::optional<Message> CompanyCarModel::yearRefusal() const {
                        Message::Icon::Warning, {}};
     if (!year().costScale)
         for (const CompanyCarRecord& c : s_.vehicle.companyCar.cars)
-            if (c.SARSTable == 1)
+            if (c.sarsFuelTable == 1)
                 return Message{caption, missingSectionText(year(), kCostScaleSection, "vehicle cost scale figures"),
                                Message::Icon::Warning, {}};
     return std::nullopt;
 }
 
 const FieldSpec& CompanyCarModel::actual3802Field() {
-    static const FieldSpec f{"actual3802", "numActual3802", FieldKind::Integer, 9, 0, 0, 999999999, 0, {}};
+    static const FieldSpec f{.key = "actual3802",
+                             .control = name(Control::Actual3802),
+                             .kind = FieldKind::Integer,
+                             .digits = 9,
+                             .max = 999999999};
     return f;
 }
 
 const std::vector<std::string>& CompanyCarModel::resultControls() {
-    static const std::vector<std::string> r = {
-        "numCCMonths",      "numPrivateDistance", "numTrueInclusion",        "numTrueInclusion_1",
-        "numFuelExp",       "numAdjustTaxableInc", "numAdjustTaxableIncSARS", "numTotAdjustTaxableInc",
-        "numTotAdjustTaxableIncSARS", "numFuelComponent", "numFuelClaim", "numTotAddExpense",
-        "numIRP53802",      "numMonFB80",         "numMonFB20",              "numFortFB80",
-        "numFortFB20",      "numWeekFB80",        "numWeekFB20"};
+    static const std::vector<std::string> r = [] {
+        std::vector<std::string> names;
+        for (std::size_t i = at(Control::DaysOfUse); i <= at(Control::Weekly20); ++i)
+            names.emplace_back(kControls[i].name);
+        return names;
+    }();
     return r;
 }
 
 const std::vector<std::string>& CompanyCarModel::allControls() {
     static const std::vector<std::string> all = [] {
-        std::vector<std::string> a;
-        for (const auto& f : carFields())
-            a.push_back(f.control);
-        a.push_back(actual3802Field().control);
-        a.push_back("chkAutoCalc3802");
-        for (const auto& r : resultControls())
-            a.push_back(r);
-        for (const char* b : {"cmdOk", "cmdBack", "cmdAdd", "cmdDelete", "cmdForward", "cmdCalculate", "cmdPrint"})
-            a.push_back(b);
-        a.push_back(kRegCaption);
-        return a;
+        std::vector<std::string> names;
+        for (const ControlLink& l : kControls)
+            names.emplace_back(l.name);
+        return names;
     }();
     return all;
 }
 
-// ---- the controls' values by name ----
-
-namespace {
-
-// The place of each of the window's controls in CompanyCarModel::Shown, and what it feeds.
-struct ControlTable {
-    std::unordered_map<std::string_view, std::size_t> index;
-    std::vector<std::string_view> names; // by place
-    std::size_t size = 0;
-    std::vector<double Record::*> numberLink;
-    std::vector<std::string Record::*> textLink;
-    std::vector<std::int16_t Record::*> flagLink;
-};
-
-const ControlTable& controls() {
-    static const ControlTable t = [] {
-        ControlTable c;
-        const auto& names = CompanyCarModel::allControls(); // static: the views stay valid
-        for (const std::string& n : names)
-            if (c.index.emplace(n, c.index.size()).second)
-                c.names.push_back(n);
-        c.size = c.index.size();
-        c.numberLink.assign(c.size, nullptr);
-        c.textLink.assign(c.size, nullptr);
-        c.flagLink.assign(c.size, nullptr);
-        for (const auto& l : kNumberLinks)
-            c.numberLink[c.index.at(l.control)] = l.member;
-        for (const auto& l : kTextLinks)
-            c.textLink[c.index.at(l.control)] = l.member;
-        for (const auto& l : kFlagLinks)
-            c.flagLink[c.index.at(l.control)] = l.member;
-        return c;
-    }();
-    return t;
+void CompanyCarModel::enable(Control control, bool on) {
+    screen_.enabled[at(control)] = on;
 }
 
-constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
-
-std::size_t placeOf(std::string_view control) {
-    const auto& t = controls();
-    // The model names its controls by literals, so the same text comes at the same address again
-    // and again: a small cache by address (checked against the name, as an address may be reused
-    // by another text) spares most of the hashing.
-    struct Seen {
-        const char* data = nullptr;
-        std::size_t place = kNoPlace;
-    };
-    thread_local Seen seen[64];
-    Seen& s = seen[(reinterpret_cast<std::uintptr_t>(control.data()) >> 3) & 63];
-    if (s.data == control.data() && s.place != kNoPlace && t.names[s.place] == control)
-        return s.place;
-    auto it = t.index.find(control);
-    const std::size_t place = it == t.index.end() ? kNoPlace : it->second;
-    s = Seen{control.data(), place};
-    return place;
+void CompanyCarModel::setAll(bool on) {
+    screen_.enabled.fill(on);
+    screen_.othersEnabled = on;
 }
-
-} // namespace
-
-template <class T>
-const T* CompanyCarModel::Shown<T>::find(std::string_view control) const {
-    const std::size_t i = placeOf(control);
-    if (i == kNoPlace) {
-        auto it = other.find(control);
-        return it == other.end() ? nullptr : &it->second;
-    }
-    return i < places.size() && places[i].set ? &places[i].value : nullptr;
-}
-
-template <class T>
-T& CompanyCarModel::Shown<T>::operator[](std::string_view control) {
-    const std::size_t i = placeOf(control);
-    if (i == kNoPlace) {
-        auto it = other.find(control);
-        if (it == other.end())
-            it = other.emplace(std::string(control), T{}).first;
-        return it->second;
-    }
-    if (places.empty())
-        places.resize(controls().size);
-    Slot& slot = places[i];
-    if (!slot.set) {
-        slot.set = true;
-        slot.value = T{};
-    }
-    return slot.value;
-}
-
-template <class T>
-void CompanyCarModel::Shown<T>::clear() {
-    for (Slot& slot : places)
-        slot.set = false;
-    other.clear();
-}
-
-void CompanyCarModel::enable(std::string_view control, bool on) { enabledOverride_[control] = on; }
 
 // ---- what the controls show ----
 
-void CompanyCarModel::show(std::string_view control, double value) {
-    numbers_[control] = value;
-    if (control == "numActual3802") {
-        rw().Actual3802 = value;
+void CompanyCarModel::show(Control control, double value) {
+    const ControlLink& l = link(control);
+    screen_.*l.number = value;
+    if (control == Control::Actual3802) {
+        rw().actual3802 = value;
         return;
     }
     // Record 0 stays blank: nothing can be typed while the register is empty.
-    if (rw().CurrentCar == 0)
+    if (rw().currentCar == 0)
         return;
-    if (const std::size_t i = placeOf(control); i != kNoPlace) {
-        if (auto member = controls().numberLink[i])
-            current().*member = value;
-    }
+    if (l.feedsNumber)
+        current().*l.feedsNumber = value;
 }
 
-void CompanyCarModel::showText(std::string_view control, const std::string& text) {
-    std::string& shown = texts_[control];
+void CompanyCarModel::showText(Control control, const std::string& text) {
+    const ControlLink& l = link(control);
+    std::string& shown = screen_.*l.text;
     const bool changed = shown != text;
     shown = text;
-    if (rw().CurrentCar != 0)
-        if (const std::size_t i = placeOf(control); i != kNoPlace)
-            if (auto member = controls().textLink[i])
-                current().*member = text;
-    if (control == "txtCCRegNumber" && changed)
+    if (rw().currentCar != 0 && l.feedsText)
+        current().*l.feedsText = text;
+    if (control == Control::Registration && changed)
         regNumberRule();
 }
 
-void CompanyCarModel::showChecked(std::string_view control, bool on) {
-    checks_[control] = on;
-    if (control == "chkAutoCalc3802") {
-        rw().AutoSplit3802 = on ? 1 : 0;
-        enable("numFB3802ThisCar", !on);
+void CompanyCarModel::showChecked(Control control, bool on) {
+    const ControlLink& l = link(control);
+    screen_.*l.check = on;
+    if (control == Control::AutoSplit3802) {
+        rw().autoSplit3802 = on ? 1 : 0;
+        enable(Control::Code3802Share, !on);
         return;
     }
-    if (rw().CurrentCar != 0)
-        if (const std::size_t i = placeOf(control); i != kNoPlace)
-            if (auto member = controls().flagLink[i])
-                current().*member = on ? 1 : 0;
-    if (control == "chkSARSTable")
-        show(on ? "numActualExpEmployee" : "numFuelComponent", 0);
+    if (rw().currentCar != 0 && l.feedsFlag)
+        current().*l.feedsFlag = on ? 1 : 0;
+    if (control == Control::SarsFuelTable)
+        show(on ? Control::EmployeeFuelCost : Control::FuelComponent, 0);
 }
 
 void CompanyCarModel::showRecord(std::size_t index) {
     // A copy: showing a field hands its value to the car on screen at once.
     const Record r = rw().cars[index];
-    showText("txtCCRegNumber", r.CCRegNumber);
-    showText("txtCCMake", r.CCMake);
-    showText("txtCCModel", r.CCModel);
-    show("numCCPrice", r.CCPrice);
-    showChecked("chkMaintIncluded", r.MaintIncluded == 1);
-    show("numEndMileage", r.EndMileage);
-    show("numStartMileage", r.StartMileage);
-    show("numTotalDistance", r.TotalDistance);
-    show("numBusDistance", r.BusDistance);
-    show("numActualExpEmployee", r.ActualExpEmployee);
-    showChecked("chkSARSTable", r.SARSTable == 1);
-    show("numFuelReimbEmployer", r.FuelReimbEmployer);
-    show("numEmpPaidInsurance", r.EmpPaidInsurance);
-    show("numEmpPaidLicence", r.EmpPaidLicence);
-    show("numEmpPaidMaintenance", r.EmpPaidMaintenance);
-    show("numActual3802", rw().Actual3802);
-    show("numFB3802ThisCar", r.FB3802ThisCar);
-    show("numAdjustTaxableInc", r.AdjustTaxableInc);
-    showChecked("chkBussMilage", r.BussMilage == 1);
-    showText("txtYearOfManfact", r.YearOfManfact);
-    show("dtCCStartDate", r.CCStartDate);
-    show("dtCCEndDate", r.CCEndDate);
-}
-
-void CompanyCarModel::setAll(bool on) {
-    allEnabled_ = on;
-    enabledOverride_.clear();
+    showText(Control::Registration, r.registration);
+    showText(Control::Make, r.make);
+    showText(Control::Model, r.model);
+    show(Control::Price, r.price);
+    showChecked(Control::MaintenancePlan, r.maintenancePlan == 1);
+    show(Control::EndMileage, r.endMileage);
+    show(Control::StartMileage, r.startMileage);
+    show(Control::TotalDistance, r.totalDistance);
+    show(Control::BusinessDistance, r.businessDistance);
+    show(Control::EmployeeFuelCost, r.employeeFuelCost);
+    showChecked(Control::SarsFuelTable, r.sarsFuelTable == 1);
+    show(Control::FuelReimbursedByEmployer, r.fuelReimbursedByEmployer);
+    show(Control::EmployeeInsurance, r.employeeInsurance);
+    show(Control::EmployeeLicence, r.employeeLicence);
+    show(Control::EmployeeMaintenance, r.employeeMaintenance);
+    show(Control::Actual3802, rw().actual3802);
+    show(Control::Code3802Share, r.code3802Share);
+    show(Control::TaxableIncomeAdjustment, r.taxableIncomeAdjustment);
+    showChecked(Control::LogBook, r.logBook == 1);
+    showText(Control::YearOfManufacture, r.yearOfManufacture);
+    show(Control::StartDate, r.startDate);
+    show(Control::EndDate, r.endDate);
 }
 
 void CompanyCarModel::regNumberRule() {
-    const bool named = !texts_["txtCCRegNumber"].empty();
-    const bool several = rw().CMVMaxNum > 1;
+    const bool named = !screen_.registration.empty();
+    const bool several = rw().carCount > 1;
     if (named) {
         setAll(true);
         if (!several) {
-            enable("cmdBack", false);
-            enable("cmdForward", false);
+            enable(Control::Back, false);
+            enable(Control::Forward, false);
         }
         return;
     }
     setAll(false);
     if (!several) {
-        enable("cmdOk");
-        enable("cmdAdd");
-        enable(kRegCaption);
-        enable("txtCCRegNumber");
+        enable(Control::Ok);
+        enable(Control::Add);
+        enable(Control::RegistrationCaption);
+        enable(Control::Registration);
         focus_ = "txtCCRegNumber";
     } else {
-        enable("cmdDelete");
-        enable(kRegCaption);
-        enable("txtCCRegNumber");
+        enable(Control::Delete);
+        enable(Control::RegistrationCaption);
+        enable(Control::Registration);
     }
 }
 
 // ---- changes from the window ----
 
-// A typed change puts the shown figures out of date until the next calculation pass.
-void CompanyCarModel::setText(const std::string& control, const std::string& text) { showText(control, text); }
+// A typed change puts the shown figures out of date until the next calculation pass. A name
+// that is no control of the kind asked for changes nothing.
+void CompanyCarModel::setText(const std::string& control, const std::string& text) {
+    if (const ControlLink* l = linkNamed(control); l && l->text)
+        showText(l->control, text);
+}
 void CompanyCarModel::setNumber(const std::string& control, double value) {
-    if (number(control) != value)
+    const ControlLink* l = linkNamed(control);
+    if (!l || !l->number)
+        return;
+    if (screen_.*l->number != value)
         stale_ = true;
-    show(control, value);
+    show(l->control, value);
 }
 void CompanyCarModel::setChecked(const std::string& control, bool on) {
-    if (checked(control) != on)
+    const ControlLink* l = linkNamed(control);
+    if (!l || !l->check)
+        return;
+    if (screen_.*l->check != on)
         stale_ = true;
-    showChecked(control, on);
+    showChecked(l->control, on);
 }
 void CompanyCarModel::setDate(const std::string& control, double dayNumber) {
-    if (date(control) != dayNumber)
-        stale_ = true;
-    show(control, dayNumber);
+    setNumber(control, dayNumber);
 }
 
 // ---- loading and the register operations ----
 
 void CompanyCarModel::load() {
-    // Design state: everything but the buttons that must work on an empty register is disabled.
+    // On opening, everything but the buttons that must work on an empty register is disabled.
     setAll(false);
-    for (const char* b : {"cmdOk", "cmdAdd", "cmdCalculate", "cmdPrint"})
+    for (Control b : {Control::Ok, Control::Add, Control::Calculate, Control::Print})
         enable(b);
-    checks_["chkAutoCalc3802"] = true; // ticked at design, whatever the switch holds
+    screen_.autoSplit3802 = true; // the split's tick opens ticked, whatever the register's switch holds
     startMin_ = year().firstDay;
     startMax_ = year().lastDay;
     endMin_ = year().firstDay;
     endMax_ = year().lastDay;
 
-    enable("cmdOk");
+    enable(Control::Ok);
     auto& r = rw();
-    if (r.CMVMaxNum < 1) {
-        r.CurrentCar = 0;
-        r.AutoSplit3802 = 0;
+    if (r.carCount < 1) {
+        r.currentCar = 0;
+        r.autoSplit3802 = 0;
         r.cars.resize(1);
         r.derived.resize(1);
-        r.CMVMaxNum = 0;
-        r.cars[0].BussMilage = 0;
-        r.cars[0].CCStartDate = year().firstDay;
-        r.cars[0].CCEndDate = year().lastDay;
-        // Showing the blank record must not run the registration rule: the design state holds.
-        const auto keepAll = allEnabled_;
-        const auto keepOverride = enabledOverride_;
+        r.carCount = 0;
+        r.cars[0].logBook = 0;
+        r.cars[0].startDate = year().firstDay;
+        r.cars[0].endDate = year().lastDay;
+        // Showing the blank record must not run the registration rule: the opening state holds.
+        const auto keepEnabled = screen_.enabled;
+        const bool keepOthers = screen_.othersEnabled;
         showRecord(0);
-        allEnabled_ = keepAll;
-        enabledOverride_ = keepOverride;
+        screen_.enabled = keepEnabled;
+        screen_.othersEnabled = keepOthers;
         focus_.clear();
     } else {
-        r.CurrentCar = 1;
-        autoSplitVisible_ = r.CMVMaxNum > 1;
+        r.currentCar = 1;
+        autoSplitVisible_ = r.carCount > 1;
         showRecord(1);
-        const bool named = !r.cars[1].CCRegNumber.empty();
-        if (r.CMVMaxNum == 1) {
+        const bool named = !r.cars[1].registration.empty();
+        if (r.carCount == 1) {
             if (named)
                 setAll(true);
-            enable("cmdBack", false);
-            enable("cmdForward", false);
-            enable("cmdCalculate");
-            enable("cmdPrint");
+            enable(Control::Back, false);
+            enable(Control::Forward, false);
+            enable(Control::Calculate);
+            enable(Control::Print);
         } else {
             if (named)
                 setAll(true);
-            enable("cmdBack");
-            enable("cmdForward");
-            enable("cmdDelete");
+            enable(Control::Back);
+            enable(Control::Forward);
+            enable(Control::Delete);
         }
-        enable(kRegCaption);
-        enable("txtCCRegNumber");
-        CompCarCalc();
+        enable(Control::RegistrationCaption);
+        enable(Control::Registration);
+        calculateRegister();
     }
-    enable("cmdCalculate");
+    enable(Control::Calculate);
 }
 
 void CompanyCarModel::showCar(std::int16_t car) {
     auto& r = rw();
-    if (car < 1 || car > r.CMVMaxNum)
+    if (car < 1 || car > r.carCount)
         return;
-    r.CurrentCar = car;
-    autoSplitVisible_ = r.CMVMaxNum > 1;
+    r.currentCar = car;
+    autoSplitVisible_ = r.carCount > 1;
     showRecord(static_cast<std::size_t>(car));
 }
 
 void CompanyCarModel::add() {
     auto& r = rw();
-    if (current().CCRegNumber.empty() && r.CurrentCar != 0)
+    if (current().registration.empty() && r.currentCar != 0)
         return;
     // The car count is 16 bits: a register that is full takes no further car.
-    if (r.CMVMaxNum == std::numeric_limits<std::int16_t>::max())
+    if (r.carCount == std::numeric_limits<std::int16_t>::max())
         return;
-    CompCarCalc();
-    r.CurrentCar = static_cast<std::int16_t>(r.CMVMaxNum + 1);
-    r.CMVMaxNum = r.CurrentCar;
+    calculateRegister();
+    r.currentCar = static_cast<std::int16_t>(r.carCount + 1);
+    r.carCount = r.currentCar;
     r.cars.push_back(Record{});
     r.derived.push_back(CompanyCarDerived{});
-    if (r.CMVMaxNum > 1) {
+    if (r.carCount > 1) {
         autoSplitVisible_ = true;
-        r.AutoSplit3802 = 1;
+        r.autoSplit3802 = 1;
     }
     showRecord(0);
-    show("numActual3802", r.Actual3802);
-    current().BussMilage = 0;
-    current().CCStartDate = year().firstDay;
-    current().CCEndDate = year().lastDay;
-    showChecked("chkBussMilage", false);
-    show("dtCCStartDate", year().firstDay);
-    show("dtCCEndDate", year().lastDay);
-    CompCarCalc();
+    show(Control::Actual3802, r.actual3802);
+    current().logBook = 0;
+    current().startDate = year().firstDay;
+    current().endDate = year().lastDay;
+    showChecked(Control::LogBook, false);
+    show(Control::StartDate, year().firstDay);
+    show(Control::EndDate, year().lastDay);
+    calculateRegister();
     setAll(false);
-    for (const char* c : {"cmdAdd", "cmdOk", "cmdDelete", kRegCaption, "txtCCRegNumber"})
+    for (Control c :
+         {Control::Add, Control::Ok, Control::Delete, Control::RegistrationCaption, Control::Registration})
         enable(c);
     focus_ = "txtCCRegNumber";
 }
@@ -562,76 +525,82 @@ void CompanyCarModel::move(int step) {
     auto& r = rw();
     // The window disables both buttons on an empty register; a caller that does not would
     // otherwise step onto a car that does not exist.
-    if (r.CMVMaxNum < 1)
+    if (r.carCount < 1)
         return;
-    CompCarCalc();
+    calculateRegister();
     if (step < 0) {
-        if (r.CurrentCar > 0)
-            r.CurrentCar = r.CurrentCar == 1 ? r.CMVMaxNum : static_cast<std::int16_t>(r.CurrentCar - 1);
+        if (r.currentCar > 0)
+            r.currentCar = r.currentCar == 1 ? r.carCount : static_cast<std::int16_t>(r.currentCar - 1);
     } else {
-        r.CurrentCar = r.CurrentCar >= r.CMVMaxNum ? std::int16_t{1} : static_cast<std::int16_t>(r.CurrentCar + 1);
+        r.currentCar =
+            r.currentCar >= r.carCount ? std::int16_t{1} : static_cast<std::int16_t>(r.currentCar + 1);
     }
-    showRecord(static_cast<std::size_t>(r.CurrentCar));
-    const bool several = r.CMVMaxNum > 1;
-    if (!current().CCRegNumber.empty()) {
+    showRecord(static_cast<std::size_t>(r.currentCar));
+    const bool several = r.carCount > 1;
+    if (!current().registration.empty()) {
         setAll(true);
-        enable("cmdBack", several);
-        enable("cmdForward", several);
-        for (const char* c : {"cmdOk", "cmdAdd", "cmdDelete"})
+        enable(Control::Back, several);
+        enable(Control::Forward, several);
+        for (Control c : {Control::Ok, Control::Add, Control::Delete})
             enable(c);
     } else {
         setAll(false);
         if (several)
-            for (const char* c : {"cmdBack", "cmdForward", "cmdOk", "cmdAdd", "cmdDelete"})
+            for (Control c : {Control::Back, Control::Forward, Control::Ok, Control::Add, Control::Delete})
                 enable(c);
         else
-            for (const char* c : {"cmdOk", "cmdAdd"})
+            for (Control c : {Control::Ok, Control::Add})
                 enable(c);
     }
-    CompCarCalc();
+    calculateRegister();
 }
 
 Message CompanyCarModel::deleteQuestion() const {
     const auto& r = reg();
-    const auto& car = r.cars[static_cast<std::size_t>(r.CurrentCar)];
-    const std::string which = car.CCRegNumber.empty() ? "vehicle number " + std::to_string(r.CurrentCar)
-                                                      : "vehicle " + car.CCRegNumber;
+    const auto& car = r.cars[static_cast<std::size_t>(r.currentCar)];
+    const std::string which = car.registration.empty() ? "vehicle number " + std::to_string(r.currentCar)
+                                                       : "vehicle " + car.registration;
     return Message{kProgramTitle,
-                   "Delete " + which + " (" + std::to_string(r.CurrentCar) + " of " + std::to_string(r.CMVMaxNum) +
+                   "Delete " + which + " (" + std::to_string(r.currentCar) + " of " +
+                       std::to_string(r.carCount) +
                        ") from the register? The figures of the other cars are worked out again.",
                    Message::Icon::Warning, "cmdDelete"};
 }
 
 const FieldSpec& CompanyCarModel::daysField() {
     // A leap year's days at most; the figure follows from the dates and is never typed.
-    static const FieldSpec f{"days", "numCCMonths", FieldKind::Integer, 3, 0, 0, 366, 0, {}};
+    static const FieldSpec f{.key = "days",
+                             .control = name(Control::DaysOfUse),
+                             .kind = FieldKind::Integer,
+                             .digits = 3,
+                             .max = 366};
     return f;
 }
 
 void CompanyCarModel::remove() {
     auto& r = rw();
-    if (r.CurrentCar < 1 || r.CurrentCar > r.CMVMaxNum)
+    if (r.currentCar < 1 || r.currentCar > r.carCount)
         return; // nothing on screen to delete
-    r.cars.erase(r.cars.begin() + r.CurrentCar);
-    r.derived.erase(r.derived.begin() + r.CurrentCar);
-    r.CMVMaxNum = static_cast<std::int16_t>(r.CMVMaxNum - 1);
-    r.CurrentCar = 1;
-    if (r.CMVMaxNum > 0) {
-        if (r.CMVMaxNum == 1)
+    r.cars.erase(r.cars.begin() + r.currentCar);
+    r.derived.erase(r.derived.begin() + r.currentCar);
+    r.carCount = static_cast<std::int16_t>(r.carCount - 1);
+    r.currentCar = 1;
+    if (r.carCount > 0) {
+        if (r.carCount == 1)
             autoSplitVisible_ = false;
         showRecord(1);
     } else {
         autoSplitVisible_ = false;
-        r.CurrentCar = 0;
-        r.Actual3802 = 0;
+        r.currentCar = 0;
+        r.actual3802 = 0;
         showRecord(0);
         setAll(false);
-        for (const char* c : {"cmdAdd", "cmdOk", "cmdCalculate", "cmdPrint"})
+        for (Control c : {Control::Add, Control::Ok, Control::Calculate, Control::Print})
             enable(c);
     }
-    if (r.CMVMaxNum <= 1) {
-        enable("cmdBack", false);
-        enable("cmdForward", false);
+    if (r.carCount <= 1) {
+        enable(Control::Back, false);
+        enable(Control::Forward, false);
     }
     // The cars left share the code 3802 total anew; the shown figures take a second pass to
     // catch up with the records, as Calculate does.
@@ -639,19 +608,19 @@ void CompanyCarModel::remove() {
 }
 
 void CompanyCarModel::calculate() {
-    if (rw().CMVMaxNum == 1)
-        show("numFB3802ThisCar", number("numActual3802"));
-    CompCarCalc();
-    CompCarCalc();
+    if (rw().carCount == 1)
+        show(Control::Code3802Share, screen_.actual3802);
+    calculateRegister();
+    calculateRegister();
 }
 
 std::optional<Message> CompanyCarModel::close() {
-    if (rw().EndDateRejected != 0)
+    if (rw().endDateRejected != 0)
         return Message{kDateTitle,
                        "The dates entered are not correct please enter a dates between " +
                            std::string(year().firstDayText) + " and " + year().lastDayText,
                        Message::Icon::Error, "dtCCStartDate"};
-    CompCarCalc();
+    calculateRegister();
     return std::nullopt;
 }
 
@@ -659,154 +628,75 @@ std::optional<Message> CompanyCarModel::close() {
 
 void CompanyCarModel::computeCar(std::size_t i, double daysOfAllCars, bool periods) {
     auto& r = rw();
-    Record& c = r.cars[i];
-    CompanyCarDerived& d = r.derived[i];
-
-    if (c.BusDistance > c.TotalDistance)
-        c.BusDistance = c.TotalDistance;
-    d.PrivateDistance = c.TotalDistance - c.BusDistance;
-
-    if (r.AutoSplit3802 != 0) {
-        const double t = daysOfAllCars;
-        if (c.TotalDistance == 0 && c.CCPrice == 0)
-            c.FB3802ThisCar = 0;
-        else if (t != 0)
-            setIfFinite(c.FB3802ThisCar, d.DaysOfUse / t * r.Actual3802);
-    }
-
-    const double days = d.DaysOfUse;
-    // yearRefusal() stops a calculation in a year without the rates or the scale before here;
-    // zeros keep a direct call harmless.
-    const CarBenefitRates rates = year().carBenefit.value_or(CarBenefitRates{});
-    const double m = c.MaintIncluded == 1 ? rates.withPlan : rates.withoutPlan;
-    const auto priv = share(d.PrivateDistance, c.TotalDistance);
-    if (c.BussMilage == 1) {
-        if (priv)
-            setIfFinite(d.TrueInclusion, Rnd(m * 12 / kInclusionDivisor * c.CCPrice * days * *priv));
-    } else {
-        setIfFinite(d.TrueInclusion, Rnd(m * 12 / kInclusionDivisor * c.CCPrice * days));
-    }
-
-    if (c.SARSTable == 1 && year().costScale) {
-        const VehicleCostRow scale = VehicleCostScale(c.CCPrice, *year().costScale);
-        setIfFinite(c.FuelComponent, Rnd(c.TotalDistance * scale.FuelCostPerKm));
-        if (priv)
-            setIfFinite(d.Arr_FuelClaim, Rnd((c.FuelComponent - c.FuelReimbEmployer) * *priv));
-    } else {
-        c.FuelComponent = 0;
-        if (priv)
-            setIfFinite(d.Arr_FuelClaim, Rnd((c.ActualExpEmployee - c.FuelReimbEmployer) * *priv));
-    }
-
-    if (priv)
-        setIfFinite(d.TotAddExpense,
-                    Rnd((c.EmpPaidInsurance + c.EmpPaidLicence + c.EmpPaidMaintenance) * *priv));
-
-    if (c.BusDistance > 0)
-        d.FuelExp = Rnd(d.Arr_FuelClaim + d.TotAddExpense);
-    else if (c.BusDistance == 0)
-        d.FuelExp = 0;
-
-    setIfFinite(c.AdjustTaxableInc, Rnd(d.TrueInclusion - d.FuelExp - c.FB3802ThisCar));
-    if (-r.Actual3802 > c.AdjustTaxableInc)
-        c.AdjustTaxableInc = -r.Actual3802;
-
-    if (c.BusDistance > 0 && c.TotalDistance > 0) {
-        setIfFinite(d.SARSDeductionClaim, -((c.BusDistance / c.TotalDistance) * c.FB3802ThisCar + d.FuelExp));
-        if (c.BussMilage == 0)
-            d.SARSDeductionClaim = 0;
-    } else {
-        d.SARSDeductionClaim = 0;
-    }
-
-    if (!periods)
-        return;
-    const double rate = m / 100;
-    d.IRP53802 = Rnd(c.CCPrice * rate * 12 * (days / 365));
-    d.MonFB80 = Rnd(c.CCPrice * rate * 0.8);
-    d.MonFB20 = Rnd(c.CCPrice * rate * 0.2);
-    const double f = Rnd(c.CCPrice * rate * 12 / 26);
-    d.FortFB80 = f * 0.8;
-    d.FortFB20 = f * 0.2;
-    const double w = Rnd(c.CCPrice * rate * 12 / 52);
-    d.WeekFB80 = w * 0.8;
-    d.WeekFB20 = w * 0.2;
+    workOutCarBenefit(r.cars[i], r.derived[i], year(),
+                      CodeShare3802{.actual3802 = r.actual3802,
+                                    .autoSplit = r.autoSplit3802 != 0,
+                                    .daysOfAllCars = daysOfAllCars},
+                      periods);
 }
-
-namespace {
-
-// The days of use of every car together, the divisor of the split. No step of a pass moves a
-// date, so one sum serves the whole pass.
-double totalDaysOfUse(const CompanyCarRegister& r) {
-    double t = 0;
-    for (std::size_t j = 1; j <= static_cast<std::size_t>(r.CMVMaxNum); ++j)
-        t += r.cars[j].CCEndDate - r.cars[j].CCStartDate + 1;
-    return t;
-}
-
-void setDays(CompanyCarRecord& c, CompanyCarDerived& d) {
-    const double days = c.CCEndDate - c.CCStartDate + 1;
-    // A count beyond 16 bits would overflow: the step fails and the count stays as it was.
-    if (days >= std::numeric_limits<std::int16_t>::min() && days <= std::numeric_limits<std::int16_t>::max())
-        d.DaysOfUse = static_cast<std::int16_t>(days);
-}
-
-} // namespace
 
 void CompanyCarModel::showBlankResults() {
-    for (const char* c : {"numTotalDistance", "numBusDistance", "numPrivateDistance", "numTrueInclusion",
-                          "numTrueInclusion_1", "numFuelComponent", "numFuelClaim", "numTotAddExpense",
-                          "numFuelExp", "numAdjustTaxableInc", "numFB3802ThisCar", "numIRP53802"})
+    for (Control c : {Control::TotalDistance, Control::BusinessDistance, Control::PrivateDistance,
+                      Control::TaxableBenefit, Control::TaxableBenefitTotal, Control::FuelComponent,
+                      Control::FuelClaim, Control::AdditionalExpenses, Control::ExpensesClaim,
+                      Control::TaxableIncomeAdjustment, Control::Code3802Share, Control::Irp5Code3802})
         show(c, 0);
     for (const auto& p : kPeriodFields)
         show(p.control, 0);
 }
 
+void CompanyCarModel::showZeroResults() {
+    for (std::size_t i = at(Control::DaysOfUse); i <= at(Control::Weekly20); ++i)
+        if (const auto c = static_cast<Control>(i);
+            c != Control::TotalAdjustment && c != Control::TotalSarsClaim)
+            show(c, 0);
+}
+
 void CompanyCarModel::sumTotals() {
     auto& r = rw();
-    r.TotalAdjustment = 0;
-    r.TotalSARSClaim = 0;
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(r.CMVMaxNum); ++i) {
-        r.TotalAdjustment += r.cars[i].AdjustTaxableInc;
-        r.TotalSARSClaim += r.derived[i].SARSDeductionClaim;
+    r.totalAdjustment = 0;
+    r.totalSarsClaim = 0;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(r.carCount); ++i) {
+        r.totalAdjustment += r.cars[i].taxableIncomeAdjustment;
+        r.totalSarsClaim += r.derived[i].sarsDeductionClaim;
     }
 }
 
 void CompanyCarModel::showTotals() {
     sumTotals();
-    show("numTotAdjustTaxableInc", rw().TotalAdjustment);
-    show("numTotAdjustTaxableIncSARS", rw().TotalSARSClaim);
+    show(Control::TotalAdjustment, rw().totalAdjustment);
+    show(Control::TotalSarsClaim, rw().totalSarsClaim);
 }
 
-void CompanyCarModel::CompCarCalc() {
+void CompanyCarModel::calculateRegister() {
     stale_ = false;
     auto& r = rw();
-    const auto cur = static_cast<std::size_t>(r.CurrentCar);
+    const auto cur = static_cast<std::size_t>(r.currentCar);
     // Hands the car on screen its own figure again (a no-op on the record), then the pass.
-    show("numFB3802ThisCar", r.cars[cur].FB3802ThisCar);
+    show(Control::Code3802Share, r.cars[cur].code3802Share);
     passCars();
 
     Record& c = r.cars[cur];
     const CompanyCarDerived& d = r.derived[cur];
-    if (cur != 0 && c.TotalDistance == 0 && c.CCPrice == 0) {
+    if (cur != 0 && c.totalDistance == 0 && c.price == 0) {
         showBlankResults();
         showTotals();
         return;
     }
-    show("numAdjustTaxableInc", c.AdjustTaxableInc);
-    show("numAdjustTaxableIncSARS", d.SARSDeductionClaim);
+    show(Control::TaxableIncomeAdjustment, c.taxableIncomeAdjustment);
+    show(Control::SarsDeductionClaim, d.sarsDeductionClaim);
     showTotals();
 
-    show("numTotalDistance", c.TotalDistance);
-    show("numPrivateDistance", c.TotalDistance - c.BusDistance);
-    show("numCCMonths", d.DaysOfUse);
-    show("numTrueInclusion", d.TrueInclusion);
-    show("numTrueInclusion_1", d.TrueInclusion);
-    show("numFuelComponent", c.FuelComponent);
-    show("numFuelClaim", d.Arr_FuelClaim);
-    show("numTotAddExpense", d.TotAddExpense);
-    show("numFuelExp", d.FuelExp);
-    show("numIRP53802", d.IRP53802);
+    show(Control::TotalDistance, c.totalDistance);
+    show(Control::PrivateDistance, c.totalDistance - c.businessDistance);
+    show(Control::DaysOfUse, d.daysOfUse);
+    show(Control::TaxableBenefit, d.taxableBenefit);
+    show(Control::TaxableBenefitTotal, d.taxableBenefit);
+    show(Control::FuelComponent, c.fuelComponent);
+    show(Control::FuelClaim, d.fuelClaim);
+    show(Control::AdditionalExpenses, d.additionalExpenses);
+    show(Control::ExpensesClaim, d.expensesClaim);
+    show(Control::Irp5Code3802, d.irp5Code3802);
     for (const auto& p : kPeriodFields)
         show(p.control, d.*p.member);
 }
@@ -814,32 +704,32 @@ void CompanyCarModel::CompCarCalc() {
 void CompanyCarModel::calculateFilled(std::int16_t car) {
     auto& r = rw();
     // load() on the empty register: the blank record 0, nothing on screen.
-    r.CurrentCar = 0;
-    r.cars[0].BussMilage = 0;
-    r.cars[0].CCStartDate = year().firstDay;
-    r.cars[0].CCEndDate = year().lastDay;
+    r.currentCar = 0;
+    r.cars[0].logBook = 0;
+    r.cars[0].startDate = year().firstDay;
+    r.cars[0].endDate = year().lastDay;
     // showCar(car): showing the record hands every field back to the car unchanged, but for
     // the fuel table, whose tick clears the actual fuel cost.
-    if (car >= 1 && car <= r.CMVMaxNum) {
-        r.CurrentCar = car;
-        autoSplitVisible_ = r.CMVMaxNum > 1;
-        if (current().SARSTable == 1)
-            current().ActualExpEmployee = 0;
+    if (car >= 1 && car <= r.carCount) {
+        r.currentCar = car;
+        autoSplitVisible_ = r.carCount > 1;
+        if (current().sarsFuelTable == 1)
+            current().employeeFuelCost = 0;
     }
-    // calculate(): a single car takes Actual3802 (the figure showRecord put on screen), then two
+    // calculate(): a single car takes actual3802 (the figure showRecord put on screen), then two
     // passes. Of what a pass shows, only a blank car on screen reaches its record: the blank
     // results zero its business distance and its code 3802 share.
-    if (r.CMVMaxNum == 1)
-        current().FB3802ThisCar = r.Actual3802;
+    if (r.carCount == 1)
+        current().code3802Share = r.actual3802;
     for (int pass = 0; pass < 2; ++pass) {
         stale_ = false;
         passCars();
-        if (r.CurrentCar != 0) {
+        if (r.currentCar != 0) {
             Record& c = current();
-            if (c.TotalDistance == 0 && c.CCPrice == 0) {
-                c.TotalDistance = 0;
-                c.BusDistance = 0;
-                c.FB3802ThisCar = 0;
+            if (c.totalDistance == 0 && c.price == 0) {
+                c.totalDistance = 0;
+                c.businessDistance = 0;
+                c.code3802Share = 0;
             }
         }
         sumTotals();
@@ -850,122 +740,59 @@ void CompanyCarModel::passCars() {
     auto& r = rw();
     for (auto& d : r.derived)
         d = CompanyCarDerived{};
-    const auto n = static_cast<std::size_t>(r.CMVMaxNum);
+    const auto n = static_cast<std::size_t>(r.carCount);
     const double daysOfAllCars = totalDaysOfUse(r);
     // Every car by one rule, whichever car is on screen, so that the register's totals are the
     // same here and on the printout: a car with neither price nor distance has no adjustment,
     // and a car without a price adjusts by its SARS claim.
     for (std::size_t i = 1; i <= n; ++i) {
         Record& c = r.cars[i];
-        setDays(c, r.derived[i]);
-        if (c.EndMileage > 0 && mileageFits(c.StartMileage, c.EndMileage))
-            c.TotalDistance = c.EndMileage - c.StartMileage;
-        if (c.TotalDistance == 0 && c.CCPrice == 0) {
-            c.AdjustTaxableInc = 0;
+        if (!startCar(c, r.derived[i])) {
+            c.taxableIncomeAdjustment = 0;
             continue;
         }
         computeCar(i, daysOfAllCars, true);
-        if (c.CCPrice == 0)
-            c.AdjustTaxableInc = r.derived[i].SARSDeductionClaim;
+        if (c.price == 0)
+            c.taxableIncomeAdjustment = r.derived[i].sarsDeductionClaim;
     }
-}
-
-void CompanyCarModel::PrintCalc() {
-    auto& r = rw();
-    for (auto& d : r.derived) {
-        d.DaysOfUse = 0;
-        d.PrivateDistance = 0;
-        d.TrueInclusion = 0;
-        d.Arr_FuelClaim = 0;
-        d.TotAddExpense = 0;
-        d.FuelExp = 0;
-    }
-    const auto n = static_cast<std::size_t>(r.CMVMaxNum);
-    const double daysOfAllCars = totalDaysOfUse(r);
-    for (std::size_t i = 1; i <= n; ++i) {
-        Record& c = r.cars[i];
-        setDays(c, r.derived[i]);
-        if (c.EndMileage > 0 && mileageFits(c.StartMileage, c.EndMileage))
-            c.TotalDistance = c.EndMileage - c.StartMileage;
-        if (c.TotalDistance == 0 && c.CCPrice == 0) {
-            // Only the result fields: the entry fields would hand their zeros to the car on screen.
-            for (const auto& name : resultControls())
-                if (name != "numTotAdjustTaxableInc" && name != "numTotAdjustTaxableIncSARS")
-                    show(name, 0);
-            continue;
-        }
-        computeCar(i, daysOfAllCars, false);
-    }
-}
-
-PrintJob CompanyCarModel::CompCarPrint() {
-    PrintCalc();
-    std::vector<ReportRow> rows;
-    const auto& r = rw();
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(r.CMVMaxNum); ++i)
-        rows.push_back(printRow(r, i));
-    return PrintJob{kTable, std::move(rows), kTemplate, kPreviewTitle};
-}
-
-PrintJob CompanyCarModel::viewReportReleasing() {
-    s_.PrintDestination = 0;
-    printPanel_ = false;
-    PrintCalc();
-    auto printed = std::make_shared<const CompanyCarRegister>(std::move(rw()));
-    rw() = CompanyCarRegister{};
-    const auto count = static_cast<std::size_t>(printed->CMVMaxNum);
-    RowMaker rows{count, [printed](std::size_t index, ReportRow& row) { row = printRow(*printed, index + 1); }};
-    return PrintJob{kTable, {}, kTemplate, kPreviewTitle, {}, {}, std::move(rows)};
-}
-
-void CompanyCarModel::print() {
-    calculate();
-    printPanel_ = true;
-}
-
-PrintJob CompanyCarModel::printDirect() {
-    s_.PrintDestination = 1;
-    printPanel_ = false;
-    return CompCarPrint();
-}
-
-PrintJob CompanyCarModel::viewReport() {
-    s_.PrintDestination = 0;
-    printPanel_ = false;
-    return CompCarPrint();
 }
 
 // ---- dates and the days field ----
 
-void CompanyCarModel::startDateFocus() { startMax_ = number("dtCCEndDate"); }
-void CompanyCarModel::endDateFocus() { endMin_ = number("dtCCStartDate"); }
+void CompanyCarModel::startDateFocus() {
+    startMax_ = screen_.endDate;
+}
+void CompanyCarModel::endDateFocus() {
+    endMin_ = screen_.startDate;
+}
 
 Message CompanyCarModel::startDateRefused(bool windowVisible) {
     Message m = refusedDateMessage(year().firstDayText, year());
     if (windowVisible)
         m.focusTarget = "dtCCStartDate";
-    else if (rw().CurrentCar != 0)
-        current().CCStartDate = year().firstDay;
+    else if (rw().currentCar != 0)
+        current().startDate = year().firstDay;
     return m;
 }
 
 Message CompanyCarModel::endDateRefused(bool outOfRange, bool windowVisible) {
-    Message m = refusedDateMessage(formatDate(number("dtCCStartDate")), year());
+    Message m = refusedDateMessage(formatDate(screen_.startDate), year());
     if (outOfRange)
-        rw().EndDateRejected = 1;
+        rw().endDateRejected = 1;
     if (windowVisible)
         m.focusTarget = "dtCCEndDate";
-    else if (rw().CurrentCar != 0)
-        current().CCEndDate = year().lastDay;
+    else if (rw().currentCar != 0)
+        current().endDate = year().lastDay;
     return m;
 }
 
 std::optional<Message> CompanyCarModel::mileageLeft(const std::string& control) {
-    if (rw().CurrentCar == 0 || mileageFits(current().StartMileage, current().EndMileage))
+    if (rw().currentCar == 0 || mileageFits(current().startMileage, current().endMileage))
         return std::nullopt;
-    const std::string start = groupedWhole(current().StartMileage);
+    const std::string start = groupedWhole(current().startMileage);
     // The reading just left is refused, as a refused date is, and the field waits for another.
-    show(control, 0);
+    if (const ControlLink* l = linkNamed(control); l && l->number)
+        show(l->control, 0);
     return Message{kMileageTitle,
                    "The end mileage may not be less than the start mileage (" + start +
                        " kms). Please enter an end mileage of at least " + start +
@@ -984,30 +811,30 @@ Message CompanyCarModel::daysOutOfRange() {
 // ---- state for the window ----
 
 double CompanyCarModel::number(const std::string& control) const {
-    const double* v = numbers_.find(control);
-    return v ? *v : 0;
+    const ControlLink* l = linkNamed(control);
+    return l && l->number ? screen_.*l->number : 0;
 }
 
 double CompanyCarModel::date(const std::string& control) const { return number(control); }
 
 std::string CompanyCarModel::text(const std::string& control) const {
-    const std::string* v = texts_.find(control);
-    return v ? *v : std::string();
+    const ControlLink* l = linkNamed(control);
+    return l && l->text ? screen_.*l->text : std::string();
 }
 
 bool CompanyCarModel::checked(const std::string& control) const {
-    const bool* v = checks_.find(control);
-    return v && *v;
+    const ControlLink* l = linkNamed(control);
+    return l && l->check && screen_.*l->check;
 }
 
 bool CompanyCarModel::enabled(const std::string& control) const {
-    const bool* v = enabledOverride_.find(control);
-    return v ? *v : allEnabled_;
+    const ControlLink* l = linkNamed(control);
+    return l ? screen_.enabled[at(l->control)] : screen_.othersEnabled;
 }
 
 std::string CompanyCarModel::caption() const {
-    return std::string(kCaptionStart) + " Vehicle number " + std::to_string(reg().CurrentCar) + " of " +
-           std::to_string(reg().CMVMaxNum);
+    return std::string(kCaptionStart) + " Vehicle number " + std::to_string(reg().currentCar) + " of " +
+           std::to_string(reg().carCount);
 }
 
 std::string CompanyCarModel::takeFocus() {

@@ -1,12 +1,14 @@
 #pragma once
-// The company-car window (frmCompCar): the register of cars in the shared state, the fringe
-// benefit and assessment adjustment of every car (CompCarCalc), adding, deleting and browsing,
-// which controls are usable when, and the printout (CompCarPrint).
+// The company-car window: the register of cars in the shared state, the fringe benefit and
+// assessment adjustment of every car (calculateRegister), adding, deleting and browsing, which
+// controls are usable when, and the printout (printJob). The benefit rule of one car is in
+// company_car_benefit.h; the printout's row in company_car_print.cpp.
 //
 // The window's fields hand what they show to the car on screen: a value the program puts into
 // an entry field becomes that car's record value, just as a typed one does. The model keeps what
-// every control shows, so the window only mirrors it.
-#include <map>
+// every control shows (CompanyCarScreen), so the window only mirrors it.
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +16,122 @@
 
 #include "core/field_spec.h"
 #include "core/message.h"
+#include "core/print_choice.h"
 #include "core/shared_state.h"
 #include "store/report_store.h"
+#include "vehicle/company_car_benefit.h"
 
 namespace gx {
+
+// Every control of the company-car window the model keeps a state for, in the order
+// CompanyCarModel::allControls() lists their names.
+enum class CompanyCarControl : std::uint8_t {
+    // One car's entry fields (CompanyCarModel::carFields()).
+    Registration,
+    Make,
+    Model,
+    YearOfManufacture,
+    Price,
+    MaintenancePlan,
+    StartDate,
+    EndDate,
+    EndMileage,
+    StartMileage,
+    TotalDistance,
+    BusinessDistance,
+    LogBook,
+    SarsFuelTable,
+    EmployeeFuelCost,
+    FuelReimbursedByEmployer,
+    EmployeeInsurance,
+    EmployeeLicence,
+    EmployeeMaintenance,
+    Code3802Share,
+    // The register's own.
+    Actual3802,
+    AutoSplit3802,
+    // The results (CompanyCarModel::resultControls()).
+    DaysOfUse,
+    PrivateDistance,
+    TaxableBenefit,
+    TaxableBenefitTotal,
+    ExpensesClaim,
+    TaxableIncomeAdjustment,
+    SarsDeductionClaim,
+    TotalAdjustment,
+    TotalSarsClaim,
+    FuelComponent,
+    FuelClaim,
+    AdditionalExpenses,
+    Irp5Code3802,
+    Monthly80,
+    Monthly20,
+    Fortnightly80,
+    Fortnightly20,
+    Weekly80,
+    Weekly20,
+    // Buttons and the registration number's caption: an enabled state only.
+    Ok,
+    Back,
+    Add,
+    Delete,
+    Forward,
+    Calculate,
+    Print,
+    RegistrationCaption,
+    Count
+};
+
+// What the company-car window shows: one member per control, and whether each is usable.
+struct CompanyCarScreen {
+    std::string registration; // txtCCRegNumber
+    std::string make;
+    std::string model;
+    std::string yearOfManufacture;
+    double price = 0;
+    bool maintenancePlan = false;
+    double startDate = 0; // dates as day numbers
+    double endDate = 0;
+    double endMileage = 0;
+    double startMileage = 0;
+    double totalDistance = 0;
+    double businessDistance = 0;
+    bool logBook = false;
+    bool sarsFuelTable = false;
+    double employeeFuelCost = 0;
+    double fuelReimbursedByEmployer = 0;
+    double employeeInsurance = 0;
+    double employeeLicence = 0;
+    double employeeMaintenance = 0;
+    double code3802Share = 0;
+
+    double actual3802 = 0;
+    bool autoSplit3802 = false;
+
+    double daysOfUse = 0;
+    double privateDistance = 0;
+    double taxableBenefit = 0;
+    double taxableBenefitTotal = 0; // the same figure again, in the totals column
+    double expensesClaim = 0;
+    double taxableIncomeAdjustment = 0;
+    double sarsDeductionClaim = 0;
+    double totalAdjustment = 0;
+    double totalSarsClaim = 0;
+    double fuelComponent = 0;
+    double fuelClaim = 0;
+    double additionalExpenses = 0;
+    double irp5Code3802 = 0;
+    double monthly80 = 0;
+    double monthly20 = 0;
+    double fortnightly80 = 0;
+    double fortnightly20 = 0;
+    double weekly80 = 0;
+    double weekly20 = 0;
+
+    std::array<bool, static_cast<std::size_t>(CompanyCarControl::Count)> enabled{};
+    // A name the window asks about that is none of the controls above.
+    bool othersEnabled = false;
+};
 
 class CompanyCarModel {
 public:
@@ -32,7 +146,7 @@ public:
 
     // An end mileage of 0 is no reading (the total distance is typed); any other lies at or
     // above the start mileage.
-    static bool mileageFits(double start, double end) { return end == 0 || end >= start; }
+    static bool mileageFits(double start, double end) { return gx::mileageFits(start, end); }
 
     explicit CompanyCarModel(SharedState& shared) : s_(shared), year_(shared.year) {}
 
@@ -55,7 +169,7 @@ public:
 
     // Loading the window.
     void load();
-    // Puts car `car` (1 .. CMVMaxNum) on screen without a calculation pass (the command line
+    // Puts car `car` (1 .. carCount) on screen without a calculation pass (the command line
     // starts from a register it filled itself).
     void showCar(std::int16_t car);
 
@@ -66,7 +180,7 @@ public:
     void setDate(const std::string& control, double dayNumber);
 
     // The window became the active window: Ok is usable again.
-    void activated() { enable("cmdOk"); }
+    void activated() { enable(CompanyCarControl::Ok); }
 
     // Buttons.
     void add();
@@ -75,9 +189,9 @@ public:
     // cmdDelete asks this first (Yes removes the car on screen, No keeps it).
     Message deleteQuestion() const;
     void remove(); // cmdDelete answered Yes
-    void calculate(); // cmdCalculate: the single car takes Actual3802, then two passes
-    // The command line in bulk (calc --lines): the caller filled cars 1 .. CMVMaxNum, Actual3802
-    // and AutoSplit3802 into an empty register; car `car` goes on screen and Calculate is pressed.
+    void calculate(); // cmdCalculate: a single car takes actual3802, then two passes
+    // The command line in bulk (calc --lines): the caller filled cars 1 .. carCount, actual3802
+    // and autoSplit3802 into an empty register; car `car` goes on screen and Calculate is pressed.
     // The records and totals come out as load(), showCar(car) and calculate() leave them, but
     // what the controls would show is not kept: a register in bulk spends most of its time there.
     void calculateFilled(std::int16_t car);
@@ -93,18 +207,22 @@ public:
     // so a register of thousands of cars is never held as rows, nor twice; the register is left
     // empty. The rows are those viewReport gives.
     PrintJob viewReportReleasing();
-    void cancelPrint() { printPanel_ = false; }
-    bool printPanelVisible() const { return printPanel_; }
+    void cancelPrint() { printChoice_.hide(); }
+    bool printPanelVisible() const { return printChoice_.visible(); }
 
-    // The routines under their own names.
-    void CompCarCalc();
-    void PrintCalc();
-    PrintJob CompCarPrint();
+    // One calculation pass over the register that shows the car on screen (cmdCalculate runs
+    // two; adding, browsing and closing one).
+    void calculateRegister();
+    // The pass before a printout: the figures the rows print. The period amounts are left as
+    // the last calculateRegister() worked them out.
+    void calculateForPrint();
+    // The printout of every car, after calculateForPrint().
+    PrintJob printJob();
 
     // Dates: limits move when an edit gains focus; refused entries bring a message.
     void startDateFocus();
     void endDateFocus();
-    void endDateFocusLost() { rw().EndDateRejected = 0; }
+    void endDateFocusLost() { rw().endDateRejected = 0; }
     double startDateMin() const { return startMin_; }
     double startDateMax() const { return startMax_; }
     double endDateMin() const { return endMin_; }
@@ -117,7 +235,10 @@ public:
     // numCCMonths reported a typed value outside its range.
     Message daysOutOfRange();
 
-    // What the window shows.
+    // What the window shows, by control name (the window's boundary; names resolve through
+    // one table of the controls above). A name that is no control of its kind reads as 0, empty
+    // or unticked.
+    const CompanyCarScreen& screen() const { return screen_; }
     double number(const std::string& control) const;
     std::string text(const std::string& control) const;
     bool checked(const std::string& control) const;
@@ -134,53 +255,34 @@ public:
 
 private:
     CompanyCarRegister& rw() { return s_.vehicle.companyCar; }
-    CompanyCarRecord& current() { return rw().cars[static_cast<std::size_t>(rw().CurrentCar)]; }
+    CompanyCarRecord& current() { return rw().cars[static_cast<std::size_t>(rw().currentCar)]; }
 
     // The program puts a value into a control; entry fields hand it to the car on screen.
-    void show(std::string_view control, double value);
-    void showText(std::string_view control, const std::string& text);
-    void showChecked(std::string_view control, bool on);
+    void show(CompanyCarControl control, double value);
+    void showText(CompanyCarControl control, const std::string& text);
+    void showChecked(CompanyCarControl control, bool on);
     void showRecord(std::size_t index);
     void showTotals();
     void showBlankResults();
+    void showZeroResults(); // every result but the two totals
     void regNumberRule();
 
     void move(int step); // cmdBack (-1) and cmdForward (+1)
     void setAll(bool on);
-    void enable(std::string_view control, bool on = true);
+    void enable(CompanyCarControl control, bool on = true);
 
     // The figures of one car after its days and distance (through the period amounts when
     // `periods`); daysOfAllCars divides the code 3802 total among the cars.
     void computeCar(std::size_t i, double daysOfAllCars, bool periods);
-    // One calculation pass over the records (CompCarCalc without what it shows); the totals.
+    // One calculation pass over the records (calculateRegister without what it shows); the totals.
     void passCars();
     void sumTotals();
 
     SharedState& s_;
     YearPtr year_;
-    // What each control shows (or whether it is enabled), by control name. The window's own
-    // controls (allControls()) have fixed places, so that showing a value, which a calculation
-    // does some eighty times, neither allocates nor walks a tree; any other name a caller uses
-    // is kept beside them.
-    template <class T>
-    struct Shown {
-        struct Slot {
-            T value{};
-            bool set = false;
-        };
-        std::vector<Slot> places;
-        std::map<std::string, T, std::less<>> other;
-        const T* find(std::string_view control) const;
-        T& operator[](std::string_view control);
-        void clear();
-    };
-    Shown<double> numbers_;
-    Shown<std::string> texts_;
-    Shown<bool> checks_;
-    bool allEnabled_ = false;
-    Shown<bool> enabledOverride_;
+    CompanyCarScreen screen_;
     bool autoSplitVisible_ = false;
-    bool printPanel_ = false;
+    PrintChoice printChoice_;
     bool stale_ = false;
     std::string focus_;
     double startMin_ = 0, startMax_ = 0, endMin_ = 0, endMax_ = 0;

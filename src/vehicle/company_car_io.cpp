@@ -24,8 +24,14 @@ constexpr std::size_t kMaxCars = std::numeric_limits<std::int16_t>::max();
 const std::vector<FieldSpec>& topSpecs() {
     static const std::vector<FieldSpec> s = {
         CompanyCarModel::actual3802Field(),
-        {"autoSplit3802", "chkAutoCalc3802", FieldKind::Boolean, 0, 0, 0, 0, 0, {}},
-        {"currentCar", "", FieldKind::Integer, 5, 0, 1, static_cast<double>(kMaxCars), 0, {}},
+        {.key = "autoSplit3802", .control = "chkAutoCalc3802", .kind = FieldKind::Boolean},
+        // The command line's own: the window has no control for it.
+        {.key = "currentCar",
+         .control = "",
+         .kind = FieldKind::Integer,
+         .digits = 5,
+         .min = 1,
+         .max = static_cast<double>(kMaxCars)},
     };
     return s;
 }
@@ -38,6 +44,12 @@ std::vector<FieldSpec> helpSpecs() {
         s.push_back(f);
     }
     return s;
+}
+
+// The declaration of one car's key (`key` is one of carFields()).
+const FieldSpec& carField(std::string_view key) {
+    const std::vector<FieldSpec>& specs = CompanyCarModel::carFields();
+    return *std::find_if(specs.begin(), specs.end(), [key](const FieldSpec& f) { return f.key == key; });
 }
 
 // One car's keys, as checkInput(car, carFields()) checks them, member by member in the same
@@ -155,8 +167,8 @@ std::optional<UsageError> checkMileage(const json& input) {
         const double end = numberOf(car, "endMileage", 0);
         if (!CompanyCarModel::mileageFits(start, end))
             return UsageError{"cars." + std::to_string(i) + ".endMileage", formatNumber(end),
-                              "0 (no reading) or an end mileage from the start mileage " + formatNumber(start) +
-                                  " to 999999999"};
+                              "0 (no reading) or an end mileage from the start mileage " +
+                                  formatNumber(start) + " to " + formatNumber(carField("endMileage").max)};
     }
     return std::nullopt;
 }
@@ -185,36 +197,36 @@ struct Number {
     double CompanyCarRecord::*member;
 };
 constexpr Number kNumbers[] = {
-    {"price", &CompanyCarRecord::CCPrice},
-    {"endMileage", &CompanyCarRecord::EndMileage},
-    {"startMileage", &CompanyCarRecord::StartMileage},
-    {"totalDistance", &CompanyCarRecord::TotalDistance},
-    {"businessDistance", &CompanyCarRecord::BusDistance},
-    {"actualFuelEmployee", &CompanyCarRecord::ActualExpEmployee},
-    {"fuelReimbursedEmployer", &CompanyCarRecord::FuelReimbEmployer},
-    {"insuranceEmployee", &CompanyCarRecord::EmpPaidInsurance},
-    {"licenceEmployee", &CompanyCarRecord::EmpPaidLicence},
-    {"maintenanceEmployee", &CompanyCarRecord::EmpPaidMaintenance},
-    {"fb3802ThisCar", &CompanyCarRecord::FB3802ThisCar},
+    {"price", &CompanyCarRecord::price},
+    {"endMileage", &CompanyCarRecord::endMileage},
+    {"startMileage", &CompanyCarRecord::startMileage},
+    {"totalDistance", &CompanyCarRecord::totalDistance},
+    {"businessDistance", &CompanyCarRecord::businessDistance},
+    {"actualFuelEmployee", &CompanyCarRecord::employeeFuelCost},
+    {"fuelReimbursedEmployer", &CompanyCarRecord::fuelReimbursedByEmployer},
+    {"insuranceEmployee", &CompanyCarRecord::employeeInsurance},
+    {"licenceEmployee", &CompanyCarRecord::employeeLicence},
+    {"maintenanceEmployee", &CompanyCarRecord::employeeMaintenance},
+    {"fb3802ThisCar", &CompanyCarRecord::code3802Share},
 };
 struct Flag {
     std::string_view key;
     std::int16_t CompanyCarRecord::*member;
 };
 constexpr Flag kFlags[] = {
-    {"maintenancePlan", &CompanyCarRecord::MaintIncluded},
-    {"logBook", &CompanyCarRecord::BussMilage},
-    {"sarsFuelTable", &CompanyCarRecord::SARSTable},
+    {"maintenancePlan", &CompanyCarRecord::maintenancePlan},
+    {"logBook", &CompanyCarRecord::logBook},
+    {"sarsFuelTable", &CompanyCarRecord::sarsFuelTable},
 };
 struct Text {
     std::string_view key;
     std::string CompanyCarRecord::*member;
 };
 constexpr Text kTexts[] = {
-    {"regNumber", &CompanyCarRecord::CCRegNumber},
-    {"make", &CompanyCarRecord::CCMake},
-    {"model", &CompanyCarRecord::CCModel},
-    {"yearOfManufacture", &CompanyCarRecord::YearOfManfact},
+    {"regNumber", &CompanyCarRecord::registration},
+    {"make", &CompanyCarRecord::make},
+    {"model", &CompanyCarRecord::model},
+    {"yearOfManufacture", &CompanyCarRecord::yearOfManufacture},
 };
 
 // One key of a car into its record, as number(), text() and dateOf() read it.
@@ -239,7 +251,7 @@ void carKey(const std::string& key, const json& v, CompanyCarRecord& c) {
         }
     if ((key == "startDate" || key == "endDate") && v.is_string() && !v.get_ref<const std::string&>().empty())
         if (auto d = parseDate(v.get_ref<const std::string&>()))
-            (key == "startDate" ? c.CCStartDate : c.CCEndDate) = *d;
+            (key == "startDate" ? c.startDate : c.endDate) = *d;
 }
 
 // The register as typed, the chosen car on screen.
@@ -252,8 +264,8 @@ void setUp(CompanyCarModel& model, const json& input, SharedState& shared) {
     r.derived.reserve(r.derived.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
         CompanyCarRecord c;
-        c.CCStartDate = processYearFigures().firstDay;
-        c.CCEndDate = processYearFigures().lastDay;
+        c.startDate = processYearFigures().firstDay;
+        c.endDate = processYearFigures().lastDay;
         // One pass over the keys given; a key left out keeps the value above.
         const json& car = (*cars)[i];
         for (auto it = car.begin(); it != car.end(); ++it)
@@ -261,39 +273,39 @@ void setUp(CompanyCarModel& model, const json& input, SharedState& shared) {
         r.cars.push_back(std::move(c));
         r.derived.emplace_back();
     }
-    r.CMVMaxNum = static_cast<std::int16_t>(count);
-    r.Actual3802 = number(input, "actual3802", 0);
+    r.carCount = static_cast<std::int16_t>(count);
+    r.actual3802 = number(input, "actual3802", 0);
     // Adding a second car turns the split on.
-    r.AutoSplit3802 = number(input, "autoSplit3802", count > 1 ? 1 : 0) != 0 ? 1 : 0;
+    r.autoSplit3802 = number(input, "autoSplit3802", count > 1 ? 1 : 0) != 0 ? 1 : 0;
     if (count > 0)
         model.showCar(static_cast<std::int16_t>(number(input, "currentCar", 1)));
 }
 
 json carsOut(const CompanyCarRegister& r) {
     json cars = json::array();
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(r.CMVMaxNum); ++i) {
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(r.carCount); ++i) {
         const auto& c = r.cars[i];
         const auto& d = r.derived[i];
         cars.push_back({
-            {"daysOfUse", d.DaysOfUse},
-            {"totalDistance", c.TotalDistance},
-            {"businessDistance", c.BusDistance},
-            {"privateDistance", d.PrivateDistance},
-            {"fb3802ThisCar", c.FB3802ThisCar},
-            {"trueInclusion", d.TrueInclusion},
-            {"fuelComponent", c.FuelComponent},
-            {"fuelClaim", d.Arr_FuelClaim},
-            {"totalAdditionalExpense", d.TotAddExpense},
-            {"fuelExpense", d.FuelExp},
-            {"adjustTaxableIncome", c.AdjustTaxableInc},
-            {"sarsDeductionClaim", d.SARSDeductionClaim},
-            {"irp53802", d.IRP53802},
-            {"monthly80", d.MonFB80},
-            {"monthly20", d.MonFB20},
-            {"fortnightly80", d.FortFB80},
-            {"fortnightly20", d.FortFB20},
-            {"weekly80", d.WeekFB80},
-            {"weekly20", d.WeekFB20},
+            {"daysOfUse", d.daysOfUse},
+            {"totalDistance", c.totalDistance},
+            {"businessDistance", c.businessDistance},
+            {"privateDistance", d.privateDistance},
+            {"fb3802ThisCar", c.code3802Share},
+            {"trueInclusion", d.taxableBenefit},
+            {"fuelComponent", c.fuelComponent},
+            {"fuelClaim", d.fuelClaim},
+            {"totalAdditionalExpense", d.additionalExpenses},
+            {"fuelExpense", d.expensesClaim},
+            {"adjustTaxableIncome", c.taxableIncomeAdjustment},
+            {"sarsDeductionClaim", d.sarsDeductionClaim},
+            {"irp53802", d.irp5Code3802},
+            {"monthly80", d.monthly80},
+            {"monthly20", d.monthly20},
+            {"fortnightly80", d.fortnightly80},
+            {"fortnightly20", d.fortnightly20},
+            {"weekly80", d.weekly80},
+            {"weekly20", d.weekly20},
         });
     }
     return cars;
@@ -313,25 +325,25 @@ const std::vector<CarOutput>& carOutputs() {
     using D = CompanyCarDerived;
     static const std::vector<CarOutput> outputs = [] {
         std::vector<CarOutput> o = {
-            {"daysOfUse", [](const C&, const D& d) -> double { return d.DaysOfUse; }, true},
-            {"totalDistance", [](const C& c, const D&) { return c.TotalDistance; }, false},
-            {"businessDistance", [](const C& c, const D&) { return c.BusDistance; }, false},
-            {"privateDistance", [](const C&, const D& d) { return d.PrivateDistance; }, false},
-            {"fb3802ThisCar", [](const C& c, const D&) { return c.FB3802ThisCar; }, false},
-            {"trueInclusion", [](const C&, const D& d) { return d.TrueInclusion; }, false},
-            {"fuelComponent", [](const C& c, const D&) { return c.FuelComponent; }, false},
-            {"fuelClaim", [](const C&, const D& d) { return d.Arr_FuelClaim; }, false},
-            {"totalAdditionalExpense", [](const C&, const D& d) { return d.TotAddExpense; }, false},
-            {"fuelExpense", [](const C&, const D& d) { return d.FuelExp; }, false},
-            {"adjustTaxableIncome", [](const C& c, const D&) { return c.AdjustTaxableInc; }, false},
-            {"sarsDeductionClaim", [](const C&, const D& d) { return d.SARSDeductionClaim; }, false},
-            {"irp53802", [](const C&, const D& d) { return d.IRP53802; }, false},
-            {"monthly80", [](const C&, const D& d) { return d.MonFB80; }, false},
-            {"monthly20", [](const C&, const D& d) { return d.MonFB20; }, false},
-            {"fortnightly80", [](const C&, const D& d) { return d.FortFB80; }, false},
-            {"fortnightly20", [](const C&, const D& d) { return d.FortFB20; }, false},
-            {"weekly80", [](const C&, const D& d) { return d.WeekFB80; }, false},
-            {"weekly20", [](const C&, const D& d) { return d.WeekFB20; }, false},
+            {"daysOfUse", [](const C&, const D& d) -> double { return d.daysOfUse; }, true},
+            {"totalDistance", [](const C& c, const D&) { return c.totalDistance; }, false},
+            {"businessDistance", [](const C& c, const D&) { return c.businessDistance; }, false},
+            {"privateDistance", [](const C&, const D& d) { return d.privateDistance; }, false},
+            {"fb3802ThisCar", [](const C& c, const D&) { return c.code3802Share; }, false},
+            {"trueInclusion", [](const C&, const D& d) { return d.taxableBenefit; }, false},
+            {"fuelComponent", [](const C& c, const D&) { return c.fuelComponent; }, false},
+            {"fuelClaim", [](const C&, const D& d) { return d.fuelClaim; }, false},
+            {"totalAdditionalExpense", [](const C&, const D& d) { return d.additionalExpenses; }, false},
+            {"fuelExpense", [](const C&, const D& d) { return d.expensesClaim; }, false},
+            {"adjustTaxableIncome", [](const C& c, const D&) { return c.taxableIncomeAdjustment; }, false},
+            {"sarsDeductionClaim", [](const C&, const D& d) { return d.sarsDeductionClaim; }, false},
+            {"irp53802", [](const C&, const D& d) { return d.irp5Code3802; }, false},
+            {"monthly80", [](const C&, const D& d) { return d.monthly80; }, false},
+            {"monthly20", [](const C&, const D& d) { return d.monthly20; }, false},
+            {"fortnightly80", [](const C&, const D& d) { return d.fortnightly80; }, false},
+            {"fortnightly20", [](const C&, const D& d) { return d.fortnightly20; }, false},
+            {"weekly80", [](const C&, const D& d) { return d.weekly80; }, false},
+            {"weekly20", [](const C&, const D& d) { return d.weekly20; }, false},
         };
         // A JSON object keeps its keys sorted, and dump writes them in that order.
         std::sort(o.begin(), o.end(), [](const CarOutput& a, const CarOutput& b) { return a.key < b.key; });
@@ -364,11 +376,11 @@ void appendJsonNumber(std::string& out, double v) {
 void writeCompact(const CompanyCarRegister& r, std::string& out) {
     // calc --lines hands the same strings back line after line: room for a few cars at once
     // spares growing them again and again as registers of different lengths pass.
-    const std::size_t need = 64 + 560 * static_cast<std::size_t>(r.CMVMaxNum);
+    const std::size_t need = 64 + 560 * static_cast<std::size_t>(r.carCount);
     if (out.capacity() < need)
         out.reserve(std::max<std::size_t>(need, 4000));
     out += "{\"cars\":[";
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(r.CMVMaxNum); ++i) {
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(r.carCount); ++i) {
         out += i == 1 ? "{" : ",{";
         bool first = true;
         for (const CarOutput& o : carOutputs()) {
@@ -391,9 +403,9 @@ void writeCompact(const CompanyCarRegister& r, std::string& out) {
         out += '}';
     }
     out += "],\"totalAdjustment\":";
-    appendJsonNumber(out, r.TotalAdjustment);
+    appendJsonNumber(out, r.totalAdjustment);
     out += ",\"totalSarsClaim\":";
-    appendJsonNumber(out, r.TotalSARSClaim);
+    appendJsonNumber(out, r.totalSarsClaim);
     out += '}';
 }
 
@@ -517,8 +529,8 @@ bool readCar(PlainJson& in, const std::vector<FieldSpec>& specs, CompanyCarRegis
     const std::vector<CarKey>& keys = carKeys();
     CompanyCarRecord& c = r.cars.emplace_back();
     r.derived.emplace_back();
-    c.CCStartDate = processYearFigures().firstDay;
-    c.CCEndDate = processYearFigures().lastDay;
+    c.startDate = processYearFigures().firstDay;
+    c.endDate = processYearFigures().lastDay;
     if (!in.take('}')) {
         std::uint32_t seen = 0;
         do {
@@ -562,7 +574,7 @@ bool readCar(PlainJson& in, const std::vector<FieldSpec>& specs, CompanyCarRegis
                 const auto d = parseDate(std::string(t));
                 if (!d || ((f.min != 0 || f.max != 0) && (*d < f.min || *d > f.max)))
                     return false;
-                (k.date == 1 ? c.CCStartDate : c.CCEndDate) = *d;
+                (k.date == 1 ? c.startDate : c.endDate) = *d;
                 break;
             }
             default:
@@ -573,7 +585,7 @@ bool readCar(PlainJson& in, const std::vector<FieldSpec>& specs, CompanyCarRegis
             return false;
     }
     // checkDates and checkMileage.
-    return c.CCEndDate >= c.CCStartDate && CompanyCarModel::mileageFits(c.StartMileage, c.EndMileage);
+    return c.endDate >= c.startDate && CompanyCarModel::mileageFits(c.startMileage, c.endMileage);
 }
 
 // The whole line: the register-wide keys and the cars, as setUp() fills them, then the
@@ -581,7 +593,7 @@ bool readCar(PlainJson& in, const std::vector<FieldSpec>& specs, CompanyCarRegis
 // success the reader is sure of (the usual way then gives the answer, error or refusal).
 bool calculateRegisterLine(std::string_view text, CalcContext& ctx, std::string& out) {
     auto& r = ctx.shared.vehicle.companyCar;
-    if (r.CMVMaxNum != 0 || r.cars.size() != 1 || r.derived.size() != 1)
+    if (r.carCount != 0 || r.cars.size() != 1 || r.derived.size() != 1)
         return false; // not the empty register setUp() starts from
     const std::vector<FieldSpec>& specs = CompanyCarModel::carFields();
     PlainJson in(text);
@@ -638,9 +650,9 @@ bool calculateRegisterLine(std::string_view text, CalcContext& ctx, std::string&
     const std::size_t count = r.cars.size() - 1;
     if (count > kMaxCars || (current && *current > static_cast<double>(count)))
         return false;
-    r.CMVMaxNum = static_cast<std::int16_t>(count);
-    r.Actual3802 = actual;
-    r.AutoSplit3802 = autoSplit ? (*autoSplit ? 1 : 0) : (count > 1 ? 1 : 0);
+    r.carCount = static_cast<std::int16_t>(count);
+    r.actual3802 = actual;
+    r.autoSplit3802 = autoSplit ? (*autoSplit ? 1 : 0) : (count > 1 ? 1 : 0);
     CompanyCarModel model(ctx.shared);
     if (model.yearRefusal())
         return false;
@@ -674,7 +686,9 @@ Calculator companyCarCalculator() {
             writeCompact(r, *line);
             return CalcResult{json(), std::nullopt};
         }
-        json out = {{"cars", carsOut(r)}, {"totalAdjustment", r.TotalAdjustment}, {"totalSarsClaim", r.TotalSARSClaim}};
+        json out = {{"cars", carsOut(r)},
+                    {"totalAdjustment", r.totalAdjustment},
+                    {"totalSarsClaim", r.totalSarsClaim}};
         return CalcResult{out, std::nullopt};
     };
     c.print = [](const json& input, CalcContext& ctx, int /*English only*/) -> PrintOutcome {

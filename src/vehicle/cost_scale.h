@@ -8,13 +8,14 @@
 namespace gx {
 
 struct VehicleCostRow {
-    double FixedCost;      // rand a year
-    double FuelCostPerKm;  // rand per km
-    double MaintCostPerKm; // rand per km
+    double fixedCost;        // rand a year
+    double fuelPerKm;        // rand per km
+    double maintenancePerKm; // rand per km
 };
 
-// The row for a vehicle value v: a band applies when v is above its lower bound and not above
-// its upper one; values above the last band take the last band again. `scale` has a row at least.
-VehicleCostRow VehicleCostScale(double v, const std::vector<CostScaleBand>& scale);
+// The row for a vehicle value: a band applies when the value is above its lower bound and not
+// above its upper one; values above the last band take the last band again. `scale` has a row
+// at least.
+VehicleCostRow costScaleRow(double vehicleValue, const std::vector<CostScaleBand>& scale);
 
 } // namespace gx

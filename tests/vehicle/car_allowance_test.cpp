@@ -29,7 +29,7 @@ TEST(CarAllowance, StoredValuesOutliveTheWindowButTheDatesStartAgain) {
         m.setDate("dtCarAlEndDate", gx::taxyear::kFirstDay + 99);
         m.setInclude("Check1", false);
         m.calculate();
-        EXPECT_EQ(m.values().D, 100);
+        EXPECT_EQ(m.values().days, 100);
         m.close();
     }
     CarAllowanceModel reopened(shared);
@@ -38,13 +38,13 @@ TEST(CarAllowance, StoredValuesOutliveTheWindowButTheDatesStartAgain) {
     EXPECT_EQ(reopened.values().carName, "Polo");
     EXPECT_EQ(reopened.values().includeFuel, 0);
     EXPECT_EQ(reopened.endDate(), gx::taxyear::kLastDay);
-    EXPECT_EQ(reopened.values().D, 365);
+    EXPECT_EQ(reopened.values().days, 365);
 
     shared.ResetSharedState();
-    EXPECT_EQ(shared.vehicle.carAllowance.V, 0);
+    EXPECT_EQ(shared.vehicle.carAllowance.vehicleValue, 0);
     EXPECT_EQ(shared.vehicle.carAllowance.carName, "");
     EXPECT_EQ(shared.vehicle.carAllowance.includeFuel, 1);
-    EXPECT_EQ(shared.vehicle.carAllowance.includeMaint, 1);
+    EXPECT_EQ(shared.vehicle.carAllowance.includeMaintenance, 1);
     EXPECT_EQ(shared.vehicle.carAllowance.recordKept, 0);
 }
 
@@ -89,7 +89,7 @@ TEST(CarAllowance, EscPutsBackTheValueTheFieldHadOnFocusAndEnterGoesToOk) {
     std::string restored;
     m.escape(&restored);
     EXPECT_EQ(restored, "silgEdit2");
-    EXPECT_EQ(m.values().A, 5000);
+    EXPECT_EQ(m.values().allowance, 5000);
 
     m.focusGained("Text1");
     m.setCarName("changed");
@@ -123,7 +123,7 @@ TEST(CarAllowance, WearAndTearBesideALeaseIsRefusedEitherWay) {
     EXPECT_EQ(refused->title, "Single Payment");
     EXPECT_EQ(refused->text, "Only one amount for either Wear & Tear or Lease payments will be accepted");
     EXPECT_EQ(refused->focusTarget, "silgEdit10");
-    EXPECT_EQ(m.values().wearTear, 0);
+    EXPECT_EQ(m.values().wearAndTear, 0);
     EXPECT_EQ(m.values().lease, 6000);
 
     m.setNumber("silgEdit11", 0);
@@ -134,7 +134,7 @@ TEST(CarAllowance, WearAndTearBesideALeaseIsRefusedEitherWay) {
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->focusTarget, "silgEdit11");
     EXPECT_EQ(m.values().lease, 0);
-    EXPECT_EQ(m.values().wearTear, 9000);
+    EXPECT_EQ(m.values().wearAndTear, 9000);
 }
 
 std::map<std::string, gx::sql::Value> columns(const gx::PrintJob& job) {

@@ -40,13 +40,13 @@ TEST(CompanyCarDelete, TheFiguresAfterDeleteAreTheOnesCalculateGives) {
         t.addCar("B2", 250000, 15000, 99);
         t.addCar("C3", 200000, 10000, 364);
         t.model.calculate();
-        while (t.shared.vehicle.companyCar.CurrentCar != deleted)
+        while (t.shared.vehicle.companyCar.currentCar != deleted)
             t.model.back();
         const gx::Message q = t.model.deleteQuestion();
         EXPECT_FALSE(q.title.empty());
         EXPECT_NE(q.text.find("?"), std::string::npos) << q.text;
         // Asking removes nothing.
-        EXPECT_EQ(t.shared.vehicle.companyCar.CMVMaxNum, 3);
+        EXPECT_EQ(t.shared.vehicle.companyCar.carCount, 3);
         t.model.remove();
         const auto afterDelete = t.shown();
         t.model.calculate();

@@ -30,34 +30,34 @@ struct Register {
         auto& r = shared.vehicle.companyCar;
         for (int i = 0; i < cars; ++i) {
             CompanyCarRecord c;
-            c.CCRegNumber = "CA " + std::to_string(100 + i);
-            c.CCMake = i % 3 ? "Toyota" : "Volkswagen Commercial Vehicles";
-            c.CCModel = i % 2 ? "Hilux 2.4 GD-6 Raider" : "Polo";
-            c.YearOfManfact = std::to_string(2015 + i % 10);
-            c.CCPrice = i % 7 == 3 ? 0 : 150000.0 + 37123.0 * i;
-            c.MaintIncluded = i % 2;
-            c.BussMilage = i % 3 == 1;
-            c.SARSTable = i % 4 == 2;
-            c.CCStartDate = gx::taxyear::kFirstDay + (i % 5) * 31;
-            c.CCEndDate = gx::taxyear::kLastDay - (i % 4) * 30;
+            c.registration = "CA " + std::to_string(100 + i);
+            c.make = i % 3 ? "Toyota" : "Volkswagen Commercial Vehicles";
+            c.model = i % 2 ? "Hilux 2.4 GD-6 Raider" : "Polo";
+            c.yearOfManufacture = std::to_string(2015 + i % 10);
+            c.price = i % 7 == 3 ? 0 : 150000.0 + 37123.0 * i;
+            c.maintenancePlan = i % 2;
+            c.logBook = i % 3 == 1;
+            c.sarsFuelTable = i % 4 == 2;
+            c.startDate = gx::taxyear::kFirstDay + (i % 5) * 31;
+            c.endDate = gx::taxyear::kLastDay - (i % 4) * 30;
             if (i % 5 == 1) {
-                c.StartMileage = 10000 + i;
-                c.EndMileage = 40000 + 111.0 * i;
+                c.startMileage = 10000 + i;
+                c.endMileage = 40000 + 111.0 * i;
             } else {
-                c.TotalDistance = i % 11 == 5 ? 0 : 5000.0 + 997.0 * i;
+                c.totalDistance = i % 11 == 5 ? 0 : 5000.0 + 997.0 * i;
             }
-            c.BusDistance = i % 3 == 1 ? 1500.0 + 13.0 * i : 0;
-            c.ActualExpEmployee = i % 2 ? 3000 + i : 0;
-            c.FuelReimbEmployer = i % 3 ? 1200 : 0;
-            c.EmpPaidInsurance = 800.0 * (i % 4);
-            c.EmpPaidLicence = i % 5 ? 450 : 0;
-            c.EmpPaidMaintenance = 999.5 * (i % 3);
+            c.businessDistance = i % 3 == 1 ? 1500.0 + 13.0 * i : 0;
+            c.employeeFuelCost = i % 2 ? 3000 + i : 0;
+            c.fuelReimbursedByEmployer = i % 3 ? 1200 : 0;
+            c.employeeInsurance = 800.0 * (i % 4);
+            c.employeeLicence = i % 5 ? 450 : 0;
+            c.employeeMaintenance = 999.5 * (i % 3);
             r.cars.push_back(c);
             r.derived.emplace_back();
         }
-        r.CMVMaxNum = static_cast<std::int16_t>(cars);
-        r.Actual3802 = 123456;
-        r.AutoSplit3802 = cars > 1;
+        r.carCount = static_cast<std::int16_t>(cars);
+        r.actual3802 = 123456;
+        r.autoSplit3802 = cars > 1;
         if (cars > 0)
             model.showCar(1);
     }
@@ -101,7 +101,7 @@ TEST(CompanyCarPrintRows, MadeOneByOneTheyAreTheWindowsRowsInRegisterOrder) {
             EXPECT_EQ(last, rows.back());
         }
         // The register went into the job: nothing is left to print twice or to hold.
-        EXPECT_EQ(line.shared.vehicle.companyCar.CMVMaxNum, 0);
+        EXPECT_EQ(line.shared.vehicle.companyCar.carCount, 0);
         EXPECT_EQ(line.shared.vehicle.companyCar.cars.size(), 1u);
         EXPECT_EQ(line.shared.vehicle.companyCar.derived.size(), 1u);
     }

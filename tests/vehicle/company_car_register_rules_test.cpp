@@ -51,7 +51,7 @@ TEST(CompanyCarMileage, AnEndMileageBelowTheStartIsRefusedWhenLeft) {
         }
         // No pass ever forms a negative distance or wipes the inclusion.
         t.model.calculate();
-        EXPECT_GE(t.r().cars[1].TotalDistance, 0);
+        EXPECT_GE(t.r().cars[1].totalDistance, 0);
         EXPECT_GT(t.model.number("numTrueInclusion"), 0);
     }
 }
@@ -61,11 +61,11 @@ TEST(CompanyCarMileage, APassNeverFormsANegativeDistance) {
     Register t;
     t.addCar("CA 1", 300000);
     auto& car = t.shared.vehicle.companyCar.cars[1];
-    car.StartMileage = 50000;
-    car.EndMileage = 10000;
+    car.startMileage = 50000;
+    car.endMileage = 10000;
     t.model.calculate();
-    EXPECT_GE(t.r().cars[1].TotalDistance, 0);
-    EXPECT_GT(t.r().derived[1].TrueInclusion, 0);
+    EXPECT_GE(t.r().cars[1].totalDistance, 0);
+    EXPECT_GT(t.r().derived[1].taxableBenefit, 0);
 }
 
 TEST(CompanyCarTotals, TheCarOnScreenDoesNotChangeTheRegistersTotals) {
@@ -82,12 +82,12 @@ TEST(CompanyCarTotals, TheCarOnScreenDoesNotChangeTheRegistersTotals) {
     for (int shown = 1; shown <= 3; ++shown) {
         t.model.forward(); // 3 -> 1 -> 2 -> 3
         t.model.calculate();
-        SCOPED_TRACE("car on screen " + std::to_string(t.r().CurrentCar));
+        SCOPED_TRACE("car on screen " + std::to_string(t.r().currentCar));
         totals.push_back(t.model.number("numTotAdjustTaxableInc"));
         claims.push_back(t.model.number("numTotAdjustTaxableIncSARS"));
         double sum = 0;
         for (std::size_t i = 1; i <= 3; ++i)
-            sum += t.r().cars[i].AdjustTaxableInc;
+            sum += t.r().cars[i].taxableIncomeAdjustment;
         EXPECT_DOUBLE_EQ(totals.back(), sum);
     }
     EXPECT_DOUBLE_EQ(totals[0], totals[1]);
@@ -95,7 +95,7 @@ TEST(CompanyCarTotals, TheCarOnScreenDoesNotChangeTheRegistersTotals) {
     EXPECT_DOUBLE_EQ(claims[0], claims[1]);
     EXPECT_DOUBLE_EQ(claims[1], claims[2]);
     // The car without a price adjusts by its SARS claim, wherever it stands.
-    EXPECT_DOUBLE_EQ(t.r().cars[3].AdjustTaxableInc, t.r().derived[3].SARSDeductionClaim);
+    EXPECT_DOUBLE_EQ(t.r().cars[3].taxableIncomeAdjustment, t.r().derived[3].sarsDeductionClaim);
     EXPECT_NE(totals[0], 0);
 }
 

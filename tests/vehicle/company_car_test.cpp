@@ -39,13 +39,13 @@ TEST(CompanyCarRegister, AddOnAnEmptyRegisterCreatesCarOneAwaitingItsNumber) {
     Register t;
     EXPECT_EQ(t.model.caption(), "Full use of Company Car :  Vehicle number 0 of 0");
     t.model.add();
-    EXPECT_EQ(t.r().CMVMaxNum, 1);
-    EXPECT_EQ(t.r().CurrentCar, 1);
+    EXPECT_EQ(t.r().carCount, 1);
+    EXPECT_EQ(t.r().currentCar, 1);
     EXPECT_EQ(t.model.caption(), "Full use of Company Car :  Vehicle number 1 of 1");
     expectOnlyEnabled(t.model, {"txtCCRegNumber", CompanyCarModel::kRegCaption, "cmdAdd", "cmdOk", "cmdDelete"});
     EXPECT_EQ(t.model.takeFocus(), "txtCCRegNumber");
-    EXPECT_EQ(t.r().cars[1].CCStartDate, gx::taxyear::kFirstDay);
-    EXPECT_EQ(t.r().cars[1].CCEndDate, gx::taxyear::kLastDay);
+    EXPECT_EQ(t.r().cars[1].startDate, gx::taxyear::kFirstDay);
+    EXPECT_EQ(t.r().cars[1].endDate, gx::taxyear::kLastDay);
     EXPECT_FALSE(t.model.autoSplitVisible());
 
     t.model.setText("txtCCRegNumber", "CA 123");
@@ -63,13 +63,13 @@ TEST(CompanyCarRegister, AddIsRefusedWhileTheCarOnScreenHasNoNumber) {
     Register t;
     t.addCar("A1", 100000);
     t.model.add();
-    ASSERT_EQ(t.r().CMVMaxNum, 2);
+    ASSERT_EQ(t.r().carCount, 2);
     t.model.add(); // car 2 of 2 still has no number
-    EXPECT_EQ(t.r().CMVMaxNum, 2);
-    EXPECT_EQ(t.r().CurrentCar, 2);
+    EXPECT_EQ(t.r().carCount, 2);
+    EXPECT_EQ(t.r().currentCar, 2);
     // A second car turns the split on and shows its box.
     EXPECT_TRUE(t.model.autoSplitVisible());
-    EXPECT_EQ(t.r().AutoSplit3802, 1);
+    EXPECT_EQ(t.r().autoSplit3802, 1);
     // With more cars and no number: Delete and the number box only.
     t.model.setText("txtCCRegNumber", "X");
     t.model.setText("txtCCRegNumber", "");
@@ -82,10 +82,10 @@ TEST(CompanyCarRegister, AFullRegisterTakesNoFurtherCar) {
     auto& r = t.shared.vehicle.companyCar;
     r.cars.resize(32768, r.cars[1]);
     r.derived.resize(32768);
-    r.CMVMaxNum = 32767;
+    r.carCount = 32767;
     t.model.add();
-    EXPECT_EQ(r.CMVMaxNum, 32767);
-    EXPECT_EQ(r.CurrentCar, 1);
+    EXPECT_EQ(r.carCount, 32767);
+    EXPECT_EQ(r.currentCar, 1);
 }
 
 TEST(CompanyCarRegister, BackAndForwardWrapAround) {
@@ -93,12 +93,12 @@ TEST(CompanyCarRegister, BackAndForwardWrapAround) {
     t.addCar("A1", 100000, 1000);
     t.addCar("B2", 200000, 1000);
     t.addCar("C3", 300000, 1000);
-    ASSERT_EQ(t.r().CurrentCar, 3);
+    ASSERT_EQ(t.r().currentCar, 3);
     t.model.forward();
-    EXPECT_EQ(t.r().CurrentCar, 1);
+    EXPECT_EQ(t.r().currentCar, 1);
     EXPECT_EQ(t.model.text("txtCCRegNumber"), "A1");
     t.model.back();
-    EXPECT_EQ(t.r().CurrentCar, 3);
+    EXPECT_EQ(t.r().currentCar, 3);
     EXPECT_EQ(t.model.text("txtCCRegNumber"), "C3");
     EXPECT_EQ(t.model.number("numCCPrice"), 300000);
     t.model.back();
@@ -112,8 +112,8 @@ TEST(CompanyCarRegister, BackAndForwardOnAnEmptyRegisterStayOnTheBlankRecord) {
     Register t;
     t.model.forward();
     t.model.back();
-    EXPECT_EQ(t.r().CurrentCar, 0);
-    EXPECT_EQ(t.r().CMVMaxNum, 0);
+    EXPECT_EQ(t.r().currentCar, 0);
+    EXPECT_EQ(t.r().carCount, 0);
     EXPECT_EQ(t.model.caption(), "Full use of Company Car :  Vehicle number 0 of 0");
 }
 
@@ -123,13 +123,13 @@ TEST(CompanyCarRegister, DeletingCarTwoOfThreeMovesCarThreeDown) {
     t.addCar("B2", 200000, 1000);
     t.addCar("C3", 300000, 1000);
     t.model.back();
-    ASSERT_EQ(t.r().CurrentCar, 2);
+    ASSERT_EQ(t.r().currentCar, 2);
     t.model.remove();
-    EXPECT_EQ(t.r().CMVMaxNum, 2);
-    EXPECT_EQ(t.r().CurrentCar, 1);
-    EXPECT_EQ(t.r().cars[1].CCRegNumber, "A1");
-    EXPECT_EQ(t.r().cars[2].CCRegNumber, "C3");
-    EXPECT_EQ(t.r().cars[2].CCPrice, 300000);
+    EXPECT_EQ(t.r().carCount, 2);
+    EXPECT_EQ(t.r().currentCar, 1);
+    EXPECT_EQ(t.r().cars[1].registration, "A1");
+    EXPECT_EQ(t.r().cars[2].registration, "C3");
+    EXPECT_EQ(t.r().cars[2].price, 300000);
     EXPECT_EQ(t.model.text("txtCCRegNumber"), "A1");
     EXPECT_EQ(t.model.caption(), "Full use of Company Car :  Vehicle number 1 of 2");
     EXPECT_TRUE(t.model.autoSplitVisible());
@@ -143,14 +143,14 @@ TEST(CompanyCarRegister, DeletingDownToOneCarHidesTheSplitBoxButKeepsTheSplit) {
     t.model.setDate("dtCCStartDate", gx::taxyear::kFirstDay + 100);
     t.model.calculate();
     t.model.remove();
-    EXPECT_EQ(t.r().CMVMaxNum, 1);
+    EXPECT_EQ(t.r().carCount, 1);
     EXPECT_FALSE(t.model.autoSplitVisible());
-    EXPECT_EQ(t.r().AutoSplit3802, 1);
+    EXPECT_EQ(t.r().autoSplit3802, 1);
     EXPECT_FALSE(t.model.enabled("cmdBack"));
     EXPECT_FALSE(t.model.enabled("cmdForward"));
     // The one car left takes its share of the days: all of Actual3802.
-    t.model.CompCarCalc();
-    EXPECT_EQ(t.r().cars[1].FB3802ThisCar, 36600);
+    t.model.calculateRegister();
+    EXPECT_EQ(t.r().cars[1].code3802Share, 36600);
 }
 
 TEST(CompanyCarRegister, DeletingTheOnlyCarEmptiesTheRegister) {
@@ -158,16 +158,16 @@ TEST(CompanyCarRegister, DeletingTheOnlyCarEmptiesTheRegister) {
     t.model.setNumber("numActual3802", 50000);
     t.addCar("A1", 200000, 1000);
     t.model.remove();
-    EXPECT_EQ(t.r().CMVMaxNum, 0);
-    EXPECT_EQ(t.r().CurrentCar, 0);
-    EXPECT_EQ(t.r().Actual3802, 0);
+    EXPECT_EQ(t.r().carCount, 0);
+    EXPECT_EQ(t.r().currentCar, 0);
+    EXPECT_EQ(t.r().actual3802, 0);
     EXPECT_EQ(t.model.number("numActual3802"), 0);
     EXPECT_EQ(t.model.text("txtCCRegNumber"), "");
     expectOnlyEnabled(t.model, {"cmdAdd", "cmdOk", "cmdCalculate", "cmdPrint"});
     EXPECT_EQ(t.model.caption(), "Full use of Company Car :  Vehicle number 0 of 0");
     // Nothing can be typed into the blank record.
     t.model.setNumber("numCCPrice", 5);
-    EXPECT_EQ(t.r().cars[0].CCPrice, 0);
+    EXPECT_EQ(t.r().cars[0].price, 0);
 }
 
 TEST(CompanyCarRegister, TheRegisterOutlivesTheWindowAndInitialiseAllEmptiesIt) {
@@ -184,18 +184,18 @@ TEST(CompanyCarRegister, TheRegisterOutlivesTheWindowAndInitialiseAllEmptiesIt) 
     }
     CompanyCarModel reopened(shared);
     reopened.load();
-    EXPECT_EQ(reopened.reg().CMVMaxNum, 2);
-    EXPECT_EQ(reopened.reg().CurrentCar, 1);
+    EXPECT_EQ(reopened.reg().carCount, 2);
+    EXPECT_EQ(reopened.reg().currentCar, 1);
     EXPECT_EQ(reopened.text("txtCCRegNumber"), "A1");
     EXPECT_TRUE(reopened.autoSplitVisible());
     EXPECT_TRUE(reopened.checked("chkAutoCalc3802")); // its design state
-    EXPECT_EQ(reopened.reg().AutoSplit3802, 0);       // the switch as it was left
+    EXPECT_EQ(reopened.reg().autoSplit3802, 0);       // the switch as it was left
 
     shared.ResetSharedState();
-    EXPECT_EQ(shared.vehicle.companyCar.CMVMaxNum, 0);
-    EXPECT_EQ(shared.vehicle.companyCar.CurrentCar, 0);
-    EXPECT_EQ(shared.vehicle.companyCar.Actual3802, 0);
-    EXPECT_EQ(shared.vehicle.companyCar.AutoSplit3802, 0);
+    EXPECT_EQ(shared.vehicle.companyCar.carCount, 0);
+    EXPECT_EQ(shared.vehicle.companyCar.currentCar, 0);
+    EXPECT_EQ(shared.vehicle.companyCar.actual3802, 0);
+    EXPECT_EQ(shared.vehicle.companyCar.autoSplit3802, 0);
     EXPECT_EQ(shared.vehicle.companyCar.cars.size(), 1u);
 }
 
@@ -239,10 +239,10 @@ TEST(CompanyCarCalc, TheShownSplitLagsOnePassBehindTheRecord) {
     t.addCar("A1", 200000, 1000);
     t.addCar("B2", 200000, 1000);
     t.model.setDate("dtCCEndDate", gx::taxyear::kFirstDay + 99); // 100 days
-    t.model.CompCarCalc();
+    t.model.calculateRegister();
     EXPECT_EQ(t.model.number("numFB3802ThisCar"), 0); // as the pass began
-    EXPECT_NEAR(t.r().cars[2].FB3802ThisCar, 36600.0 * 100 / 465, 1e-9);
-    t.model.CompCarCalc();
+    EXPECT_NEAR(t.r().cars[2].code3802Share, 36600.0 * 100 / 465, 1e-9);
+    t.model.calculateRegister();
     EXPECT_NEAR(t.model.number("numFB3802ThisCar"), 36600.0 * 100 / 465, 1e-9);
 }
 

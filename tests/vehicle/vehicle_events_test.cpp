@@ -58,28 +58,28 @@ std::string refusedDate(const Message& m, const std::string& earliest, const std
 // ================================================================ company car
 
 bool blank(const CompanyCarRecord& c) {
-    return c.CCRegNumber.empty() && c.CCMake.empty() && c.CCModel.empty() && c.YearOfManfact.empty() &&
-           c.CCPrice == 0 && c.MaintIncluded == 0 && c.EndMileage == 0 && c.StartMileage == 0 &&
-           c.TotalDistance == 0 && c.BusDistance == 0 && c.BussMilage == 0 && c.SARSTable == 0 &&
-           c.ActualExpEmployee == 0 && c.FuelReimbEmployer == 0 && c.EmpPaidInsurance == 0 &&
-           c.EmpPaidLicence == 0 && c.EmpPaidMaintenance == 0 && c.FB3802ThisCar == 0 && c.FuelComponent == 0 &&
-           c.AdjustTaxableInc == 0;
+    return c.registration.empty() && c.make.empty() && c.model.empty() && c.yearOfManufacture.empty() &&
+           c.price == 0 && c.maintenancePlan == 0 && c.endMileage == 0 && c.startMileage == 0 &&
+           c.totalDistance == 0 && c.businessDistance == 0 && c.logBook == 0 && c.sarsFuelTable == 0 &&
+           c.employeeFuelCost == 0 && c.fuelReimbursedByEmployer == 0 && c.employeeInsurance == 0 &&
+           c.employeeLicence == 0 && c.employeeMaintenance == 0 && c.code3802Share == 0 && c.fuelComponent == 0 &&
+           c.taxableIncomeAdjustment == 0;
 }
 
 std::vector<std::string> regNumbers(const CompanyCarRegister& r) {
     std::vector<std::string> out;
     for (std::size_t i = 1; i < r.cars.size(); ++i)
-        out.push_back(r.cars[i].CCRegNumber);
+        out.push_back(r.cars[i].registration);
     return out;
 }
 
 std::vector<double> carFigures(const CompanyCarRecord& c, const CompanyCarDerived& d) {
-    return {c.CCPrice,         c.CCStartDate,      c.CCEndDate,          c.EndMileage,       c.StartMileage,
-            c.TotalDistance,   c.BusDistance,      c.ActualExpEmployee,  c.FuelReimbEmployer, c.EmpPaidInsurance,
-            c.EmpPaidLicence,  c.EmpPaidMaintenance, c.FB3802ThisCar,    c.FuelComponent,    c.AdjustTaxableInc,
-            d.PrivateDistance, d.TrueInclusion,    d.Arr_FuelClaim,      d.TotAddExpense,    d.FuelExp,
-            d.SARSDeductionClaim, d.IRP53802,      d.MonFB80,            d.MonFB20,          d.FortFB80,
-            d.FortFB20,        d.WeekFB80,         d.WeekFB20};
+    return {c.price,         c.startDate,      c.endDate,          c.endMileage,       c.startMileage,
+            c.totalDistance,   c.businessDistance,      c.employeeFuelCost,  c.fuelReimbursedByEmployer, c.employeeInsurance,
+            c.employeeLicence,  c.employeeMaintenance, c.code3802Share,    c.fuelComponent,    c.taxableIncomeAdjustment,
+            d.privateDistance, d.taxableBenefit,    d.fuelClaim,      d.additionalExpenses,    d.expensesClaim,
+            d.sarsDeductionClaim, d.irp5Code3802,      d.monthly80,            d.monthly20,          d.fortnightly80,
+            d.fortnightly20,        d.weekly80,         d.weekly20};
 }
 
 const std::vector<std::string>& carTexts() {
@@ -134,19 +134,19 @@ struct CarWindow {
         endFocused = false;
     }
     const CompanyCarRegister& reg() const { return shared.vehicle.companyCar; }
-    bool named() const { return reg().CurrentCar >= 1 && !model->text("txtCCRegNumber").empty(); }
+    bool named() const { return reg().currentCar >= 1 && !model->text("txtCCRegNumber").empty(); }
 };
 
 // What reopening the window must show of the register it left.
 std::string reopened(CarWindow& w) {
     const auto regs = regNumbers(w.reg());
-    const auto count = w.reg().CMVMaxNum;
-    const auto split = w.reg().AutoSplit3802;
+    const auto count = w.reg().carCount;
+    const auto split = w.reg().autoSplit3802;
     w.open();
     // An empty register opens with the split switched off.
-    if (regNumbers(w.reg()) != regs || w.reg().CMVMaxNum != count || w.reg().AutoSplit3802 != (count > 0 ? split : 0))
+    if (regNumbers(w.reg()) != regs || w.reg().carCount != count || w.reg().autoSplit3802 != (count > 0 ? split : 0))
         return "!reopening the window changed the register";
-    if (w.reg().CurrentCar != (count > 0 ? 1 : 0))
+    if (w.reg().currentCar != (count > 0 ? 1 : 0))
         return "!the reopened window does not show car 1";
     if (!w.model->checked("chkAutoCalc3802"))
         return "!the reopened window does not show the split box ticked";
@@ -158,26 +158,26 @@ std::string reopened(CarWindow& w) {
 std::string afterCalculation(const CarWindow& w) {
     const auto& r = w.reg();
     const auto& m = *w.model;
-    if (r.CMVMaxNum == 0)
+    if (r.carCount == 0)
         return "";
-    const std::size_t cur = static_cast<std::size_t>(r.CurrentCar);
+    const std::size_t cur = static_cast<std::size_t>(r.currentCar);
     const auto& c = r.cars[cur];
-    if (c.TotalDistance == 0 && c.CCPrice == 0)
+    if (c.totalDistance == 0 && c.price == 0)
         return ""; // the pass ended at once: nothing was worked out
-    if (r.CMVMaxNum == 1 && c.FB3802ThisCar != r.Actual3802)
+    if (r.carCount == 1 && c.code3802Share != r.actual3802)
         return "!the only car's code 3802 amount is not the whole total";
     double total = 0, sars = 0;
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(r.CMVMaxNum); ++i) {
-        const double adjust = r.cars[i].AdjustTaxableInc;
-        if (!(i == cur && r.cars[i].CCPrice == 0) && adjust < -r.Actual3802)
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(r.carCount); ++i) {
+        const double adjust = r.cars[i].taxableIncomeAdjustment;
+        if (!(i == cur && r.cars[i].price == 0) && adjust < -r.actual3802)
             return "!car " + std::to_string(i) + "'s adjustment " + std::to_string(adjust) +
                    " is below minus the code 3802 total";
         total += adjust;
-        sars += r.derived[i].SARSDeductionClaim;
+        sars += r.derived[i].sarsDeductionClaim;
     }
     if (m.number("numTotAdjustTaxableInc") != total || m.number("numTotAdjustTaxableIncSARS") != sars)
         return "!the totals are not the sums over the cars";
-    if (m.number("numCCMonths") != c.CCEndDate - c.CCStartDate + 1)
+    if (m.number("numCCMonths") != c.endDate - c.startDate + 1)
         return "!the days shown are not the current car's period";
     return "";
 }
@@ -194,7 +194,7 @@ std::string enabledOnly(const CompanyCarModel& m, const std::vector<std::string>
 std::string companyCarRules(const CarWindow& w) {
     const auto& r = w.reg();
     const auto& m = *w.model;
-    const int cur = r.CurrentCar, count = r.CMVMaxNum;
+    const int cur = r.currentCar, count = r.carCount;
     if (m.caption() != "Full use of Company Car :  Vehicle number " + std::to_string(cur) + " of " +
                            std::to_string(count))
         return "caption '" + m.caption() + "'";
@@ -224,13 +224,13 @@ std::string companyCarRules(const CarWindow& w) {
         if (!w.justOpened && (m.enabled("cmdCalculate") || m.enabled("cmdPrint")))
             return "Calculate or Print usable while the car on screen has no registration number";
     }
-    if (r.EndDateRejected != 0 && !w.endFocused)
+    if (r.endDateRejected != 0 && !w.endFocused)
         return "an end date's rejection outlived the end date's focus";
     for (int i = 1; i <= count; ++i) {
         const auto& c = r.cars[static_cast<std::size_t>(i)];
-        if (!(taxyear::kFirstDay <= c.CCStartDate && c.CCStartDate <= c.CCEndDate && c.CCEndDate <= taxyear::kLastDay))
-            return "car " + std::to_string(i) + " runs from " + formatDate(c.CCStartDate) + " to " +
-                   formatDate(c.CCEndDate);
+        if (!(taxyear::kFirstDay <= c.startDate && c.startDate <= c.endDate && c.endDate <= taxyear::kLastDay))
+            return "car " + std::to_string(i) + " runs from " + formatDate(c.startDate) + " to " +
+                   formatDate(c.endDate);
     }
     for (std::size_t i = 0; i < r.cars.size(); ++i)
         for (double v : carFigures(r.cars[i], r.derived[i]))
@@ -242,24 +242,24 @@ std::string companyCarRules(const CarWindow& w) {
     for (const auto& c : CompanyCarModel::resultControls())
         if (!std::isfinite(m.number(c)))
             return c + " is not a finite number";
-    if (!std::isfinite(r.Actual3802) || !std::isfinite(r.TotalAdjustment) || !std::isfinite(r.TotalSARSClaim))
+    if (!std::isfinite(r.actual3802) || !std::isfinite(r.totalAdjustment) || !std::isfinite(r.totalSarsClaim))
         return "a register total that is not a finite number";
     return "";
 }
 
 std::string printedRegister(const CarWindow& w, const PrintJob& job) {
     const auto& r = w.reg();
-    if (job.table != "compcar" || job.rows.size() != static_cast<std::size_t>(r.CMVMaxNum))
+    if (job.table != "compcar" || job.rows.size() != static_cast<std::size_t>(r.carCount))
         return "!the printout does not hold one row per car";
     for (std::size_t i = 0; i < job.rows.size(); ++i)
         for (const auto& [column, value] : job.rows[i]) {
             const auto* whole = std::get_if<std::int64_t>(&value);
             const auto* amount = std::get_if<double>(&value);
             if ((column == "CarNum" && (!whole || *whole != static_cast<std::int64_t>(i + 1))) ||
-                (column == "CMVMaxNum" && (!whole || *whole != r.CMVMaxNum)) ||
-                (column == "Actual3802" && (!amount || *amount != r.Actual3802)) ||
+                (column == "CMVMaxNum" && (!whole || *whole != r.carCount)) ||
+                (column == "Actual3802" && (!amount || *amount != r.actual3802)) ||
                 (column == "CCMonths" && (!amount || *amount < 1 || *amount > 365)) ||
-                (column == "TrueInclusion" && r.cars[i + 1].CCPrice == 0 && (!amount || *amount != 0)))
+                (column == "TrueInclusion" && r.cars[i + 1].price == 0 && (!amount || *amount != 0)))
                 return "!printout row " + std::to_string(i + 1) + " column " + column + " is wrong";
         }
     return events::printoutProblem(job);
@@ -296,7 +296,7 @@ void playCompanyCar() {
                 *std::find_if(numbers.begin(), numbers.end(), [&](const auto& s) { return s.control == c; });
             const double v = events::valueWithin(f, rng);
             m->setNumber(c, v);
-            if (c == "numActual3802" && w.reg().Actual3802 != v)
+            if (c == "numActual3802" && w.reg().actual3802 != v)
                 return "!the code 3802 total was not taken";
             did += c + "=" + std::to_string(v) + " ";
         }
@@ -326,9 +326,9 @@ void playCompanyCar() {
         {"Add, then a registration number typed", usable("cmdAdd"),
          [&](Rng& rng) -> std::string {
              w.leaveEndDate();
-             const auto count = w.reg().CMVMaxNum;
+             const auto count = w.reg().carCount;
              m->add();
-             if (w.reg().CMVMaxNum == count)
+             if (w.reg().carCount == count)
                  return "refused";
              w.justOpened = false;
              std::string t;
@@ -357,9 +357,9 @@ void playCompanyCar() {
              const bool on = !m->checked(c);
              m->setChecked(c, on);
              if (c == "chkSARSTable" && on && (m->number("numActualExpEmployee") != 0 ||
-                                               w.reg().cars[static_cast<std::size_t>(w.reg().CurrentCar)].ActualExpEmployee != 0))
+                                               w.reg().cars[static_cast<std::size_t>(w.reg().currentCar)].employeeFuelCost != 0))
                  return "!the SARS table ticked left an actual fuel cost";
-             if (c == "chkAutoCalc3802" && (w.reg().AutoSplit3802 != on || m->enabled("numFB3802ThisCar") == on))
+             if (c == "chkAutoCalc3802" && (w.reg().autoSplit3802 != on || m->enabled("numFB3802ThisCar") == on))
                  return "!the split box does not set the switch and the car's code 3802 field";
              return c + (on ? " ticked" : " cleared");
          }},
@@ -396,7 +396,7 @@ void playCompanyCar() {
              auto broken = refusedDate(m->endDateRefused(entry == DateEntry::OutOfRange, true), start, "dtCCEndDate");
              if (broken.empty() && m->date("dtCCEndDate") != before)
                  broken = "!a refused end date changed the date";
-             if (broken.empty() && entry == DateEntry::OutOfRange && w.reg().EndDateRejected == 0)
+             if (broken.empty() && entry == DateEntry::OutOfRange && w.reg().endDateRejected == 0)
                  broken = "!an end date out of range left no rejection pending";
              return broken.empty() ? "'" + text + "' refused" : broken;
          }},
@@ -404,18 +404,18 @@ void playCompanyCar() {
          [&](Rng&) -> std::string {
              w.leaveEndDate();
              const auto& r = w.reg();
-             const auto count = r.CMVMaxNum, cur = r.CurrentCar;
-             const bool refused = cur != 0 && r.cars[static_cast<std::size_t>(cur)].CCRegNumber.empty();
+             const auto count = r.carCount, cur = r.currentCar;
+             const bool refused = cur != 0 && r.cars[static_cast<std::size_t>(cur)].registration.empty();
              m->add();
              if (refused)
-                 return r.CMVMaxNum == count && r.CurrentCar == cur ? "refused" : "!Add went ahead without a number";
+                 return r.carCount == count && r.currentCar == cur ? "refused" : "!Add went ahead without a number";
              w.justOpened = false;
-             if (r.CMVMaxNum != count + 1 || r.CurrentCar != r.CMVMaxNum)
+             if (r.carCount != count + 1 || r.currentCar != r.carCount)
                  return "!Add did not put a new last car on screen";
              const auto& added = r.cars.back();
-             if (!blank(added) || added.CCStartDate != taxyear::kFirstDay || added.CCEndDate != taxyear::kLastDay)
+             if (!blank(added) || added.startDate != taxyear::kFirstDay || added.endDate != taxyear::kLastDay)
                  return "!the new car is not blank over the whole tax year";
-             if (r.CMVMaxNum > 1 && r.AutoSplit3802 != 1)
+             if (r.carCount > 1 && r.autoSplit3802 != 1)
                  return "!a second car did not switch the split on";
              if (m->takeFocus() != "txtCCRegNumber")
                  return "!the focus did not go to the registration number";
@@ -430,13 +430,13 @@ void playCompanyCar() {
              w.leaveEndDate();
              const auto& r = w.reg();
              const bool back = m->enabled("cmdBack") && (!m->enabled("cmdForward") || rng() % 2);
-             const auto count = r.CMVMaxNum, cur = r.CurrentCar;
+             const auto count = r.carCount, cur = r.currentCar;
              const auto regs = regNumbers(r);
              back ? m->back() : m->forward();
              w.justOpened = false;
              const int expected = back ? (cur == 1 ? count : cur - 1) : (cur >= count ? 1 : cur + 1);
-             if (r.CMVMaxNum != count || r.CurrentCar != expected || regNumbers(r) != regs)
-                 return std::string("!") + (back ? "Back" : "Forward") + " went to car " + std::to_string(r.CurrentCar);
+             if (r.carCount != count || r.currentCar != expected || regNumbers(r) != regs)
+                 return std::string("!") + (back ? "Back" : "Forward") + " went to car " + std::to_string(r.currentCar);
              if (!w.named()) {
                  const bool several = count > 1;
                  auto e = several ? enabledOnly(*m, {"cmdBack", "cmdForward", "cmdOk", "cmdAdd", "cmdDelete"})
@@ -450,21 +450,21 @@ void playCompanyCar() {
          [&](Rng&) -> std::string {
              w.leaveEndDate();
              const auto& r = w.reg();
-             const auto count = r.CMVMaxNum, cur = r.CurrentCar;
-             const auto split = r.AutoSplit3802;
+             const auto count = r.carCount, cur = r.currentCar;
+             const auto split = r.autoSplit3802;
              auto regs = regNumbers(r);
              const std::string shownBefore = m->text("txtCCRegNumber");
              m->remove();
              // Showing car 1 sets the enabling only through a registration number that differs.
-             if (r.CMVMaxNum == 0 || m->text("txtCCRegNumber") != shownBefore)
+             if (r.carCount == 0 || m->text("txtCCRegNumber") != shownBefore)
                  w.justOpened = false;
              if (cur >= 1)
                  regs.erase(regs.begin() + (cur - 1));
-             if (r.CMVMaxNum != count - 1 || regNumbers(r) != regs)
+             if (r.carCount != count - 1 || regNumbers(r) != regs)
                  return "!Delete did not take out just the car on screen";
-             if (r.CurrentCar != (r.CMVMaxNum > 0 ? 1 : 0) || r.AutoSplit3802 != split)
+             if (r.currentCar != (r.carCount > 0 ? 1 : 0) || r.autoSplit3802 != split)
                  return "!Delete left the wrong car on screen or changed the split switch";
-             if (r.CMVMaxNum == 0 && r.Actual3802 != 0)
+             if (r.carCount == 0 && r.actual3802 != 0)
                  return "!deleting the last car kept the code 3802 total";
              return "car " + std::to_string(cur);
          }},
@@ -513,7 +513,7 @@ void playCompanyCar() {
                      return "!the window refused to close for Initialise All";
                  w.open();
                  const auto& r = w.reg();
-                 if (r.CMVMaxNum != 0 || r.CurrentCar != 0 || r.Actual3802 != 0 || r.AutoSplit3802 != 0)
+                 if (r.carCount != 0 || r.currentCar != 0 || r.actual3802 != 0 || r.autoSplit3802 != 0)
                      return "!Initialise All left the register with cars or a total";
                  return "Initialise All";
              }
@@ -528,7 +528,7 @@ void playCompanyCar() {
                  return broken.empty() ? "Ok" : broken;
              }
              default: {
-                 const bool pending = w.reg().EndDateRejected != 0;
+                 const bool pending = w.reg().endDateRejected != 0;
                  const auto refused = m->close();
                  if (pending != refused.has_value())
                      return pending ? "!closed with an end date's rejection pending"
@@ -572,15 +572,15 @@ std::vector<double> deemedFigures(const CarAllowanceValues::Deemed& d) {
 std::vector<double> panes(const CarAllowanceValues& v) {
     auto out = deemedFigures(v.deemed);
     const auto& a = v.actual;
-    for (double x : {a.business, a.privateKm, a.total, a.totalCosts, a.privateUse, a.travelExpenses, a.deduction, v.D})
+    for (double x : {a.business, a.privateKm, a.total, a.totalCosts, a.privateUse, a.travelExpenses, a.deduction, v.days})
         out.push_back(x);
     return out;
 }
 
 std::vector<double> inputs(const CarAllowanceValues& v) {
-    return {static_cast<double>(v.recordKept), v.V, v.A, v.close, v.open, v.businessIn, v.fuelOil, v.repairs,
-            v.insLicence, v.other, v.wearTear, v.lease, static_cast<double>(v.includeFuel),
-            static_cast<double>(v.includeMaint)};
+    return {static_cast<double>(v.recordKept), v.vehicleValue, v.allowance, v.closingKm, v.openingKm, v.businessKm, v.fuelOil, v.repairs,
+            v.insuranceLicence, v.otherCosts, v.wearAndTear, v.lease, static_cast<double>(v.includeFuel),
+            static_cast<double>(v.includeMaintenance)};
 }
 
 std::string edit(int i) { return "silgEdit" + std::to_string(i); }
@@ -595,16 +595,16 @@ std::string notRecalculated(const CarAllowanceModel& m, const std::function<void
 // What a recalculation must leave.
 std::string recalculated(const CarAllowanceModel& m) {
     const auto& v = m.values();
-    if (v.D != m.endDate() - m.startDate() + 1 || v.D < 1 || v.D > 365)
-        return "!the days are not the period's: " + std::to_string(v.D);
-    if ((v.V == 0 || v.businessIn == 0) && deemedFigures(v.deemed) != deemedFigures(CarAllowanceValues::Deemed{}))
+    if (v.days != m.endDate() - m.startDate() + 1 || v.days < 1 || v.days > 365)
+        return "!the days are not the period's: " + std::to_string(v.days);
+    if ((v.vehicleValue == 0 || v.businessKm == 0) && deemedFigures(v.deemed) != deemedFigures(CarAllowanceValues::Deemed{}))
         return "!the deemed-cost pane shows figures without a value or log-book kilometres";
     // An allowance of 0 is none entered: nothing to cap against.
     const double deduction = v.recordKept == 1 ? v.actual.deduction : v.deemed.deduction;
-    if (deduction < 0 || (v.A != 0 && deduction > v.A))
-        return "!a deduction of " + std::to_string(deduction) + " against an allowance of " + std::to_string(v.A);
+    if (deduction < 0 || (v.allowance != 0 && deduction > v.allowance))
+        return "!a deduction of " + std::to_string(deduction) + " against an allowance of " + std::to_string(v.allowance);
     if (v.recordKept == 0 && ((v.includeFuel == 0 && v.deemed.fuelRate != 0) ||
-                              (v.includeMaint == 0 && v.deemed.maintRate != 0)))
+                              (v.includeMaintenance == 0 && v.deemed.maintRate != 0)))
         return "!a rate for costs that are not included";
     return "";
 }
@@ -625,7 +625,7 @@ std::string allowanceRules(const CarAllowanceModel& m) {
         return "the dates do not follow the method";
     if (!(taxyear::kFirstDay <= m.startDate() && m.startDate() <= m.endDate() && m.endDate() <= taxyear::kLastDay))
         return "the period runs from " + formatDate(m.startDate()) + " to " + formatDate(m.endDate());
-    if (v.wearTear < 0 || v.lease < 0 || (v.wearTear > 0 && v.lease > 0))
+    if (v.wearAndTear < 0 || v.lease < 0 || (v.wearAndTear > 0 && v.lease > 0))
         return "wear and tear and lease held together";
     for (double x : inputs(v))
         if (!std::isfinite(x))
@@ -731,7 +731,7 @@ void playCarAllowance() {
              if (!broken.empty())
                  return broken;
              if (msg) {
-                 const double other = c == edit(10) ? m->values().lease : m->values().wearTear;
+                 const double other = c == edit(10) ? m->values().lease : m->values().wearAndTear;
                  if (msg->title != "Single Payment" || msg->focusTarget != c || m->number(c) != 0 || !(other > 0 && v > 0))
                      return "!the wear-and-tear or lease refusal";
              } else if (m->number(c) != v) {
@@ -745,7 +745,7 @@ void playCarAllowance() {
         {"wear and tear or lease typed", [&] { return m->enabled(edit(10)) && m->enabled(edit(11)); },
          [&](Rng& rng) -> std::string {
              const std::string c = edit(rng() % 2 ? 10 : 11);
-             const double other = c == edit(10) ? m->values().lease : m->values().wearTear;
+             const double other = c == edit(10) ? m->values().lease : m->values().wearAndTear;
              m->focusGained(c);
              const double v = rng() % 4 ? std::floor(std::uniform_real_distribution<double>(1, 20000)(rng)) : 0;
              std::optional<Message> msg;
@@ -786,7 +786,7 @@ void playCarAllowance() {
          [&](Rng& rng) -> std::string {
              const bool fuel = rng() % 2;
              const auto& v = m->values();
-             m->setInclude(fuel ? "Check1" : "Check2", (fuel ? v.includeFuel : v.includeMaint) == 0);
+             m->setInclude(fuel ? "Check1" : "Check2", (fuel ? v.includeFuel : v.includeMaintenance) == 0);
              return recalculated(*m);
          }},
         {"Calculate", nullptr,

@@ -385,7 +385,7 @@ void CarAllowanceWindow::sync(QWidget* except) {
     start_->setDayNumber(model_.startDate());
     end_->setDayNumber(model_.endDate());
     fuel_->setChecked(v.includeFuel == 1);
-    maint_->setChecked(v.includeMaint == 1);
+    maint_->setChecked(v.includeMaintenance == 1);
 
     const auto& d = v.deemed;
     const std::pair<const char*, double> shown[] = {

@@ -1,5 +1,5 @@
 #pragma once
-// The travel allowance window (frmCarAll1). The rules live in gx::CarAllowanceModel; the window
+// The travel allowance window. The rules live in gx::CarAllowanceModel; the window
 // forwards changes, Enter and Esc to it and shows the pane of the method in use.
 #include <QWidget>
 #include <map>

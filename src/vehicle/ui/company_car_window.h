@@ -1,5 +1,5 @@
 #pragma once
-// The company-car window (frmCompCar). Every rule lives in gx::CompanyCarModel; the window
+// The company-car window. Every rule lives in gx::CompanyCarModel; the window
 // forwards each change and click to it and mirrors back what each control shows, which controls
 // are usable, the caption and where the focus goes.
 #include <QWidget>

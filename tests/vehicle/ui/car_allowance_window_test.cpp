@@ -185,9 +185,9 @@ void CarAllowanceWindowTest::escPutsBackTheValue() {
     allowance->setFocus();
     allowance->selectAll();
     QTest::keyClicks(allowance, "7000");
-    QCOMPARE(w->model().values().A, 7000.0);
+    QCOMPARE(w->model().values().allowance, 7000.0);
     QTest::keyClick(allowance, Qt::Key_Escape);
-    QCOMPARE(w->model().values().A, 5000.0);
+    QCOMPARE(w->model().values().allowance, 5000.0);
     QCOMPARE(allowance->text(), QString("5 000"));
 }
 
@@ -205,7 +205,7 @@ void CarAllowanceWindowTest::singlePayment() {
     QCOMPARE(seen.last().title, std::string("Single Payment"));
     QCOMPARE(seen.last().text, std::string("Only one amount for either Wear & Tear or Lease payments will be accepted"));
     QCOMPARE(w->findChild<IntegerEdit*>(edit(10))->text(), QString("0"));
-    QCOMPARE(w->model().values().wearTear, 0.0);
+    QCOMPARE(w->model().values().wearAndTear, 0.0);
     QCOMPARE(w->model().values().lease, 6000.0);
 }
 

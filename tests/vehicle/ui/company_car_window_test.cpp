@@ -262,12 +262,12 @@ void CompanyCarWindowTest::openedFromTheMenuAndClosedByInitialiseAll() {
     QVERIFY(!(frame->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(frame->isVisible());
     car->findChild<QPushButton*>("cmdAdd")->click();
-    QCOMPARE(stores.shared.vehicle.companyCar.CMVMaxNum, 1);
+    QCOMPARE(stores.shared.vehicle.companyCar.carCount, 1);
 
     main.findChild<QAction*>("mnuNew")->trigger();
     QTRY_VERIFY(!main.findWindow("frmCompCar"));
     QTRY_VERIFY(!main.findWindow("frmCarAll1"));
-    QCOMPARE(stores.shared.vehicle.companyCar.CMVMaxNum, 0);
+    QCOMPARE(stores.shared.vehicle.companyCar.carCount, 0);
     QCOMPARE(seen.count(), 0);
 }
 
