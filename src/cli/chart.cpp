@@ -98,17 +98,8 @@ int runChart(const std::vector<std::string>& args) {
         return usage({svg ? "--svg" : "--png", out, "a file name in an existing folder"});
 
     io::UsageError err;
-    int fd = openInput(input, err);
-    if (fd < 0)
-        return usage(err);
-    std::string text;
-    const bool ok = readAll(fd, text, err);
-    if (fd != STDIN_FILENO)
-        ::close(fd);
-    if (!ok)
-        return usage(err);
     io::json value;
-    if (!parseJson(text, value, err))
+    if (!readJsonInput(input, inputLimit(*calc), value, err))
         return usage(err);
     if (auto e = calc->validate(value))
         return usage(*e);

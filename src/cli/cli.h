@@ -20,15 +20,15 @@ int usage(const io::UsageError& e);
 // The input: standard input when path is empty. Returns the descriptor, or -1 after filling
 // `error` (a file that cannot be opened is a usage error).
 int openInput(const std::string& path, io::UsageError& error);
-// The whole input as text (calc, print), at most `limit` bytes: kMaxInput, or the calculator's
-// own io::Calculator::maxInput when it holds a longer list.
+// The whole input of calc, print and chart as one JSON value, at most `limit` bytes of text:
+// kMaxInput, or the calculator's own io::Calculator::maxInput when it holds a longer list.
+// False after filling `error`: an input that cannot be opened or read, one too long, or
+// malformed JSON is a usage error.
 inline constexpr std::size_t kMaxInput = 4u << 20;
-bool readAll(int fd, std::string& text, io::UsageError& error, std::size_t limit = kMaxInput);
+bool readJsonInput(const std::string& path, std::size_t limit, io::json& value, io::UsageError& error);
 inline std::size_t inputLimit(const io::Calculator& calc) {
     return calc.maxInput ? calc.maxInput : kMaxInput;
 }
-// The input text as a JSON value; malformed JSON is a usage error.
-bool parseJson(const std::string& text, io::json& value, io::UsageError& error);
 
 // The Setup row from the settings store in the data folder; what the store says about itself
 // (created, moved aside, values replaced) goes to standard error. nullopt with `failure` set

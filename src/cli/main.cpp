@@ -72,6 +72,9 @@ int openInput(const std::string& path, io::UsageError& error) {
     return fd;
 }
 
+namespace {
+
+// The whole input as text, at most `limit` bytes.
 bool readAll(int fd, std::string& text, io::UsageError& error, std::size_t limit) {
     char buf[65536];
     for (;;) {
@@ -94,8 +97,19 @@ bool readAll(int fd, std::string& text, io::UsageError& error, std::size_t limit
     }
 }
 
-bool parseJson(const std::string& text, io::json& value, io::UsageError& error) {
-    return io::parseJsonText(text, value, error);
+} // namespace
+
+bool readJsonInput(const std::string& path, std::size_t limit, io::json& value, io::UsageError& error) {
+    const int fd = openInput(path, error);
+    if (fd < 0)
+        return false;
+    // The text is let go of as soon as it is read into the value: a register of thousands of
+    // cars is large in every form.
+    std::string text;
+    const bool ok = readAll(fd, text, error, limit);
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    return ok && io::parseJsonText(text, value, error);
 }
 
 std::optional<Settings> loadStoreSettings(Message& failure) {
@@ -193,17 +207,8 @@ int calculatorHelp(const io::Calculator& c) {
 
 int runCalc(const io::Calculator& calc, const std::string& inputPath) {
     io::UsageError err;
-    int fd = openInput(inputPath, err);
-    if (fd < 0)
-        return usage(err);
-    std::string text;
-    const bool ok = readAll(fd, text, err, inputLimit(calc));
-    if (fd != STDIN_FILENO)
-        ::close(fd);
-    if (!ok)
-        return usage(err);
     io::json input;
-    if (!parseJson(text, input, err))
+    if (!readJsonInput(inputPath, inputLimit(calc), input, err))
         return usage(err);
     // Every check before any store is opened: bad input leaves no trace.
     if (auto e = calc.validate(input))

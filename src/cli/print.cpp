@@ -101,23 +101,12 @@ int runPrint(const io::Calculator& calc, const std::string& inputPath, int langu
     if (ec || !std::filesystem::is_directory(folder, ec) || std::filesystem::is_directory(pdfPath, ec))
         return usage({"--pdf", pdfPath, "a file name in an existing folder"});
 
-    io::UsageError err;
-    int fd = openInput(inputPath, err);
-    if (fd < 0)
-        return usage(err);
-    // The text, its copy for the check and the input itself are let go of as soon as they are
+    // The input's copy for the check and the input itself are let go of as soon as they are
     // done with: a register of thousands of cars is large in every form.
+    io::UsageError err;
     io::json input;
-    {
-        std::string text;
-        const bool ok = readAll(fd, text, err, inputLimit(calc));
-        if (fd != STDIN_FILENO)
-            ::close(fd);
-        if (!ok)
-            return usage(err);
-        if (!parseJson(text, input, err))
-            return usage(err);
-    }
+    if (!readJsonInput(inputPath, inputLimit(calc), input, err))
+        return usage(err);
 
     // The name box is the print panel's, not the calculation's: check it here and hand the
     // calculation's own check the rest.
