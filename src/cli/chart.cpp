@@ -1,10 +1,6 @@
 // chart: the calculation's picture as an SVG or PNG file, from the same JSON input as calc.
 // Like print, only this path needs Qt (Qt Charts draws the picture), and it starts Qt only
 // when it gets here.
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -12,9 +8,7 @@
 #include "cli/cli.h"
 
 #ifndef GROSSUP_NO_PRINT
-#include <QApplication>
 #include <QString>
-#include <QtGlobal>
 
 #include "charts/chart_render.h"
 #endif
@@ -24,24 +18,6 @@ namespace gx::cli {
 namespace {
 
 constexpr const char* kChartUsage = "grossup-cli chart NAME --svg FILE | --png FILE [--input FILE]";
-
-#ifndef GROSSUP_NO_PRINT
-// Qt Charts is made of graphics widgets, so the application is a widget one; no window is
-// shown, so no display is needed.
-QApplication& startQt() {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
-    });
-    static int argc = 1;
-    static char name[] = "grossup-cli";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-#endif
 
 std::string chartNames() {
     std::string names;

@@ -405,8 +405,9 @@ int main(int argc, char** argv) {
     sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0);
     sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     // Bulk runs (batch, calc --lines) free and take again the same few megabytes block after
-    // block: memory handed back to the system at each free comes back as fresh pages, each one
-    // a page fault, so the allocator keeps it.
+    // block, and a long printout the same few hundred kilobytes page after page: memory handed
+    // back to the system at each free comes back as fresh pages, each one a page fault, so the
+    // allocator keeps it.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     // A file-size limit must end in a failed write that is reported (a store, a PDF), not in

@@ -1,21 +1,13 @@
 // print: the window's print routine writes its report table, then the report engine renders the
 // template to a PDF file. Only this path needs Qt, and it starts Qt only when it gets here.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "cli/cli.h"
 #include "core/program_folder.h"
 
 #ifndef GROSSUP_NO_PRINT
-#include <QApplication>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <QString>
-#include <QtGlobal>
 
 #include <optional>
 #include <utility>
@@ -31,32 +23,6 @@ namespace {
 #ifndef GROSSUP_NO_PRINT
 Message failure(const std::string& text) {
     return Message{kProgramTitle, text, Message::Icon::Error, {}};
-}
-
-// The report engine lays text out with Qt's fonts and draws pictures with Qt Charts (graphics
-// widgets), which needs an application object; no window is
-// ever shown, so no display is needed either.
-QApplication& startQt() {
-#ifdef __GLIBC__
-    // A long printout allocates and frees the same few hundred kilobytes for every page; left to
-    // itself the allocator hands them back to the system each time and maps them again for the
-    // next page, which costs more than laying the page out. The memory stays bounded by one page.
-    ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    ::mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-#endif
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Qt's own chatter (a missing runtime folder, font notes) is not this program's to report:
-    // standard error carries only what the user must hear.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
-    });
-    static int argc = 1;
-    static char name[] = "grossup-cli";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
 }
 
 int render(PrintJob&& job, const std::string& storePath, const std::string& pdfPath) {
