@@ -652,7 +652,10 @@ const std::vector<FieldSpec>& taxSettingsSpecs() {
         *setupPanelSpec(SetupColumn::EmployerUIF),
         *setupPanelSpec(SetupColumn::UIFLimit),
         *setupPanelSpec(SetupColumn::SkillLevy),
-        {"travelInclusionRate", "optTAIncRate80", FieldKind::Choice, 0, 0, 0, 0, 0, {"0.8", "0.2"}},
+        FieldSpec{.key = "travelInclusionRate",
+                  .control = "optTAIncRate80",
+                  .kind = FieldKind::Choice,
+                  .choices = {"0.8", "0.2"}},
     };
     return specs;
 }

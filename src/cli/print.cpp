@@ -77,7 +77,7 @@ int runPrint(const io::Calculator& calc, const std::string& inputPath, int langu
     // The name box is the print panel's, not the calculation's: check it here and hand the
     // calculation's own check the rest.
     if (calc.hasName && input.is_object() && input.contains("name")) {
-        const FieldSpec nameSpec{"name", "Text1", FieldKind::Text, 0, 0, 0, 0, 50, {}};
+        const FieldSpec nameSpec{.key = "name", .control = "Text1", .kind = FieldKind::Text, .maxLength = 50};
         if (auto e = io::checkValue(nameSpec, input["name"]))
             return usage(*e);
         io::json calcInput = input;
