@@ -85,15 +85,8 @@ int runChart(const std::vector<std::string>& args) {
     if (!settings)
         return refused(failure);
     // Calculate as calc does: a refusal is the window's, exit 1.
-    {
-        SharedState shared = freshSharedState();
-        io::CalcContext ctx{shared, *settings};
-        io::CalcOutcome outcome = calc->calculate(value, ctx);
-        if (auto* e = std::get_if<io::UsageError>(&outcome))
-            return usage(*e);
-        if (auto& result = std::get<io::CalcResult>(outcome); result.refusal)
-            return refused(*result.refusal);
-    }
+    if (io::CalcResult calculated; auto code = calculate(*calc, value, *settings, calculated))
+        return *code;
     SharedState shared = freshSharedState();
     io::CalcContext ctx{shared, *settings};
     io::ChartOutcome outcome = calc->chart(value, ctx);

@@ -41,6 +41,11 @@ SharedState freshSharedState();
 // Prints {"error": {"title", "message"}} on standard output and returns kExitRefused.
 int refused(const Message& m);
 
+// Calculates a checked input on a fresh shared state as calc does. A usage error or a refusal
+// is reported (usage(), refused()) and its exit code returned; otherwise nullopt, with `result`.
+std::optional<int> calculate(const io::Calculator& calc, const io::json& input, const Settings& settings,
+                             io::CalcResult& result);
+
 // jobs: threads that calculate (1: this one); the output keeps the input's order.
 inline constexpr int kMaxJobs = 64;
 int runBatch(const io::Calculator& calc, const std::string& inputPath, int jobs = 1);

@@ -21,20 +21,26 @@
 
 namespace gx::cli {
 
-Output::Output() { buf_.reserve(kFlushAt + 4096); }
+namespace {
 
-void Output::flush() {
-    const char* p = buf_.data();
-    std::size_t left = buf_.size();
+void writeAll(const char* p, std::size_t left) {
     while (left > 0) {
         ssize_t n = ::write(STDOUT_FILENO, p, left);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            break; // standard output is gone; nothing more can be said there
+            return; // standard output is gone; nothing more can be said there
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+}
+
+} // namespace
+
+Output::Output() { buf_.reserve(kFlushAt + 4096); }
+
+void Output::flush() {
+    writeAll(buf_.data(), buf_.size());
     buf_.clear();
 }
 
@@ -59,18 +65,6 @@ namespace {
 // its last line end and hands it to a worker, which splits, calculates and writes the block's
 // results; this thread then writes the blocks in the input's order.
 constexpr std::size_t kReadBytes = 256u << 10;
-
-void writeAll(const char* p, std::size_t left) {
-    while (left > 0) {
-        ssize_t n = ::write(STDOUT_FILENO, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return; // standard output is gone; nothing more can be said there
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-}
 
 bool blank(std::string_view s) {
     return s.find_first_not_of(" \t\r") == std::string_view::npos;

@@ -130,6 +130,19 @@ SharedState freshSharedState() {
     return s;
 }
 
+std::optional<int> calculate(const io::Calculator& calc, const io::json& input, const Settings& settings,
+                             io::CalcResult& result) {
+    SharedState shared = freshSharedState();
+    io::CalcContext ctx{shared, settings};
+    io::CalcOutcome outcome = calc.calculate(input, ctx);
+    if (auto* e = std::get_if<io::UsageError>(&outcome))
+        return usage(*e);
+    result = std::move(std::get<io::CalcResult>(outcome));
+    if (result.refusal)
+        return refused(*result.refusal);
+    return std::nullopt;
+}
+
 int refused(const Message& window) {
     const Message m = io::explained(window);
     io::json out = {{"error", {{"title", m.title}, {"message", m.text}}}};
@@ -218,14 +231,9 @@ int runCalc(const io::Calculator& calc, const std::string& inputPath) {
     auto settings = loadStoreSettings(failure);
     if (!settings)
         return refused(failure);
-    SharedState shared = freshSharedState();
-    io::CalcContext ctx{shared, *settings};
-    io::CalcOutcome outcome = calc.calculate(input, ctx);
-    if (auto* e = std::get_if<io::UsageError>(&outcome))
-        return usage(*e);
-    auto& result = std::get<io::CalcResult>(outcome);
-    if (result.refusal)
-        return refused(*result.refusal);
+    io::CalcResult result;
+    if (auto code = calculate(calc, input, *settings, result))
+        return *code;
     standardOutput << result.output.dump(2, ' ', false, io::json::error_handler_t::replace) << '\n';
     return kExitOk;
 }
