@@ -81,8 +81,8 @@ char** rememberedCommandLine();
 // when that cannot be done (a usage error when the build has no Qt part). `call` is the command
 // ("print", "chart"), `name` the calculator named.
 int handOffToQtPart(const std::string& call, const std::string& name);
-// The Qt application print and chart draw with (grossup-cli-qt only, src/cli/qt_start.cpp),
-// started the first time either needs it.
+// The Qt application print and chart draw with (grossup-cli-qt only; in print.cpp), started
+// the first time either needs it.
 void startQt();
 // language: 0 English, 1 Afrikaans.
 // chart NAME --svg FILE | --png FILE [--input FILE]: the arguments after "chart".

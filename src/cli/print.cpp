@@ -1,13 +1,16 @@
 // print: the window's print routine writes its report table, then the report engine renders the
 // template to a PDF file. Only this path needs Qt, and it starts Qt only when it gets here.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "cli/cli.h"
 #include "core/program_folder.h"
 
 #ifndef GROSSUP_NO_PRINT
+#include <QApplication>
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 #include <utility>
@@ -17,6 +20,26 @@
 #endif
 
 namespace gx::cli {
+
+#ifndef GROSSUP_NO_PRINT
+// The report engine lays text out with Qt's fonts and Qt Charts draws the pictures (graphics
+// widgets), so the application is a widget one; no window is ever shown, so no display is
+// needed either.
+void startQt() {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Qt's own chatter (a missing runtime folder, font notes) is not this program's to report:
+    // standard error carries only what the user must hear.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+    });
+    static int argc = 1;
+    static char name[] = "grossup-cli";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+#endif
 
 namespace {
 
