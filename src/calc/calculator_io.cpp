@@ -30,46 +30,14 @@ bool rangeGiven(const FieldSpec& s) {
     return s.min != 0 || s.max != 0;
 }
 
-double pow10(int n);
-
-// Plain decimals of up to 15 significant digits ("-1234.5"), the usual cell: the digits form an
-// exact integer and one correctly rounded division by an exact power of ten gives the same
-// double as a full conversion.
-std::optional<double> parsePlainDecimal(std::string_view t) {
-    std::size_t i = 0;
-    const bool negative = !t.empty() && t[0] == '-';
-    i += negative;
-    std::int64_t mantissa = 0;
-    int digits = 0;
-    int decimals = -1;
-    for (; i < t.size(); ++i) {
-        const char c = t[i];
-        if (c >= '0' && c <= '9') {
-            if (++digits > 15)
-                return std::nullopt;
-            mantissa = mantissa * 10 + (c - '0');
-            if (decimals >= 0)
-                ++decimals;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0)
-        return std::nullopt;
-    double v = static_cast<double>(mantissa);
-    if (decimals > 0)
-        v /= pow10(decimals);
-    return negative ? -v : v;
-}
-
+// A number as JSON and programs write it: the plain form ("-1234.5"), or any other a full
+// conversion reads ("4e1").
 std::optional<double> parseNumber(std::string_view t) {
+    if (PlainFigure figure; readPlainFigure(t, figure))
+        return figure.negative ? -figure.magnitude() : figure.magnitude();
     double v = 0;
     if (t.empty())
         return std::nullopt;
-    if (auto plain = parsePlainDecimal(t))
-        return plain;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v))
         return std::nullopt;
@@ -91,13 +59,6 @@ bool matchesNumericChoice(const FieldSpec& s, double v) {
         if (*parseNumber(c) == v)
             return true;
     return false;
-}
-
-// Powers of ten for the digit and decimal limits (std::pow is slow enough to matter in batch).
-double pow10(int n) {
-    static constexpr double kPow[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    return n >= 0 && n <= 22 ? kPow[n] : std::pow(10.0, n);
 }
 
 // decimals: what the number's own text needs after the point, when the caller read one.
@@ -691,7 +652,10 @@ const std::vector<FieldSpec>& taxSettingsSpecs() {
         *setupPanelSpec(SetupColumn::EmployerUIF),
         *setupPanelSpec(SetupColumn::UIFLimit),
         *setupPanelSpec(SetupColumn::SkillLevy),
-        {"travelInclusionRate", "optTAIncRate80", FieldKind::Choice, 0, 0, 0, 0, 0, {"0.8", "0.2"}},
+        FieldSpec{.key = "travelInclusionRate",
+                  .control = "optTAIncRate80",
+                  .kind = FieldKind::Choice,
+                  .choices = {"0.8", "0.2"}},
     };
     return specs;
 }

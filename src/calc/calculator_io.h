@@ -184,7 +184,7 @@ struct Calculator {
     std::function<ChartOutcome(const json& input, CalcContext& ctx)> chart;
 };
 
-// Every calculator the command line knows, in --help order (src/shell/calculators.cpp).
+// Every calculator the command line knows, in --help order (composed in src/app/calculator_list.cpp).
 const std::vector<Calculator>& calculators();
 const Calculator* findCalculator(std::string_view name);
 
@@ -219,7 +219,9 @@ void fillRow(const json& input, const std::vector<FieldSpec>& specs, Row& row);
 json toJson(const RowOut& out, const std::vector<std::string>& outputs);
 
 // One CSV cell (already unquoted) for a declared input: an empty cell is a value left out.
-// Numbers are read in the JSON form; booleans as true/false. `slot.text` points into `cell`.
+// Whole and decimal numbers are read as a window's number edit reads typed text
+// (core/amount_text.h), or in the exponent form programs write ("4e1"); a numeric choice as JSON
+// writes it; booleans as true/false. `slot.text` points into `cell`.
 std::optional<UsageError> parseCell(const FieldSpec& spec, std::string_view cell, Slot& slot);
 
 // A text a name or text box takes: UTF-8 without control characters (C0, DEL or C1).

@@ -15,7 +15,13 @@ Calculator taxCalculator() {
     c.summary = "the rate table: band and tax on one annual taxable income";
     // No window edits this value, so it is limited only to what a rand amount can sensibly be;
     // negatives are allowed because the routine is defined for them.
-    c.inputs = {{"taxableIncome", "", FieldKind::Decimal, 10, 2, -9999999999.99, 9999999999.99, 0, {}}};
+    c.inputs = {FieldSpec{.key = "taxableIncome",
+                           .control = "",
+                           .kind = FieldKind::Decimal,
+                           .digits = 10,
+                           .decimals = 2,
+                           .min = -9999999999.99,
+                           .max = 9999999999.99}};
     c.outputs = {"bandRate", "bandLower", "bandUpper", "bandBase", "taxAboveLower", "totalTax"};
     c.calculateRow = [](const Row& in, CalcContext& ctx, RowOut& out) -> RowOutcome {
         TaxBandResult& t = ctx.shared.tax;

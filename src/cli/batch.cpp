@@ -15,21 +15,17 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/echo_text.h"
 #include "cli/batch_cells.h"
+#include "cli/block_pipeline.h"
 #include "cli/cli.h"
 #include "cli/csv.h"
 
@@ -290,13 +286,11 @@ private:
     io::RowRunner runner_; // after ctx_, which it is bound to
 };
 
-// Blocks of the input for the worker threads of --jobs. This thread only reads: it fills a block
-// with the input's bytes and cuts it after the last line end outside a quoted cell, so that
-// every block begins with a record. A worker reads the block's records with a CSV reader of its
-// own, calculates them and writes the block's output; this thread then writes the blocks in the
-// input's order and turns a block's line numbers into the input's. A fixed number of blocks
-// circulate, so memory stays the same on any length of input, and threads meet once a block,
-// never a row.
+// Blocks of the input for the worker threads of --jobs (BlockPipeline). This thread only reads:
+// it fills a block with the input's bytes and cuts it after the last line end outside a quoted
+// cell, so that every block begins with a record. A worker reads the block's records with a CSV
+// reader of its own, calculates them and writes the block's output; this thread then writes the
+// blocks in the input's order and turns a block's line numbers into the input's.
 class Pipeline {
 public:
     struct Block {
@@ -321,66 +315,38 @@ public:
     static constexpr std::size_t kSlack = 16u << 10;  // room for a record carried from the last
 
     Pipeline(std::size_t columns) : columns_(columns) {}
-    ~Pipeline() { stop(); }
 
     // workers: one per thread; false when no thread could be started.
     bool start(std::vector<std::unique_ptr<RowWorker>>& workers) {
-        blocks_.resize(2 * workers.size() + 2);
-        for (auto& b : blocks_) {
-            // Sized once for the usual block (a row's output is a few times its input), so
-            // that no thread grows another's buffer.
-            b = std::make_unique<Block>();
-            b->data.resize(kBytes + kSlack);
-            b->out.reserve(4 * kBytes);
-            free_.push_back(b.get());
-        }
-        try {
-            for (auto& w : workers)
-                threads_.emplace_back([this, worker = w.get()] { work(*worker); });
-        } catch (const std::system_error&) {
-            stop();
-            return false;
-        }
-        return true;
+        // Sized once for the usual block (a row's output is a few times its input), so that no
+        // thread grows another's buffer.
+        queue_.makeBlocks(2 * workers.size() + 2, [](Block& b) {
+            b.data.resize(kBytes + kSlack);
+            b.out.reserve(4 * kBytes);
+        });
+        return queue_.start(workers.size(), [this, &workers](std::size_t k) {
+            return [this, worker = workers[k].get(), reader = CsvReader(-1),
+                    cells = std::vector<std::string_view>()](Block& b) mutable { run(*worker, reader, b, cells); };
+        });
     }
 
     // A block to fill, once one is free (the oldest in flight is handed to `consume` first).
     // nullptr when `consume` said to stop.
     template <class Consume> Block* nextFree(Consume&& consume) {
-        for (;;) {
-            if (!free_.empty()) {
-                Block* b = free_.back();
-                free_.pop_back();
-                b->size = 0;
-                b->whole = true;
-                b->out.clear();
-                b->records = b->lines = 0;
-                b->bad.reset();
-                b->done = false;
-                return b;
-            }
-            if (!consumeOldest(consume))
-                return nullptr;
+        Block* b = queue_.nextFree(consume);
+        if (b) {
+            b->size = 0;
+            b->whole = true;
+            b->out.clear();
+            b->records = b->lines = 0;
+            b->bad.reset();
         }
+        return b;
     }
-    void giveBack(Block* b) { free_.push_back(b); }
-
-    void submit(Block* b) {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            todo_.push_back(b);
-        }
-        inFlight_.push_back(b);
-        workCv_.notify_one();
-    }
-
+    void giveBack(Block* b) { queue_.giveBack(b); }
+    void submit(Block* b) { queue_.submit(b); }
     // Hands every block in flight to `consume` in order; false when it said to stop.
-    template <class Consume> bool drain(Consume&& consume) {
-        while (!inFlight_.empty())
-            if (!consumeOldest(consume))
-                return false;
-        return true;
-    }
+    template <class Consume> bool drain(Consume&& consume) { return queue_.drain(consume); }
 
     // Where `data` (a block's first `size` bytes, beginning with a record) can be cut so that it
     // ends with a whole record: after the last line end outside a quoted cell; 0 when there is
@@ -406,35 +372,6 @@ public:
     }
 
 private:
-    template <class Consume> bool consumeOldest(Consume&& consume) {
-        Block* b = inFlight_.front();
-        {
-            std::unique_lock<std::mutex> lock(m_);
-            doneCv_.wait(lock, [b] { return b->done; });
-        }
-        inFlight_.pop_front();
-        free_.push_back(b);
-        return consume(*b);
-    }
-
-    void work(RowWorker& worker) {
-        CsvReader reader(-1);
-        std::vector<std::string_view> cells;
-        std::unique_lock<std::mutex> lock(m_);
-        for (;;) {
-            workCv_.wait(lock, [this] { return stopping_ || !todo_.empty(); });
-            if (stopping_)
-                return;
-            Block* b = todo_.front();
-            todo_.pop_front();
-            lock.unlock();
-            run(worker, reader, *b, cells);
-            lock.lock();
-            b->done = true;
-            doneCv_.notify_one();
-        }
-    }
-
     void run(RowWorker& worker, CsvReader& reader, Block& b, std::vector<std::string_view>& cells) const {
         reader.assign(b.data, b.size, b.whole);
         while (reader.next(cells)) {
@@ -458,27 +395,8 @@ private:
         reader.release(b.data);
     }
 
-    void stop() {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            stopping_ = true;
-        }
-        workCv_.notify_all();
-        for (auto& t : threads_)
-            t.join();
-        threads_.clear();
-    }
-
     std::size_t columns_;
-    std::vector<std::unique_ptr<Block>> blocks_;
-    std::vector<Block*> free_;
-    std::deque<Block*> inFlight_; // submitted, in input order (this thread's own)
-    std::mutex m_;
-    std::condition_variable workCv_;
-    std::condition_variable doneCv_;
-    std::deque<Block*> todo_; // submitted, not yet taken by a worker
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    BlockPipeline<Block> queue_; // last: its threads are stopped before the rest goes
 };
 
 class Batch {

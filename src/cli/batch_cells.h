@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "calc/calculator_io.h"
+#include "core/amount_text.h"
 #include "core/field_limits.h"
 #include "taxengine/day_number.h"
 
@@ -32,33 +33,22 @@ public:
 
     const FieldSpec& spec() const { return *spec_; }
 
-    std::optional<io::UsageError> read(std::string_view cell, io::Slot& slot) const {
+    // Worked into the caller's loop over a record's cells, as the hot path of batch must be.
+    [[gnu::always_inline]] std::optional<io::UsageError> read(std::string_view cell, io::Slot& slot) const {
         if (cell.empty()) {
             slot = io::Slot{};
             return std::nullopt;
         }
         if (fast_ == Fast::Number) {
-            // The amount rule's own first case: at most 15 digits after an optional minus sign,
-            // an exact whole number (no decimals needed), "-0" read as 0.
-            const bool minus = cell[0] == '-';
-            const std::size_t from = minus ? 1 : 0, n = cell.size();
-            if (n > from && n - from <= 15) {
-                std::int64_t mantissa = 0;
-                std::size_t k = from;
-                for (; k < n; ++k) {
-                    const unsigned d = static_cast<unsigned char>(cell[k]) - '0';
-                    if (d > 9)
-                        break;
-                    mantissa = mantissa * 10 + d;
-                }
-                if (k == n) {
-                    double v = static_cast<double>(mantissa);
-                    if (v != 0 && minus)
-                        v = -v;
-                    if (v >= lowest_ && v <= highest_) {
-                        slot = io::Slot{true, v, {}};
-                        return std::nullopt;
-                    }
+            // The amount rule's own first case, a plain figure, when it is a whole one: an exact
+            // whole number (no decimals needed), "-0" read as 0.
+            if (PlainFigure figure; readPlainFigure(cell, figure) && figure.decimals < 0) {
+                double v = static_cast<double>(figure.digits);
+                if (v != 0 && figure.negative)
+                    v = -v;
+                if (v >= lowest_ && v <= highest_) {
+                    slot = io::Slot{true, v, {}};
+                    return std::nullopt;
                 }
             }
         } else if (fast_ == Fast::Date && cell.size() == 10 && cell[2] == '/' && cell[5] == '/') {

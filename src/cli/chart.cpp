@@ -1,10 +1,6 @@
 // chart: the calculation's picture as an SVG or PNG file, from the same JSON input as calc.
 // Like print, only this path needs Qt (Qt Charts draws the picture), and it starts Qt only
 // when it gets here.
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -12,9 +8,7 @@
 #include "cli/cli.h"
 
 #ifndef GROSSUP_NO_PRINT
-#include <QApplication>
 #include <QString>
-#include <QtGlobal>
 
 #include "charts/chart_render.h"
 #endif
@@ -24,24 +18,6 @@ namespace gx::cli {
 namespace {
 
 constexpr const char* kChartUsage = "grossup-cli chart NAME --svg FILE | --png FILE [--input FILE]";
-
-#ifndef GROSSUP_NO_PRINT
-// Qt Charts is made of graphics widgets, so the application is a widget one; no window is
-// shown, so no display is needed.
-QApplication& startQt() {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
-    });
-    static int argc = 1;
-    static char name[] = "grossup-cli";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-#endif
 
 std::string chartNames() {
     std::string names;
@@ -98,17 +74,8 @@ int runChart(const std::vector<std::string>& args) {
         return usage({svg ? "--svg" : "--png", out, "a file name in an existing folder"});
 
     io::UsageError err;
-    int fd = openInput(input, err);
-    if (fd < 0)
-        return usage(err);
-    std::string text;
-    const bool ok = readAll(fd, text, err);
-    if (fd != STDIN_FILENO)
-        ::close(fd);
-    if (!ok)
-        return usage(err);
     io::json value;
-    if (!parseJson(text, value, err))
+    if (!readJsonInput(input, inputLimit(*calc), value, err))
         return usage(err);
     if (auto e = calc->validate(value))
         return usage(*e);
@@ -118,15 +85,8 @@ int runChart(const std::vector<std::string>& args) {
     if (!settings)
         return refused(failure);
     // Calculate as calc does: a refusal is the window's, exit 1.
-    {
-        SharedState shared = freshSharedState();
-        io::CalcContext ctx{shared, *settings};
-        io::CalcOutcome outcome = calc->calculate(value, ctx);
-        if (auto* e = std::get_if<io::UsageError>(&outcome))
-            return usage(*e);
-        if (auto& result = std::get<io::CalcResult>(outcome); result.refusal)
-            return refused(*result.refusal);
-    }
+    if (io::CalcResult calculated; auto code = calculate(*calc, value, *settings, calculated))
+        return *code;
     SharedState shared = freshSharedState();
     io::CalcContext ctx{shared, *settings};
     io::ChartOutcome outcome = calc->chart(value, ctx);

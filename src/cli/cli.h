@@ -20,15 +20,15 @@ int usage(const io::UsageError& e);
 // The input: standard input when path is empty. Returns the descriptor, or -1 after filling
 // `error` (a file that cannot be opened is a usage error).
 int openInput(const std::string& path, io::UsageError& error);
-// The whole input as text (calc, print), at most `limit` bytes: kMaxInput, or the calculator's
-// own io::Calculator::maxInput when it holds a longer list.
+// The whole input of calc, print and chart as one JSON value, at most `limit` bytes of text:
+// kMaxInput, or the calculator's own io::Calculator::maxInput when it holds a longer list.
+// False after filling `error`: an input that cannot be opened or read, one too long, or
+// malformed JSON is a usage error.
 inline constexpr std::size_t kMaxInput = 4u << 20;
-bool readAll(int fd, std::string& text, io::UsageError& error, std::size_t limit = kMaxInput);
+bool readJsonInput(const std::string& path, std::size_t limit, io::json& value, io::UsageError& error);
 inline std::size_t inputLimit(const io::Calculator& calc) {
     return calc.maxInput ? calc.maxInput : kMaxInput;
 }
-// The input text as a JSON value; malformed JSON is a usage error.
-bool parseJson(const std::string& text, io::json& value, io::UsageError& error);
 
 // The Setup row from the settings store in the data folder; what the store says about itself
 // (created, moved aside, values replaced) goes to standard error. nullopt with `failure` set
@@ -40,6 +40,11 @@ SharedState freshSharedState();
 
 // Prints {"error": {"title", "message"}} on standard output and returns kExitRefused.
 int refused(const Message& m);
+
+// Calculates a checked input on a fresh shared state as calc does. A usage error or a refusal
+// is reported (usage(), refused()) and its exit code returned; otherwise nullopt, with `result`.
+std::optional<int> calculate(const io::Calculator& calc, const io::json& input, const Settings& settings,
+                             io::CalcResult& result);
 
 // jobs: threads that calculate (1: this one); the output keeps the input's order.
 inline constexpr int kMaxJobs = 64;
@@ -76,6 +81,9 @@ char** rememberedCommandLine();
 // when that cannot be done (a usage error when the build has no Qt part). `call` is the command
 // ("print", "chart"), `name` the calculator named.
 int handOffToQtPart(const std::string& call, const std::string& name);
+// The Qt application print and chart draw with (grossup-cli-qt only; in print.cpp), started
+// the first time either needs it.
+void startQt();
 // language: 0 English, 1 Afrikaans.
 // chart NAME --svg FILE | --png FILE [--input FILE]: the arguments after "chart".
 int runChart(const std::vector<std::string>& args);

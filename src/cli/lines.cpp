@@ -8,36 +8,39 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "calc/compact_output.h"
 #include "calc/line_function.h"
+#include "cli/block_pipeline.h"
 #include "cli/cli.h"
 
 namespace gx::cli {
 
-Output::Output() { buf_.reserve(kFlushAt + 4096); }
+namespace {
 
-void Output::flush() {
-    const char* p = buf_.data();
-    std::size_t left = buf_.size();
+void writeAll(const char* p, std::size_t left) {
     while (left > 0) {
         ssize_t n = ::write(STDOUT_FILENO, p, left);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            break; // standard output is gone; nothing more can be said there
+            return; // standard output is gone; nothing more can be said there
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+}
+
+} // namespace
+
+Output::Output() { buf_.reserve(kFlushAt + 4096); }
+
+void Output::flush() {
+    writeAll(buf_.data(), buf_.size());
     buf_.clear();
 }
 
@@ -58,23 +61,10 @@ void inSlices(int jobs, std::size_t count, const std::function<void(int, std::si
 
 namespace {
 
-// Blocks of whole lines: this thread reads the input into a block, cuts it after its last line
-// end and hands it to a worker, which splits, calculates and writes the block's results; this
-// thread then writes the blocks in the input's order. A fixed number of blocks circulate, so
-// memory stays flat on any length of input, and threads meet once a block, never a line.
+// Blocks of whole lines (BlockPipeline): this thread reads the input into a block, cuts it after
+// its last line end and hands it to a worker, which splits, calculates and writes the block's
+// results; this thread then writes the blocks in the input's order.
 constexpr std::size_t kReadBytes = 256u << 10;
-
-void writeAll(const char* p, std::size_t left) {
-    while (left > 0) {
-        ssize_t n = ::write(STDOUT_FILENO, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return; // standard output is gone; nothing more can be said there
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-}
 
 bool blank(std::string_view s) {
     return s.find_first_not_of(" \t\r") == std::string_view::npos;
@@ -191,43 +181,40 @@ class Lines {
 public:
     Lines(const io::Calculator& calc, int fd, std::vector<Worker>& workers)
         : calc_(calc), fd_(fd), workers_(workers) {}
-    ~Lines() { stop(); }
 
     // Returns the read error, if any.
     std::string run() {
         const std::size_t threads = workers_.size() > 1 ? workers_.size() : 0;
-        blocks_.resize(threads ? 2 * threads + 2 : 1);
-        for (auto& b : blocks_) {
-            b = std::make_unique<Block>();
-            b->data.resize(kReadBytes);
-            b->out.reserve(4 * kReadBytes);
-            free_.push_back(b.get());
-        }
-        try {
-            for (std::size_t k = 0; k < threads; ++k)
-                threads_.emplace_back([this, k] { work(workers_[k]); });
-        } catch (const std::system_error&) {
-            stop(); // no threads to be had: this one does it all
-        }
+        queue_.makeBlocks(threads ? 2 * threads + 2 : 1, [](Block& b) {
+            b.data.resize(kReadBytes);
+            b.out.reserve(4 * kReadBytes);
+        });
+        // No threads to be had: this one does it all.
+        queue_.start(threads, [this](std::size_t k) {
+            return [this, &w = workers_[k]](Block& b) { runBlock(calc_, w, b); };
+        });
+        auto written = [this](Block& b) {
+            write(b);
+            return true;
+        };
         std::vector<char> carry;
         bool end = false;
         while (!end || !carry.empty()) {
-            Block* b = nextFree();
+            Block* b = queue_.nextFree(written);
             fill(*b, carry, end);
             if (b->size == 0 && !b->tooLong) {
-                free_.push_back(b);
+                queue_.giveBack(b);
                 continue;
             }
-            if (threads_.empty()) {
+            if (!queue_.threaded()) {
                 runBlock(calc_, workers_.front(), *b);
                 write(*b);
-                free_.push_back(b);
+                queue_.giveBack(b);
             } else {
-                submit(b);
+                queue_.submit(b);
             }
         }
-        while (!inFlight_.empty())
-            writeOldest();
+        queue_.drain(written);
         return readError_;
     }
 
@@ -300,35 +287,6 @@ private:
         }
     }
 
-    Block* nextFree() {
-        while (free_.empty())
-            writeOldest();
-        Block* b = free_.back();
-        free_.pop_back();
-        b->done = false;
-        return b;
-    }
-
-    void submit(Block* b) {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            todo_.push_back(b);
-        }
-        inFlight_.push_back(b);
-        workCv_.notify_one();
-    }
-
-    void writeOldest() {
-        Block* b = inFlight_.front();
-        {
-            std::unique_lock<std::mutex> lock(m_);
-            doneCv_.wait(lock, [b] { return b->done; });
-        }
-        inFlight_.pop_front();
-        write(*b);
-        free_.push_back(b);
-    }
-
     void write(Block& b) {
         std::size_t from = 0;
         for (const auto& n : b.numbers) {
@@ -341,47 +299,12 @@ private:
         lineBase_ += b.lines;
     }
 
-    void work(Worker& w) {
-        std::unique_lock<std::mutex> lock(m_);
-        for (;;) {
-            workCv_.wait(lock, [this] { return stopping_ || !todo_.empty(); });
-            if (stopping_)
-                return;
-            Block* b = todo_.front();
-            todo_.pop_front();
-            lock.unlock();
-            runBlock(calc_, w, *b);
-            lock.lock();
-            b->done = true;
-            doneCv_.notify_one();
-        }
-    }
-
-    void stop() {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            stopping_ = true;
-        }
-        workCv_.notify_all();
-        for (auto& t : threads_)
-            t.join();
-        threads_.clear();
-    }
-
     const io::Calculator& calc_;
     int fd_;
     std::vector<Worker>& workers_;
-    std::vector<std::unique_ptr<Block>> blocks_;
-    std::vector<Block*> free_;
-    std::deque<Block*> inFlight_; // submitted, in input order (this thread's own)
-    long lineBase_ = 0;           // lines before the next block written
+    long lineBase_ = 0; // lines before the next block written
     std::string readError_;
-    std::mutex m_;
-    std::condition_variable workCv_;
-    std::condition_variable doneCv_;
-    std::deque<Block*> todo_;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    BlockPipeline<Block> queue_; // last: its threads are stopped before the rest goes
 };
 
 } // namespace

@@ -72,6 +72,9 @@ int openInput(const std::string& path, io::UsageError& error) {
     return fd;
 }
 
+namespace {
+
+// The whole input as text, at most `limit` bytes.
 bool readAll(int fd, std::string& text, io::UsageError& error, std::size_t limit) {
     char buf[65536];
     for (;;) {
@@ -94,8 +97,19 @@ bool readAll(int fd, std::string& text, io::UsageError& error, std::size_t limit
     }
 }
 
-bool parseJson(const std::string& text, io::json& value, io::UsageError& error) {
-    return io::parseJsonText(text, value, error);
+} // namespace
+
+bool readJsonInput(const std::string& path, std::size_t limit, io::json& value, io::UsageError& error) {
+    const int fd = openInput(path, error);
+    if (fd < 0)
+        return false;
+    // The text is let go of as soon as it is read into the value: a register of thousands of
+    // cars is large in every form.
+    std::string text;
+    const bool ok = readAll(fd, text, error, limit);
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    return ok && io::parseJsonText(text, value, error);
 }
 
 std::optional<Settings> loadStoreSettings(Message& failure) {
@@ -114,6 +128,19 @@ SharedState freshSharedState() {
     s.SettingsStorePath = dataFile("Settings.db");
     s.ReportStorePath = dataFile("Crysprin.db");
     return s;
+}
+
+std::optional<int> calculate(const io::Calculator& calc, const io::json& input, const Settings& settings,
+                             io::CalcResult& result) {
+    SharedState shared = freshSharedState();
+    io::CalcContext ctx{shared, settings};
+    io::CalcOutcome outcome = calc.calculate(input, ctx);
+    if (auto* e = std::get_if<io::UsageError>(&outcome))
+        return usage(*e);
+    result = std::move(std::get<io::CalcResult>(outcome));
+    if (result.refusal)
+        return refused(*result.refusal);
+    return std::nullopt;
 }
 
 int refused(const Message& window) {
@@ -193,17 +220,8 @@ int calculatorHelp(const io::Calculator& c) {
 
 int runCalc(const io::Calculator& calc, const std::string& inputPath) {
     io::UsageError err;
-    int fd = openInput(inputPath, err);
-    if (fd < 0)
-        return usage(err);
-    std::string text;
-    const bool ok = readAll(fd, text, err, inputLimit(calc));
-    if (fd != STDIN_FILENO)
-        ::close(fd);
-    if (!ok)
-        return usage(err);
     io::json input;
-    if (!parseJson(text, input, err))
+    if (!readJsonInput(inputPath, inputLimit(calc), input, err))
         return usage(err);
     // Every check before any store is opened: bad input leaves no trace.
     if (auto e = calc.validate(input))
@@ -213,14 +231,9 @@ int runCalc(const io::Calculator& calc, const std::string& inputPath) {
     auto settings = loadStoreSettings(failure);
     if (!settings)
         return refused(failure);
-    SharedState shared = freshSharedState();
-    io::CalcContext ctx{shared, *settings};
-    io::CalcOutcome outcome = calc.calculate(input, ctx);
-    if (auto* e = std::get_if<io::UsageError>(&outcome))
-        return usage(*e);
-    auto& result = std::get<io::CalcResult>(outcome);
-    if (result.refusal)
-        return refused(*result.refusal);
+    io::CalcResult result;
+    if (auto code = calculate(calc, input, *settings, result))
+        return *code;
     standardOutput << result.output.dump(2, ' ', false, io::json::error_handler_t::replace) << '\n';
     return kExitOk;
 }
@@ -400,8 +413,9 @@ int main(int argc, char** argv) {
     sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0);
     sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     // Bulk runs (batch, calc --lines) free and take again the same few megabytes block after
-    // block: memory handed back to the system at each free comes back as fresh pages, each one
-    // a page fault, so the allocator keeps it.
+    // block, and a long printout the same few hundred kilobytes page after page: memory handed
+    // back to the system at each free comes back as fresh pages, each one a page fault, so the
+    // allocator keeps it.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     // A file-size limit must end in a failed write that is reported (a store, a PDF), not in

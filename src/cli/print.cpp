@@ -1,7 +1,5 @@
 // print: the window's print routine writes its report table, then the report engine renders the
 // template to a PDF file. Only this path needs Qt, and it starts Qt only when it gets here.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,9 +9,6 @@
 
 #ifndef GROSSUP_NO_PRINT
 #include <QApplication>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <QString>
 #include <QtGlobal>
 
@@ -26,24 +21,11 @@
 
 namespace gx::cli {
 
-namespace {
-
 #ifndef GROSSUP_NO_PRINT
-Message failure(const std::string& text) {
-    return Message{kProgramTitle, text, Message::Icon::Error, {}};
-}
-
-// The report engine lays text out with Qt's fonts and draws pictures with Qt Charts (graphics
-// widgets), which needs an application object; no window is
-// ever shown, so no display is needed either.
-QApplication& startQt() {
-#ifdef __GLIBC__
-    // A long printout allocates and frees the same few hundred kilobytes for every page; left to
-    // itself the allocator hands them back to the system each time and maps them again for the
-    // next page, which costs more than laying the page out. The memory stays bounded by one page.
-    ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    ::mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-#endif
+// The report engine lays text out with Qt's fonts and Qt Charts draws the pictures (graphics
+// widgets), so the application is a widget one; no window is ever shown, so no display is
+// needed either.
+void startQt() {
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Qt's own chatter (a missing runtime folder, font notes) is not this program's to report:
@@ -56,7 +38,14 @@ QApplication& startQt() {
     static char name[] = "grossup-cli";
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
-    return app;
+}
+#endif
+
+namespace {
+
+#ifndef GROSSUP_NO_PRINT
+Message failure(const std::string& text) {
+    return Message{kProgramTitle, text, Message::Icon::Error, {}};
 }
 
 int render(PrintJob&& job, const std::string& storePath, const std::string& pdfPath) {
@@ -101,28 +90,17 @@ int runPrint(const io::Calculator& calc, const std::string& inputPath, int langu
     if (ec || !std::filesystem::is_directory(folder, ec) || std::filesystem::is_directory(pdfPath, ec))
         return usage({"--pdf", pdfPath, "a file name in an existing folder"});
 
-    io::UsageError err;
-    int fd = openInput(inputPath, err);
-    if (fd < 0)
-        return usage(err);
-    // The text, its copy for the check and the input itself are let go of as soon as they are
+    // The input's copy for the check and the input itself are let go of as soon as they are
     // done with: a register of thousands of cars is large in every form.
+    io::UsageError err;
     io::json input;
-    {
-        std::string text;
-        const bool ok = readAll(fd, text, err, inputLimit(calc));
-        if (fd != STDIN_FILENO)
-            ::close(fd);
-        if (!ok)
-            return usage(err);
-        if (!parseJson(text, input, err))
-            return usage(err);
-    }
+    if (!readJsonInput(inputPath, inputLimit(calc), input, err))
+        return usage(err);
 
     // The name box is the print panel's, not the calculation's: check it here and hand the
     // calculation's own check the rest.
     if (calc.hasName && input.is_object() && input.contains("name")) {
-        const FieldSpec nameSpec{"name", "Text1", FieldKind::Text, 0, 0, 0, 0, 50, {}};
+        const FieldSpec nameSpec{.key = "name", .control = "Text1", .kind = FieldKind::Text, .maxLength = 50};
         if (auto e = io::checkValue(nameSpec, input["name"]))
             return usage(*e);
         io::json calcInput = input;

@@ -31,19 +31,17 @@ bool allZeros(std::string_view digits) {
     return digits.find_first_not_of('0') == std::string_view::npos;
 }
 
-// A plain decimal of at most 15 digits is an exact integer divided once, correctly rounded, by
-// an exact power of ten: the double a full conversion gives, without its cost (batch reads
-// millions of cells).
+// The digits of a figure read by the rule: at most 15 of them are read as a plain figure is
+// (PlainFigure), more by a full conversion.
 double decimalValue(std::string_view whole, std::string_view fraction) {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (whole.size() + fraction.size() <= 15) {
-        std::int64_t mantissa = 0;
+        PlainFigure figure;
         for (char c : whole)
-            mantissa = mantissa * 10 + (c - '0');
+            figure.digits = figure.digits * 10 + (c - '0');
         for (char c : fraction)
-            mantissa = mantissa * 10 + (c - '0');
-        return static_cast<double>(mantissa) / kPow10[fraction.size()];
+            figure.digits = figure.digits * 10 + (c - '0');
+        figure.decimals = static_cast<int>(fraction.size());
+        return figure.magnitude();
     }
     // Hundreds of digits are no figure anyone typed.
     char plain[320];
@@ -69,28 +67,24 @@ AmountReading readAmount(std::string_view t, int decimals) {
     AmountReading out;
     const std::size_t n = t.size();
     std::size_t i = 0;
-    // Plain digits, the usual cell of a batch, read as the full rule below reads them.
-    {
-        const bool minus = n > 0 && t[0] == '-';
-        const std::size_t from = minus ? 1 : 0;
-        if (n > from && n - from <= 15) {
-            std::int64_t mantissa = 0;
-            std::size_t k = from;
-            for (; k < n && t[k] >= '0' && t[k] <= '9'; ++k)
-                mantissa = mantissa * 10 + (t[k] - '0');
-            if (k == n) {
-                std::size_t leading = from;
-                while (leading < n && t[leading] == '0')
-                    ++leading;
-                double v = static_cast<double>(mantissa);
-                if (v != 0 && minus)
-                    v = -v;
-                out.status = AmountStatus::Number;
-                out.value = v;
-                out.wholeDigits = static_cast<int>(n - leading);
-                out.negative = minus;
-                return out;
-            }
+    // The plain form, the usual cell of a batch, read as the full rule below reads it: a
+    // decimal part the field cannot take is left to the rule's own verdict.
+    if (PlainFigure figure; readPlainFigure(t, figure)) {
+        const bool fits = figure.decimals <= decimals ||
+                          (decimals == 0 && figure.decimals <= 2 && figure.digits % (figure.decimals == 1 ? 10 : 100) == 0);
+        if (fits) {
+            std::size_t leading = figure.negative ? 1 : 0;
+            while (leading < n && t[leading] == '0')
+                ++leading;
+            const std::size_t wholeEnd = figure.decimals < 0 ? n : n - static_cast<std::size_t>(figure.decimals) - 1;
+            double v = figure.magnitude();
+            if (v != 0 && figure.negative)
+                v = -v;
+            out.status = AmountStatus::Number;
+            out.value = v;
+            out.wholeDigits = wholeEnd > leading ? static_cast<int>(wholeEnd - leading) : 0;
+            out.negative = figure.negative;
+            return out;
         }
     }
     bool negative = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <string>
@@ -77,6 +79,69 @@ TEST(AmountText, GroupedFiguresReadAsPlainOnes) {
         ASSERT_EQ(a.value, b.value) << grouped;
         ASSERT_EQ(b.value, std::stod(plain)) << plain;
         ASSERT_EQ(a.wholeDigits, whole == 0 ? 0 : static_cast<int>(digits.size())) << grouped;
+    }
+}
+
+// A random figure in the plain form: an optional minus, up to 15 digits (leading zeros too), and
+// sometimes a "." among or after them.
+std::string randomPlainFigure(std::mt19937_64& rng) {
+    const int count = 1 + static_cast<int>(rng() % 15);
+    std::string digits;
+    for (int d = 0; d < count; ++d)
+        digits += static_cast<char>('0' + (rng() % 3 == 0 ? 0 : rng() % 10));
+    if (rng() % 3 != 0)
+        digits.insert(rng() % (digits.size() + 1), 1, '.');
+    return (rng() % 4 == 0 ? "-" : "") + digits;
+}
+
+// The plain form is the value a full conversion of the text gives, its sign included ("-0").
+TEST(AmountText, PlainFiguresAreTheFullConversion) {
+    std::mt19937_64 rng(15);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string text = randomPlainFigure(rng);
+        gx::PlainFigure figure;
+        ASSERT_TRUE(gx::readPlainFigure(text, figure)) << text;
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const double value = figure.negative ? -figure.magnitude() : figure.magnitude();
+        ASSERT_EQ(value, expected) << text;
+        ASSERT_EQ(std::signbit(value), std::signbit(expected)) << text;
+        ASSERT_EQ(figure.decimals, static_cast<int>(text.find('.') == std::string::npos
+                                                         ? -1
+                                                         : text.size() - text.find('.') - 1))
+            << text;
+    }
+    struct Case {
+        const char* text;
+        bool plain;
+    };
+    for (const Case& c : {Case{"123456789012345", true}, Case{"-12345678901234.5", true}, Case{".5", true},
+                          Case{"5.", true}, Case{"-0", true}, Case{"1234567890123456", false},
+                          Case{"0.000000000000000", false}, Case{"", false}, Case{"-", false}, Case{".", false},
+                          Case{"-.", false}, Case{"1.2.3", false}, Case{"+1", false}, Case{"--1", false},
+                          Case{"1-", false}, Case{"4e1", false}, Case{"1 000", false}, Case{"1,5", false},
+                          Case{"R1", false}}) {
+        gx::PlainFigure figure;
+        EXPECT_EQ(gx::readPlainFigure(c.text, figure), c.plain) << "'" << c.text << "'";
+    }
+}
+
+// The plain form has a quick path through readAmount; the rand sign in front sends the same
+// figure the long way, which must read it alike in every respect.
+TEST(AmountText, PlainFiguresReadAsAfterTheRandSign) {
+    std::mt19937_64 rng(16);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string text = randomPlainFigure(rng);
+        for (int decimals = 0; decimals <= 3; ++decimals) {
+            const gx::AmountReading quick = gx::readAmount(text, decimals);
+            const gx::AmountReading full = gx::readAmount("R " + text, decimals);
+            const std::string what = "'" + text + "' with " + std::to_string(decimals) + " decimals";
+            ASSERT_EQ(quick.status, full.status) << what;
+            ASSERT_EQ(quick.value, full.value) << what;
+            ASSERT_EQ(std::signbit(quick.value), std::signbit(full.value)) << what;
+            ASSERT_EQ(quick.wholeDigits, full.wholeDigits) << what;
+            ASSERT_EQ(quick.negative, full.negative) << what;
+        }
     }
 }
 
