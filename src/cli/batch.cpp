@@ -286,8 +286,8 @@ private:
     io::RowRunner runner_; // after ctx_, which it is bound to
 };
 
-// Blocks of the input for the worker threads of --jobs (BlockPipeline). This thread only reads:
-// it fills a block with the input's bytes and cuts it after the last line end outside a quoted
+// Blocks of the input for the workers of --jobs (BlockPipeline, in which this thread is the last
+// worker). This thread reads: it fills a block with the input's bytes and cuts it after the last line end outside a quoted
 // cell, so that every block begins with a record. A worker reads the block's records with a CSV
 // reader of its own, calculates them and writes the block's output; this thread then writes the
 // blocks in the input's order and turns a block's line numbers into the input's.
@@ -316,7 +316,7 @@ public:
 
     Pipeline(std::size_t columns) : columns_(columns) {}
 
-    // workers: one per thread; false when no thread could be started.
+    // workers: one per worker, the last this thread's; false when no thread could be started.
     bool start(std::vector<std::unique_ptr<RowWorker>>& workers) {
         // Sized once for the usual block (a row's output is a few times its input), so that no
         // thread grows another's buffer.

@@ -4,6 +4,10 @@
 // takes it, works it and marks it done; this thread takes the blocks back oldest first and writes
 // them. A fixed number of blocks circulate, so memory stays the same on any length of input, and
 // threads meet once a block, never a record.
+//
+// This thread is one of the workers: rather than wait for the oldest block, it works a block no
+// worker has taken yet. So --jobs N starts N - 1 threads and keeps N busy, never N + 1 on N
+// cores, where the reading and writing thread would take turns with the workers.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -11,6 +15,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace gx::cli {
@@ -33,18 +38,23 @@ public:
         }
     }
 
-    // `threads` workers; worker k makes its runner with makeRunner(k) on its own thread (so what
-    // the runner holds is that thread's) and runs it on every block it takes. False when not
-    // every thread could be started: those that were are stopped, and this thread does it all.
-    template <class MakeRunner> bool start(std::size_t threads, MakeRunner makeRunner) {
+    // `workers` workers (at least 2): worker k makes its runner with makeRunner(k) on its own
+    // thread (so what the runner holds is that thread's) and runs it on every block it takes; the
+    // last is this thread. False when not every thread could be started: those that were are
+    // stopped, and this thread does it all.
+    template <class MakeRunner> bool start(std::size_t workers, MakeRunner makeRunner) {
+        if (workers < 2)
+            return false;
+        here_ = std::make_unique<Runner<decltype(makeRunner(workers - 1))>>(makeRunner(workers - 1));
         try {
-            for (std::size_t k = 0; k < threads; ++k)
+            for (std::size_t k = 0; k + 1 < workers; ++k)
                 threads_.emplace_back([this, k, makeRunner] {
                     auto run = makeRunner(k);
                     work(run);
                 });
         } catch (const std::system_error&) {
             stop();
+            here_.reset();
             return false;
         }
         return true;
@@ -98,7 +108,18 @@ private:
         Block* b = inFlight_.front();
         {
             std::unique_lock<std::mutex> lock(m_);
-            doneCv_.wait(lock, [b] { return b->done; });
+            while (!b->done) {
+                if (todo_.empty()) {
+                    doneCv_.wait(lock);
+                    continue;
+                }
+                Block* mine = todo_.front();
+                todo_.pop_front();
+                lock.unlock();
+                (*here_)(*mine);
+                lock.lock();
+                mine->done = true;
+            }
         }
         inFlight_.pop_front();
         free_.push_back(b);
@@ -130,6 +151,17 @@ private:
     std::deque<Block*> todo_; // submitted, not yet taken by a worker
     bool stopping_ = false;
     std::vector<std::thread> threads_;
+    // This thread's runner (a runner may hold what cannot be copied, a reader's buffers).
+    struct AnyRunner {
+        virtual ~AnyRunner() = default;
+        virtual void operator()(Block& b) = 0;
+    };
+    template <class Run> struct Runner final : AnyRunner {
+        explicit Runner(Run r) : run(std::move(r)) {}
+        void operator()(Block& b) override { run(b); }
+        Run run;
+    };
+    std::unique_ptr<AnyRunner> here_;
 };
 
 } // namespace gx::cli

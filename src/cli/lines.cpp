@@ -62,8 +62,8 @@ void inSlices(int jobs, std::size_t count, const std::function<void(int, std::si
 namespace {
 
 // Blocks of whole lines (BlockPipeline): this thread reads the input into a block, cuts it after
-// its last line end and hands it to a worker, which splits, calculates and writes the block's
-// results; this thread then writes the blocks in the input's order.
+// its last line end and hands it to a worker (this thread among them), which splits, calculates
+// and writes the block's results; this thread then writes the blocks in the input's order.
 constexpr std::size_t kReadBytes = 256u << 10;
 
 bool blank(std::string_view s) {
