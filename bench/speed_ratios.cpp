@@ -124,18 +124,18 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     gx::SharedState shared;
-    shared.SettingsStorePath = gx::dataFile("Settings.db");
-    shared.ReportStorePath = gx::dataFile("Crysprin.db");
+    shared.settingsStorePath = gx::dataFile("Settings.db");
+    shared.reportStorePath = gx::dataFile("Crysprin.db");
     const QString pdf = data.filePath("out.pdf");
     std::vector<double> whole, fromRow;
     for (int i = 0; i < runs + 1; ++i) {
         const auto t0 = Clock::now();
         const gx::PrintJob job = monthlyPrintout(shared);
-        if (!gx::writePrintJob(shared.ReportStorePath, job).ok)
+        if (!gx::writePrintJob(shared.reportStorePath, job).ok)
             return 2;
-        renderFromRow(shared.ReportStorePath, job.templateName, pdf);
+        renderFromRow(shared.reportStorePath, job.templateName, pdf);
         const double w = ms(Clock::now() - t0);
-        const double r = renderFromRow(shared.ReportStorePath, job.templateName, pdf);
+        const double r = renderFromRow(shared.reportStorePath, job.templateName, pdf);
         if (i > 0) { // the first pair warms fonts and caches
             whole.push_back(w);
             fromRow.push_back(r);

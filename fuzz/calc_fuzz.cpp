@@ -20,8 +20,8 @@ const Settings& storeSettings() {
 
 SharedState freshShared() {
     SharedState s;
-    s.SettingsStorePath = fuzz::privateDataFolder() + "/Settings.db";
-    s.ReportStorePath = fuzz::privateDataFolder() + "/Crysprin.db";
+    s.settingsStorePath = fuzz::privateDataFolder() + "/Settings.db";
+    s.reportStorePath = fuzz::privateDataFolder() + "/Crysprin.db";
     return s;
 }
 

@@ -19,7 +19,7 @@ const std::vector<FieldSpec>& specs() {
         for (const auto& f : LoansModel::fields())
             v.push_back(f);
         // A choice of the command line alone: no control of the window takes it.
-        v.push_back({.key = "schedule", .control = "", .kind = FieldKind::Choice, .choices = {"none", "monthly", "annual"}});
+        v.push_back({.key = "schedule", .kind = FieldKind::Choice, .choices = {"none", "monthly", "annual"}});
         return v;
     }();
     return s;

@@ -661,19 +661,19 @@ const std::vector<FieldSpec>& taxSettingsSpecs() {
 }
 
 void applyTaxSettings(const json& input, Settings& settings) {
-    settings.EmployeeUIF = number(input, "employeeUIF", settings.EmployeeUIF);
-    settings.EmployerUIF = number(input, "employerUIF", settings.EmployerUIF);
-    settings.UIFLimit = number(input, "uifLimit", settings.UIFLimit);
-    settings.SkillLevy = number(input, "skillsLevy", settings.SkillLevy);
-    settings.TAIncRate8020 = number(input, "travelInclusionRate", settings.TAIncRate8020);
+    settings.employeeUIF = number(input, "employeeUIF", settings.employeeUIF);
+    settings.employerUIF = number(input, "employerUIF", settings.employerUIF);
+    settings.uifLimit = number(input, "uifLimit", settings.uifLimit);
+    settings.skillsLevy = number(input, "skillsLevy", settings.skillsLevy);
+    settings.travelInclusionRate = number(input, "travelInclusionRate", settings.travelInclusionRate);
 }
 
 void applyTaxSettings(const Row& row, std::size_t first, Settings& settings) {
-    settings.EmployeeUIF = row.number(first, settings.EmployeeUIF);
-    settings.EmployerUIF = row.number(first + 1, settings.EmployerUIF);
-    settings.UIFLimit = row.number(first + 2, settings.UIFLimit);
-    settings.SkillLevy = row.number(first + 3, settings.SkillLevy);
-    settings.TAIncRate8020 = row.number(first + 4, settings.TAIncRate8020);
+    settings.employeeUIF = row.number(first, settings.employeeUIF);
+    settings.employerUIF = row.number(first + 1, settings.employerUIF);
+    settings.uifLimit = row.number(first + 2, settings.uifLimit);
+    settings.skillsLevy = row.number(first + 3, settings.skillsLevy);
+    settings.travelInclusionRate = row.number(first + 4, settings.travelInclusionRate);
 }
 
 double number(const json& input, const std::string& key, double fallback) {

@@ -16,7 +16,6 @@ Calculator taxCalculator() {
     // No window edits this value, so it is limited only to what a rand amount can sensibly be;
     // negatives are allowed because the routine is defined for them.
     c.inputs = {FieldSpec{.key = "taxableIncome",
-                           .control = "",
                            .kind = FieldKind::Decimal,
                            .digits = 10,
                            .decimals = 2,

@@ -125,8 +125,8 @@ std::optional<Settings> loadStoreSettings(Message& failure) {
 
 SharedState freshSharedState() {
     SharedState s;
-    s.SettingsStorePath = dataFile("Settings.db");
-    s.ReportStorePath = dataFile("Crysprin.db");
+    s.settingsStorePath = dataFile("Settings.db");
+    s.reportStorePath = dataFile("Crysprin.db");
     return s;
 }
 

@@ -127,7 +127,7 @@ int runPrint(const io::Calculator& calc, const std::string& inputPath, int langu
     if (!result.job)
         return refused(io::silentRefusal("Nothing was printed: the window prints nothing with these inputs."));
 
-    return render(std::move(*result.job), shared.ReportStorePath, pdfPath);
+    return render(std::move(*result.job), shared.reportStorePath, pdfPath);
 #endif
 }
 

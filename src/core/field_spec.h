@@ -16,8 +16,8 @@ enum class FieldKind {
 };
 
 struct FieldSpec {
-    std::string key;      // command-line key
-    std::string control;  // objectName of the window's control
+    std::string key{};      // command-line key
+    std::string control{};  // objectName of the window's control (none for a command-line-only key)
     FieldKind kind = FieldKind::Decimal;
     int digits = 0;    // digits before the point (0: no digit limit)
     int decimals = 0;  // digits after the point

@@ -1,6 +1,6 @@
 #pragma once
 // The loan comparison, inflation and daily-balance values that outlive their windows.
-// Held by SharedState; reset() is what ResetSharedState (Initialise All) does to them.
+// Held by SharedState; reset() is what SharedState::initialiseAll() (Initialise All) does to them.
 #include <cstdint>
 
 namespace gx {

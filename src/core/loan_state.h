@@ -1,6 +1,6 @@
 #pragma once
 // The program-wide loan values the loans window and the loan buster share, and the loan buster's own.
-// Held by SharedState; reset() is what ResetSharedState (Initialise All) does to them.
+// Held by SharedState; reset() is what SharedState::initialiseAll() (Initialise All) does to them.
 #include <cstdint>
 #include <string>
 #include <vector>

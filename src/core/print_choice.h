@@ -17,7 +17,7 @@ public:
     void hide() { visible_ = false; }
 
     void choose(SharedState& shared, PrintTo to) {
-        shared.PrintDestination = static_cast<std::int16_t>(to);
+        shared.printDestination = static_cast<std::int16_t>(to);
         visible_ = false;
     }
     void printDirect(SharedState& shared) { choose(shared, PrintTo::Printer); }

@@ -2,7 +2,7 @@
 
 namespace gx {
 
-void SharedState::ResetSharedState() {
+void SharedState::initialiseAll() {
     tax = TaxBandResult{};
     // Initialise All forgets what every window was given, RozuzEze's age and income too.
     rozuzeze = RozuzEzeState{};

@@ -43,11 +43,11 @@ struct PackageInputs {
 
 class SharedState {
 public:
-    std::string ReportStorePath;
-    std::string SettingsStorePath;
-    std::int16_t PrintDestination = 0;  // 1 printer, 0 preview window
-    std::optional<bool> DisclaimerAccepted;
-    double WebNumber = 0;
+    std::string reportStorePath;
+    std::string settingsStorePath;
+    std::int16_t printDestination = 0;  // 1 printer, 0 preview window
+    std::optional<bool> disclaimerAccepted;
+    double webNumber = 0;
     TaxBandResult tax;  // work area of fillTaxOnAnnualIncome
     RozuzEzeState rozuzeze;
     VehicleState vehicle;
@@ -59,9 +59,9 @@ public:
     YearPtr year = processYear();
 
     // Back to the initial values (every calculator's inputs and results, the RozuzEze ones and
-    // the taxable income it shows too), except the store paths, PrintDestination and
-    // DisclaimerAccepted.
-    void ResetSharedState();
+    // the taxable income it shows too), except the store paths, printDestination and
+    // disclaimerAccepted.
+    void initialiseAll(); // ResetSharedState in older records
 };
 
 }  // namespace gx

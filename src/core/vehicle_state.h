@@ -1,6 +1,6 @@
 #pragma once
 // The company-car register and the car-allowance values, which outlive their windows.
-// Held by SharedState; reset() is what ResetSharedState (Initialise All) does to them.
+// Held by SharedState; reset() is what SharedState::initialiseAll() (Initialise All) does to them.
 #include <cstdint>
 #include <string>
 #include <vector>

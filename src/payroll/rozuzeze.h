@@ -60,7 +60,7 @@ public:
         printChoice_.show();
     }
     void hidePrintPanel() { printChoice_.hide(); }
-    // cmdPD / cmdVR: set PrintDestination (1 printer, 0 preview), hide the panel, and return the
+    // cmdPD / cmdVR: set printDestination (1 printer, 0 preview), hide the panel, and return the
     // printout (the darorud row and the template) for the runner; nothing (an empty job) while
     // the results are out of date.
     PrintJob printDirect();

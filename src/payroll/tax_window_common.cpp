@@ -70,7 +70,7 @@ const std::vector<FieldSpec>& TaxWindowModel::setupFields() {
 }
 
 std::vector<Message> TaxWindowModel::load() {
-    SettingsLoad loaded = loadSettings(shared_.SettingsStorePath);
+    SettingsLoad loaded = loadSettings(shared_.settingsStorePath);
     std::vector<Message> out;
     if (loaded.readFailed && loaded.message) {
         // The window has no way to leave its figures empty, so it says plainly whose
@@ -106,11 +106,11 @@ void TaxWindowModel::loadValuesWith(const Settings& setup) {
 }
 
 void TaxWindowModel::applySetup(const Settings& setup) {
-    employeeUif_ = setup.EmployeeUIF;
-    employerUif_ = setup.EmployerUIF;
-    skillLevy_ = setup.SkillLevy;
-    uifLimit_ = setup.UIFLimit;
-    rate_ = setup.TAIncRate8020;
+    employeeUif_ = setup.employeeUIF;
+    employerUif_ = setup.employerUIF;
+    skillLevy_ = setup.skillsLevy;
+    uifLimit_ = setup.uifLimit;
+    rate_ = setup.travelInclusionRate;
     // Any other stored rate is used as it is, with the 80% option left showing.
     rateOpt_ = RateOption::Rate80;
     if (rate_ == 0.8)
@@ -148,12 +148,12 @@ void TaxWindowModel::chooseRate20() {
 std::vector<Message> TaxWindowModel::setupOk() {
     std::vector<Message> out;
     Settings values;
-    values.EmployeeUIF = employeeUif_;
-    values.EmployerUIF = employerUif_;
-    values.SkillLevy = skillLevy_;
-    values.UIFLimit = uifLimitShown();
-    values.TAIncRate8020 = rate_;
-    SettingsSave saved = saveSettings(shared_.SettingsStorePath, values, taxWindowColumns());
+    values.employeeUIF = employeeUif_;
+    values.employerUIF = employerUif_;
+    values.skillsLevy = skillLevy_;
+    values.uifLimit = uifLimitShown();
+    values.travelInclusionRate = rate_;
+    SettingsSave saved = saveSettings(shared_.settingsStorePath, values, taxWindowColumns());
     if (!saved.ok && saved.message)
         out.push_back(*saved.message);
     setupPanel_ = false;

@@ -41,7 +41,7 @@ public:
     static const std::vector<FieldSpec>& setupFields();
 
     // ---- loading ----
-    // Window load: reads the five Setup columns at shared.SettingsStorePath, sets the starting
+    // Window load: reads the five Setup columns at shared.settingsStorePath, sets the starting
     // values and calculates once. Returns the store's notice and any refusal, in showing order.
     std::vector<Message> load();
     // The same loading steps with the Setup values already in hand (the command line).
@@ -122,7 +122,7 @@ public:
     // Text1: the employee name, cut to its first kNameMaxChars characters.
     void setName(const std::string& name);
     const std::string& name() const { return name_; }
-    // cmdPD / cmdVR: set PrintDestination (1 printer / 0 preview window), hide the panel and
+    // cmdPD / cmdVR: set printDestination (1 printer / 0 preview window), hide the panel and
     // return the printout in the selected language for the report runner; while the results are
     // out of date, an empty job (no table): nothing is printed.
     PrintJob printDirect();

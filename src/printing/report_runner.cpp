@@ -59,7 +59,7 @@ bool write(QWidget* parent, gx::SharedState& shared, const gx::PrintJob& job, Wa
 bool show(QWidget* parent, gx::SharedState& shared, gx::report::Report report, const std::string& templateName,
           const std::string& previewTitle, WaitCursor& wait) {
     const QString title = QString::fromStdString(previewTitle);
-    if (shared.PrintDestination == 1) {
+    if (shared.printDestination == 1) {
         const bool printed = printReport(parent, report, QString::fromStdString(templateName), false);
         wait.release();
         return printed;
@@ -140,7 +140,7 @@ void showPrinterSetup(QWidget* parent, const QString& objectName) {
 }
 
 std::string reportStorePath(const gx::SharedState& shared) {
-    return shared.ReportStorePath.empty() ? gx::dataFile("Crysprin.db") : shared.ReportStorePath;
+    return shared.reportStorePath.empty() ? gx::dataFile("Crysprin.db") : shared.reportStorePath;
 }
 
 bool printReport(QWidget* parent, const gx::report::Report& report, const QString& documentName,

@@ -1,6 +1,6 @@
 #pragma once
 // Runs a printout: writes the window's report table, lays its template over it with the report
-// engine, and sends the pages to the preview window or the printer, as PrintDestination says
+// engine, and sends the pages to the preview window or the printer, as printDestination says
 // (1 printer, 0 preview). The pointer shows the hourglass while it works.
 //
 // Every failure is told in a message box (through gx::ui::showMessage) naming the file or table
@@ -26,8 +26,8 @@ namespace gx::ui {
 
 class PreviewWindow;
 
-// First flavour: writes job.rows into job.table of the store at shared.ReportStorePath, then
-// runs job.templateName to shared.PrintDestination, titling the preview job.previewTitle.
+// First flavour: writes job.rows into job.table of the store at shared.reportStorePath, then
+// runs job.templateName to shared.printDestination, titling the preview job.previewTitle.
 // Returns true when the report was shown or sent to the printer.
 bool runPrintJob(QWidget* parent, gx::SharedState& shared, const gx::PrintJob& job);
 
@@ -56,7 +56,7 @@ PrinterChoice& printerChoice();
 // changed, for later prints; it prints nothing. `objectName` names the dialog.
 void showPrinterSetup(QWidget* parent, const QString& objectName);
 
-// The store a printout writes: shared.ReportStorePath, or Crysprin.db in the data folder when
+// The store a printout writes: shared.reportStorePath, or Crysprin.db in the data folder when
 // the path was never set.
 std::string reportStorePath(const gx::SharedState& shared);
 

@@ -115,7 +115,7 @@ const std::vector<FieldSpec>& SalaryPackageModel::setupFields() {
 // ---- Load ----
 
 std::vector<Message> SalaryPackageModel::load() {
-    SettingsLoad loaded = loadSettings(shared_.SettingsStorePath);
+    SettingsLoad loaded = loadSettings(shared_.settingsStorePath);
     loadWith(loaded.settings);
     restoreInputs();
     std::vector<Message> out;
@@ -228,19 +228,19 @@ void SalaryPackageModel::setOtherAmount(int i, double v) {
 }
 
 void SalaryPackageModel::setEmployeeFundPercent(double percent) {
-    assign(settings_.PensionCont, percent);
+    assign(settings_.pensionPercent, percent);
 }
 
 void SalaryPackageModel::setEmployerFundPercent(double percent) {
-    assign(settings_.EmployerPenCont, percent);
+    assign(settings_.employerPensionPercent, percent);
 }
 
 std::vector<Message> SalaryPackageModel::setupOk() {
     std::vector<Message> out;
     // Checked here rather than while typing, so a field is never cleared under the user's hands.
-    if (form_.back() && settings_.PensionCont + settings_.EmployerPenCont > year().fundPercent) {
+    if (form_.back() && settings_.pensionPercent + settings_.employerPensionPercent > year().fundPercent) {
         char sum[32];
-        std::snprintf(sum, sizeof sum, "%.3f", settings_.PensionCont + settings_.EmployerPenCont);
+        std::snprintf(sum, sizeof sum, "%.3f", settings_.pensionPercent + settings_.employerPensionPercent);
         char limit[32];
         std::snprintf(limit, sizeof limit, "%g", year().fundPercent);
         out.push_back(Message{kProgramTitle,
@@ -251,8 +251,8 @@ std::vector<Message> SalaryPackageModel::setupOk() {
         return out;
     }
     Settings values = settings_;
-    values.UIFLimit = roundHalfEven(settings_.UIFLimit); // numUIFLimit holds whole rands
-    SettingsSave saved = saveSettings(shared_.SettingsStorePath, values, allSetupColumns());
+    values.uifLimit = roundHalfEven(settings_.uifLimit); // numUIFLimit holds whole rands
+    SettingsSave saved = saveSettings(shared_.settingsStorePath, values, allSetupColumns());
     if (!saved.ok && saved.message)
         out.push_back(*saved.message);
     setupPanel_ = false;
@@ -266,8 +266,8 @@ std::vector<Message> SalaryPackageModel::setupOk() {
 void SalaryPackageModel::commonRules() {
     // calculate() refuses a company car in a year without the rates, so they are here when used.
     const CarBenefitRates rates = year().carBenefit.value_or(CarBenefitRates{});
-    const double carRate = (settings_.CompCarMPYesNo ? rates.withPlan : rates.withoutPlan) / 100;
-    r_.carBenefit = companyCar_ * carRate * settings_.CompCarFBRate8020;
+    const double carRate = (settings_.maintenancePlan ? rates.withPlan : rates.withoutPlan) / 100;
+    r_.carBenefit = companyCar_ * carRate * settings_.companyCarInclusionRate;
     if (form_.annual())
         r_.carBenefit = r_.carBenefit * taxyear::kMonthsPerYear;
 
@@ -290,15 +290,15 @@ void SalaryPackageModel::commonRules() {
 }
 
 void SalaryPackageModel::fundContributions(double base, double& empRF, double& erRF) {
-    if (settings_.PensionCont > 0) {
+    if (settings_.pensionPercent > 0) {
         employeeFundAmount_ = 0;
-        empRF = settings_.PensionCont * base / 100;
+        empRF = settings_.pensionPercent * base / 100;
     } else {
         empRF = employeeFundAmount_;
     }
-    if (settings_.EmployerPenCont > 0) {
+    if (settings_.employerPensionPercent > 0) {
         employerFundAmount_ = 0;
-        erRF = settings_.EmployerPenCont * base / 100;
+        erRF = settings_.employerPensionPercent * base / 100;
     } else {
         erRF = employerFundAmount_;
     }
@@ -338,7 +338,7 @@ std::optional<Message> SalaryPackageModel::backCalc() {
     in.target = target_;
     in.carBenefit = r_.carBenefit;
     in.travelAllowance = travelAllowance_;
-    in.travelRate = settings_.TAIncRate8020;
+    in.travelRate = settings_.travelInclusionRate;
     in.otherFringeBenefits = otherFringeBenefits_;
     in.otherExpenses = otherExpenses_;
     in.medicalDeduction = medicalDeduction_;
@@ -346,14 +346,14 @@ std::optional<Message> SalaryPackageModel::backCalc() {
     in.employerMedical = employerMedical_;
     in.credits = credits;
     in.rebate = r_.rebate;
-    in.employeeFundPercent = settings_.PensionCont;
-    in.employerFundPercent = settings_.EmployerPenCont;
+    in.employeeFundPercent = settings_.pensionPercent;
+    in.employerFundPercent = settings_.employerPensionPercent;
     in.employeeFundAmount = employeeFundAmount_;
     in.employerFundAmount = employerFundAmount_;
-    in.uifLimit = form_.annual() ? settings_.UIFLimit * taxyear::kMonthsPerYear : settings_.UIFLimit;
-    in.employeeUIF = settings_.EmployeeUIF;
-    in.employerUIF = settings_.EmployerUIF;
-    in.skillLevy = settings_.SkillLevy;
+    in.uifLimit = form_.annual() ? settings_.uifLimit * taxyear::kMonthsPerYear : settings_.uifLimit;
+    in.employeeUIF = settings_.employeeUIF;
+    in.employerUIF = settings_.employerUIF;
+    in.skillLevy = settings_.skillsLevy;
     in.year = &year();
 
     // The loop would run for ever: say so instead of searching.
@@ -373,11 +373,11 @@ std::optional<Message> SalaryPackageModel::backCalc() {
     r_.employerUif = s.employerUif;
     r_.sdl = s.sdl;
 
-    const double remuneration = r_.trialSalary + employerMedical_ + medical_ + travelAllowance_ * settings_.TAIncRate8020 + r_.employerFund;
+    const double remuneration = r_.trialSalary + employerMedical_ + medical_ + travelAllowance_ * settings_.travelInclusionRate + r_.employerFund;
     r_.allowableFund = allowableFund(remuneration);
-    if (settings_.PensionCont > 0)
+    if (settings_.pensionPercent > 0)
         employeeFundAmount_ = r_.employeeFund;
-    if (settings_.EmployerPenCont > 0)
+    if (settings_.employerPensionPercent > 0)
         employerFundAmount_ = r_.employerFund;
     refused_ = false;
     return std::nullopt;
@@ -396,8 +396,8 @@ std::optional<Message> SalaryPackageModel::forwardCalc() {
     // The package holds the allowance and everything the net salary is taken from; a smaller
     // package would leave a negative levy base and a net salary above the package. Checked
     // before anything is worked out, so that the refusal leaves the last results as they were.
-    const double empRF = settings_.PensionCont > 0 ? settings_.PensionCont * package / 100 : employeeFundAmount_;
-    const double erRF = settings_.EmployerPenCont > 0 ? settings_.EmployerPenCont * package / 100 : employerFundAmount_;
+    const double empRF = settings_.pensionPercent > 0 ? settings_.pensionPercent * package / 100 : employeeFundAmount_;
+    const double erRF = settings_.employerPensionPercent > 0 ? settings_.employerPensionPercent * package / 100 : employerFundAmount_;
     const double contained = travelAllowance_ + otherFringeBenefits_ + otherExpenses_ + medical_ + employerMedical_ + medicalDeduction_ + empRF + erRF;
     if (contained > package) {
         refused_ = true;
@@ -405,24 +405,24 @@ std::optional<Message> SalaryPackageModel::forwardCalc() {
     }
     commonRules();
     fundContributions(package, r_.employeeFund, r_.employerFund);
-    const double taxed = travelAllowance_ * settings_.TAIncRate8020;
+    const double taxed = travelAllowance_ * settings_.travelInclusionRate;
     r_.allowableFund = allowableFund(package + employerMedical_ + taxed + r_.employerFund);
 
     const double amount = package - travelAllowance_ + taxed + r_.carBenefit - r_.allowableFund;
     const double income = form_.annual() ? amount : taxyear::kMonthsPerYear * amount;
     r_.periodTax = packagePeriodTax(income, r_.rebate, !form_.annual(), shared_.tax, year());
 
-    if (settings_.PensionCont > 0)
+    if (settings_.pensionPercent > 0)
         employeeFundAmount_ = r_.employeeFund;
-    if (settings_.EmployerPenCont > 0)
+    if (settings_.employerPensionPercent > 0)
         employerFundAmount_ = r_.employerFund;
 
     r_.uifBase = r_.carBenefit + package - travelAllowance_ + taxed;
-    const double limit = form_.annual() ? settings_.UIFLimit * taxyear::kMonthsPerYear : settings_.UIFLimit;
+    const double limit = form_.annual() ? settings_.uifLimit * taxyear::kMonthsPerYear : settings_.uifLimit;
     const double uifOn = r_.uifBase > limit ? limit : r_.uifBase;
-    r_.employeeUif = uifOn * settings_.EmployeeUIF / 100;
-    r_.employerUif = uifOn * settings_.EmployerUIF / 100;
-    r_.sdl = (r_.uifBase - r_.allowableFund) * settings_.SkillLevy / 100;
+    r_.employeeUif = uifOn * settings_.employeeUIF / 100;
+    r_.employerUif = uifOn * settings_.employerUIF / 100;
+    r_.sdl = (r_.uifBase - r_.allowableFund) * settings_.skillsLevy / 100;
     overLimitTest();
     refused_ = false;
     return std::nullopt;

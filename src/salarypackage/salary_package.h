@@ -80,7 +80,7 @@ public:
     static const std::vector<FieldSpec>& setupFields();
 
     // ---- Load ----
-    // Reads the eleven Setup columns at shared.SettingsStorePath and runs reset(). Returns
+    // Reads the eleven Setup columns at shared.settingsStorePath and runs reset(). Returns
     // the store's notice, if any.
     std::vector<Message> load();
     void loadWith(const Settings& setup);
@@ -133,17 +133,17 @@ public:
     // The retirement-fund contributions as per cent of the salary (PensionCont, EmployerPenCont).
     void setEmployeeFundPercent(double percent);
     void setEmployerFundPercent(double percent);
-    void setEmployeeUIF(double percent) { assign(settings_.EmployeeUIF, percent); }
-    void setEmployerUIF(double percent) { assign(settings_.EmployerUIF, percent); }
-    void setUIFLimit(double rand) { assign(settings_.UIFLimit, rand); }
-    void setSkillLevy(double percent) { assign(settings_.SkillLevy, percent); }
-    void chooseTravelRate(double factor) { assign(settings_.TAIncRate8020, factor); }
-    void chooseCarRate(double factor) { assign(settings_.CompCarFBRate8020, factor); }
-    void chooseMaintenancePlan(bool yes) { assign(settings_.CompCarMPYesNo, yes); }
+    void setEmployeeUIF(double percent) { assign(settings_.employeeUIF, percent); }
+    void setEmployerUIF(double percent) { assign(settings_.employerUIF, percent); }
+    void setUIFLimit(double rand) { assign(settings_.uifLimit, rand); }
+    void setSkillLevy(double percent) { assign(settings_.skillsLevy, percent); }
+    void chooseTravelRate(double factor) { assign(settings_.travelInclusionRate, factor); }
+    void chooseCarRate(double factor) { assign(settings_.companyCarInclusionRate, factor); }
+    void chooseMaintenancePlan(bool yes) { assign(settings_.maintenancePlan, yes); }
     const Settings& settings() const { return settings_; }
     // Which option of a pair shows selected: an odd stored factor leaves "80%" showing.
-    bool travelRate20Shown() const { return settings_.TAIncRate8020 == 0.2; }
-    bool carRate20Shown() const { return settings_.CompCarFBRate8020 == 0.2; }
+    bool travelRate20Shown() const { return settings_.travelInclusionRate == 0.2; }
+    bool carRate20Shown() const { return settings_.companyCarInclusionRate == 0.2; }
 
     void showSetupPanel() { setupPanel_ = true; }
     bool setupPanelVisible() const { return setupPanel_; }
@@ -210,8 +210,8 @@ public:
     void setName(const std::string& name);
     const std::string& name() const { return name_; }
     // Nothing (an empty job) while the results are out of date.
-    PrintJob printDirect(); // cmdPD: PrintDestination 1
-    PrintJob viewReport();  // cmdVR: PrintDestination 0
+    PrintJob printDirect(); // cmdPD: printDestination 1
+    PrintJob viewReport();  // cmdVR: printDestination 0
     // The printout's row and template (SalPackPrint in older records).
     PrintJob printout() const;
 

@@ -72,10 +72,10 @@ std::vector<FieldSpec> specsFor(const SalaryPackageForm& form) {
 SalaryPackageModel::Outcome run(SalaryPackageModel& m, const Row& in, const CalcContext& ctx) {
     Settings setup = ctx.settings; // a batch row's settings keys must not reach the next row
     applyTaxSettings(in, kFirstSetting, setup);
-    setup.PensionCont = in.number(kPension, setup.PensionCont);
-    setup.EmployerPenCont = in.number(kEmployerPension, setup.EmployerPenCont);
-    setup.CompCarFBRate8020 = in.number(kCarRate, setup.CompCarFBRate8020);
-    setup.CompCarMPYesNo = in.boolean(kMaintenance, setup.CompCarMPYesNo);
+    setup.pensionPercent = in.number(kPension, setup.pensionPercent);
+    setup.employerPensionPercent = in.number(kEmployerPension, setup.employerPensionPercent);
+    setup.companyCarInclusionRate = in.number(kCarRate, setup.companyCarInclusionRate);
+    setup.maintenancePlan = in.boolean(kMaintenance, setup.maintenancePlan);
     m.loadWith(setup);
 
     m.setAge(static_cast<int>(in.number(kAge, m.age())));

@@ -11,7 +11,7 @@ namespace gx {
 inline constexpr int kUpdateTimeoutMs = 5000;
 inline constexpr int kUpdateMaxBytes = 256;
 
-// The text of the update file as WebNumber: one positive decimal number ("1.3"), perhaps
+// The text of the update file as webNumber: one positive decimal number ("1.3"), perhaps
 // with blanks or line ends around it. Anything else (empty, a sign, letters, a comma, two
 // numbers, zero, too large) is 0, meaning "no news".
 double parseWebNumber(std::string_view text);

@@ -33,34 +33,34 @@ const std::vector<SetupColumn> kTax = {SetupColumn::EmployeeUIF, SetupColumn::Em
 
 double get(const Settings& s, SetupColumn c) {
     switch (c) {
-    case SetupColumn::EmployeeUIF: return s.EmployeeUIF;
-    case SetupColumn::EmployerUIF: return s.EmployerUIF;
-    case SetupColumn::UIFLimit: return s.UIFLimit;
-    case SetupColumn::SkillLevy: return s.SkillLevy;
-    case SetupColumn::TAIncRate8020: return s.TAIncRate8020;
-    case SetupColumn::PensionCont: return s.PensionCont;
-    case SetupColumn::EmployerPenCont: return s.EmployerPenCont;
-    case SetupColumn::ProvCont: return s.ProvCont;
-    case SetupColumn::EmployerProvCont: return s.EmployerProvCont;
-    case SetupColumn::CompCarFBRate8020: return s.CompCarFBRate8020;
-    case SetupColumn::CompCarMPYesNo: return s.CompCarMPYesNo ? 1 : 0;
+    case SetupColumn::EmployeeUIF: return s.employeeUIF;
+    case SetupColumn::EmployerUIF: return s.employerUIF;
+    case SetupColumn::UIFLimit: return s.uifLimit;
+    case SetupColumn::SkillLevy: return s.skillsLevy;
+    case SetupColumn::TAIncRate8020: return s.travelInclusionRate;
+    case SetupColumn::PensionCont: return s.pensionPercent;
+    case SetupColumn::EmployerPenCont: return s.employerPensionPercent;
+    case SetupColumn::ProvCont: return s.providentPercent;
+    case SetupColumn::EmployerProvCont: return s.employerProvidentPercent;
+    case SetupColumn::CompCarFBRate8020: return s.companyCarInclusionRate;
+    case SetupColumn::CompCarMPYesNo: return s.maintenancePlan ? 1 : 0;
     }
     return 0;
 }
 
 void set(Settings& s, SetupColumn c, double v) {
     switch (c) {
-    case SetupColumn::EmployeeUIF: s.EmployeeUIF = v; break;
-    case SetupColumn::EmployerUIF: s.EmployerUIF = v; break;
-    case SetupColumn::UIFLimit: s.UIFLimit = v; break;
-    case SetupColumn::SkillLevy: s.SkillLevy = v; break;
-    case SetupColumn::TAIncRate8020: s.TAIncRate8020 = v; break;
-    case SetupColumn::PensionCont: s.PensionCont = v; break;
-    case SetupColumn::EmployerPenCont: s.EmployerPenCont = v; break;
-    case SetupColumn::ProvCont: s.ProvCont = v; break;
-    case SetupColumn::EmployerProvCont: s.EmployerProvCont = v; break;
-    case SetupColumn::CompCarFBRate8020: s.CompCarFBRate8020 = v; break;
-    case SetupColumn::CompCarMPYesNo: s.CompCarMPYesNo = v != 0; break;
+    case SetupColumn::EmployeeUIF: s.employeeUIF = v; break;
+    case SetupColumn::EmployerUIF: s.employerUIF = v; break;
+    case SetupColumn::UIFLimit: s.uifLimit = v; break;
+    case SetupColumn::SkillLevy: s.skillsLevy = v; break;
+    case SetupColumn::TAIncRate8020: s.travelInclusionRate = v; break;
+    case SetupColumn::PensionCont: s.pensionPercent = v; break;
+    case SetupColumn::EmployerPenCont: s.employerPensionPercent = v; break;
+    case SetupColumn::ProvCont: s.providentPercent = v; break;
+    case SetupColumn::EmployerProvCont: s.employerProvidentPercent = v; break;
+    case SetupColumn::CompCarFBRate8020: s.companyCarInclusionRate = v; break;
+    case SetupColumn::CompCarMPYesNo: s.maintenancePlan = v != 0; break;
     }
 }
 
@@ -508,7 +508,7 @@ SettingsSave saveSettings(const std::string& path, const Settings& values, const
         db.prepare("UPDATE Setup SET " + assign + " WHERE rowid = (SELECT min(rowid) FROM Setup)");
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (columns[i] == SetupColumn::CompCarMPYesNo)
-            st.bind(static_cast<int>(i + 1), static_cast<std::int64_t>(values.CompCarMPYesNo ? 1 : 0));
+            st.bind(static_cast<int>(i + 1), static_cast<std::int64_t>(values.maintenancePlan ? 1 : 0));
         else
             st.bind(static_cast<int>(i + 1), get(values, columns[i]));
     }

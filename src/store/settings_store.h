@@ -24,18 +24,18 @@ const DeliveredLevies& deliveredLevies();
 
 struct Settings {
     // The values delivered with the program: the levies from the default year, the rest the
-    // program's own.
-    double EmployeeUIF = deliveredLevies().employeeUIF;
-    double EmployerUIF = deliveredLevies().employerUIF;
-    double UIFLimit = deliveredLevies().uifLimit;
-    double SkillLevy = deliveredLevies().skillLevy;
-    double TAIncRate8020 = 0.8;
-    double PensionCont = 0;
-    double EmployerPenCont = 0;
-    double ProvCont = 0;
-    double EmployerProvCont = 0;
-    double CompCarFBRate8020 = 0.8;
-    bool CompCarMPYesNo = false;
+    // program's own. The Setup table's columns keep their own names (setupColumnName()).
+    double employeeUIF = deliveredLevies().employeeUIF;
+    double employerUIF = deliveredLevies().employerUIF;
+    double uifLimit = deliveredLevies().uifLimit;
+    double skillsLevy = deliveredLevies().skillLevy;
+    double travelInclusionRate = 0.8;
+    double pensionPercent = 0;
+    double employerPensionPercent = 0;
+    double providentPercent = 0;
+    double employerProvidentPercent = 0;
+    double companyCarInclusionRate = 0.8;
+    bool maintenancePlan = false;
     bool operator==(const Settings&) const = default;
 };
 

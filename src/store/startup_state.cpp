@@ -167,8 +167,8 @@ StartupState readStartupState(const std::string& path) {
     if (!st.ok() || !st.step())
         return unreadable;
     StartupState state;
-    state.ViewAbout = !st.columnIsNull(0) && st.columnInt(0) != 0;
-    state.Var1 = st.columnIsNull(1) ? 0 : parseVar1(st.columnText(1));
+    state.showAbout = !st.columnIsNull(0) && st.columnInt(0) != 0;
+    state.disclaimerVersion = st.columnIsNull(1) ? 0 : parseVar1(st.columnText(1));
     return state;
 }
 
@@ -186,8 +186,8 @@ bool writeVar1(const std::string& path, int versionNumber) {
 
 ProgramSettings readProgramSettings(const std::string& path) {
     ProgramSettings s;
-    s.UpdateServer = kDefaultUpdateServer;
-    s.VideoLecturesServer = kDefaultVideoLecturesServer;
+    s.updateServer = kDefaultUpdateServer;
+    s.videoLecturesServer = kDefaultVideoLecturesServer;
     std::string programs = kDefaultCalculatorPrograms;
     if (auto db = openForRead(path)) {
         sql::Statement st = db->prepare("SELECT Name, Value FROM ProgramSettings");
@@ -197,16 +197,16 @@ ProgramSettings readProgramSettings(const std::string& path) {
             const std::string name = st.columnText(0);
             const std::string value = st.columnText(1);
             if (name == kSettingUpdateServer)
-                s.UpdateServer = value;
+                s.updateServer = value;
             else if (name == kSettingVideoLecturesServer)
-                s.VideoLecturesServer = value;
+                s.videoLecturesServer = value;
             else if (name == kSettingCalculatorPrograms)
                 programs = value;
             else if (name == kSettingTaxYear)
-                s.TaxYear = value;
+                s.taxYear = value;
         }
     }
-    s.CalculatorPrograms = splitProgramList(programs);
+    s.calculatorPrograms = splitProgramList(programs);
     return s;
 }
 

@@ -10,17 +10,18 @@
 
 namespace gx {
 
+// The row's columns are ViewAbout and Var1.
 struct StartupState {
-    bool ViewAbout = false;
-    std::int16_t Var1 = 0;
+    bool showAbout = false;
+    std::int16_t disclaimerVersion = 0; // the version whose disclaimer was accepted
     bool operator==(const StartupState&) const = default;
 };
 
 struct ProgramSettings {
-    std::string UpdateServer;
-    std::string VideoLecturesServer;
-    std::vector<std::string> CalculatorPrograms;
-    std::string TaxYear; // the tax year chosen in the main window; empty: the default year
+    std::string updateServer;
+    std::string videoLecturesServer;
+    std::vector<std::string> calculatorPrograms;
+    std::string taxYear; // the tax year chosen in the main window; empty: the default year
 };
 
 // The names of the ProgramSettings rows.

@@ -27,7 +27,6 @@ const std::vector<FieldSpec>& topSpecs() {
         {.key = "autoSplit3802", .control = "chkAutoCalc3802", .kind = FieldKind::Boolean},
         // The command line's own: the window has no control for it.
         {.key = "currentCar",
-         .control = "",
          .kind = FieldKind::Integer,
          .digits = 5,
          .min = 1,

@@ -78,9 +78,9 @@ void StaleAndRefusalsWindowTest::payrollResultsBlankUntilCalculateAndPrintCalcul
     QCOMPARE(shown(&w, "numMAns3"), QString("500.00"));
     click(&w, "cmdVR");
     QCOMPARE(seen.count(), 0);
-    const auto salary = reportValue(stores.shared.ReportStorePath, "IRP5Mon", "SalNum");
-    const auto tax = reportValue(stores.shared.ReportStorePath, "IRP5Mon", "Taxliabilitynum");
-    const auto sdl = reportValue(stores.shared.ReportStorePath, "IRP5Mon", "SDLNum");
+    const auto salary = reportValue(stores.shared.reportStorePath, "IRP5Mon", "SalNum");
+    const auto tax = reportValue(stores.shared.reportStorePath, "IRP5Mon", "Taxliabilitynum");
+    const auto sdl = reportValue(stores.shared.reportStorePath, "IRP5Mon", "SDLNum");
     QVERIFY(salary && tax && sdl);
     QCOMPARE(std::get<double>(*salary), 50000.0);
     QCOMPARE(std::get<double>(*sdl), 500.0);
@@ -115,17 +115,17 @@ void StaleAndRefusalsWindowTest::payrollRefusalLeavesNothingAndPrintOpensNoPanel
     QCOMPARE(seen.last().title, std::string("Incorrect Date"));
     QVERIFY(!panelShowing(&w, "fraPrint"));
     int rows = -1;
-    reportValue(stores.shared.ReportStorePath, "IRP5Mon", "SalNum", &rows);
+    reportValue(stores.shared.reportStorePath, "IRP5Mon", "SalNum", &rows);
     QVERIFY(rows <= 0);
 }
 
 // Net to gross monthly with the employee fund at 100 % (stored from the package-to-net Setup).
 void StaleAndRefusalsWindowTest::salaryPackageRefusalLeavesNothingToPrint() {
     StoreFolder stores;
-    gx::Settings s = gx::loadSettings(stores.shared.SettingsStorePath).settings;
-    s.PensionCont = 100;
-    s.EmployerPenCont = 0;
-    QVERIFY(gx::saveSettings(stores.shared.SettingsStorePath, s, gx::allSetupColumns()).ok);
+    gx::Settings s = gx::loadSettings(stores.shared.settingsStorePath).settings;
+    s.pensionPercent = 100;
+    s.employerPensionPercent = 0;
+    QVERIFY(gx::saveSettings(stores.shared.settingsStorePath, s, gx::allSetupColumns()).ok);
     gx::ui::SalaryPackageWindow w(stores.shared, gx::kGrossupMonthly);
     QVERIFY(showActive(&w));
     MessageRecorder seen;

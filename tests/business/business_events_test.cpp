@@ -121,13 +121,13 @@ void financePanelEvents(SharedState& shared, const std::function<PrintChoice&()>
     auto visible = [panel] { return panel().visible(); };
     ev.push_back({"Print directly", visible, [&shared, panel](Rng&) -> std::string {
                       panel().printDirect(shared);
-                      return shared.PrintDestination == 1 && !panel().visible()
+                      return shared.printDestination == 1 && !panel().visible()
                                  ? ""
                                  : broken("printing directly left the destination or the panel wrong");
                   }});
     ev.push_back({"View/Export", visible, [&shared, panel](Rng&) -> std::string {
                       panel().viewReport(shared);
-                      return shared.PrintDestination == 0 && !panel().visible()
+                      return shared.printDestination == 0 && !panel().visible()
                                  ? ""
                                  : broken("the preview left the destination or the panel wrong");
                   }});
@@ -308,7 +308,7 @@ std::string checkSchedule(const std::vector<ScheduleLine>& lines, std::size_t co
 
 std::string loanPrint(LoansWindowState& w, bool direct) {
     LoansModel& m = *w.model;
-    const std::int16_t destinationBefore = w.shared.PrintDestination;
+    const std::int16_t destinationBefore = w.shared.printDestination;
     // Both buttons run Calculate first.
     SharedState copy = w.shared;
     LoansModel calculated(copy);
@@ -324,10 +324,10 @@ std::string loanPrint(LoansWindowState& w, bool direct) {
         return broken(out ? (rateRefused ? "printed a loan on a refused rate" : "printed a loan with a zero value")
                           : "refused to print a whole loan");
     if (!out)
-        return m.printPanelVisible() && w.shared.PrintDestination == destinationBefore
+        return m.printPanelVisible() && w.shared.printDestination == destinationBefore
                    ? "refused"
                    : broken("a refused print closed the panel or moved the destination");
-    if (m.printPanelVisible() || w.shared.PrintDestination != (direct ? 1 : 0))
+    if (m.printPanelVisible() || w.shared.printDestination != (direct ? 1 : 0))
         return broken("printing left the destination or the panel wrong");
     static const char* const stems[] = {"Lonrepa", "LonPrAm", "LonRPer", "LonInRt"};
     const std::string stem = stems[m.mode()];
@@ -530,7 +530,7 @@ TEST(BusinessEvents, LoansWindowKeepsItsRules) {
          }},
         {"Initialise All", nullptr,
          [&](Rng&) -> std::string {
-             w.shared.ResetSharedState();
+             w.shared.initialiseAll();
              w.mode = LoansModel::Repayment;
              w.totals = false;
              if (auto problem = open(); !problem.empty())
@@ -714,14 +714,14 @@ TEST(BusinessEvents, LoanBusterKeepsItsRules) {
         {"Print directly", panel,
          [&](Rng&) -> std::string {
              model->printDirect();
-             return shared.PrintDestination == 1 && !model->printPanelVisible()
+             return shared.printDestination == 1 && !model->printPanelVisible()
                         ? ""
                         : broken("printing directly left the destination or the panel wrong");
          }},
         {"View/Export", panel,
          [&](Rng&) -> std::string {
              model->viewReport();
-             return shared.PrintDestination == 0 && !model->printPanelVisible()
+             return shared.printDestination == 0 && !model->printPanelVisible()
                         ? ""
                         : broken("the preview left the destination or the panel wrong");
          }},
@@ -741,7 +741,7 @@ TEST(BusinessEvents, LoanBusterKeepsItsRules) {
          }},
         {"Initialise All", nullptr,
          [&](Rng&) -> std::string {
-             shared.ResetSharedState();
+             shared.initialiseAll();
              open();
              if (model->principal() != 0 || model->rate() != 0 || model->extra() != 0)
                  return broken("Initialise All left a buster value");
@@ -855,7 +855,7 @@ TEST(BusinessEvents, LoanComparisonKeepsItsRules) {
          }},
         {"Initialise All", nullptr,
          [&](Rng&) -> std::string {
-             shared.ResetSharedState();
+             shared.initialiseAll();
              open();
              return model->amount() == 0 && model->rate() == 0 ? "" : broken("Initialise All left a value");
          }},
@@ -1002,7 +1002,7 @@ TEST(BusinessEvents, InflationKeepsItsRules) {
          }},
         {"Initialise All", nullptr,
          [&](Rng&) -> std::string {
-             shared.ResetSharedState();
+             shared.initialiseAll();
              open();
              const auto& v = model->values();
              return v.presentCost == 0 && v.period == 0 && v.rate == 0 && v.futureCost == 0
@@ -1234,7 +1234,7 @@ TEST(BusinessEvents, DailyBalanceKeepsItsRules) {
          }},
         {"Initialise All", nullptr,
          [&](Rng&) -> std::string {
-             shared.ResetSharedState();
+             shared.initialiseAll();
              open();
              if (model->startShown() || model->endShown() || model->days() != 0 || model->interest() != 0)
                  return broken("Initialise All left a date or a result");

@@ -19,7 +19,7 @@ TEST(DailyBalance, ResetLeavesBothDatesUnsetAndTheStepAtAQuarter) {
     model.setStartDate(day(2024, 3, 1));
     model.setEndDate(day(2024, 4, 1));
     shared.finance.dailyBalance.rateStep = 1;
-    shared.ResetSharedState();
+    shared.initialiseAll();
     const auto& v = model.values();
     EXPECT_EQ(v.capital, 0);
     EXPECT_EQ(v.rate, 0);

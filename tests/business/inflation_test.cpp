@@ -102,7 +102,7 @@ TEST(Inflation, PrintWritesTheRowOnlyWhenThereIsAFigureToShow) {
     EXPECT_EQ(job->rows[0], expected);
 
     model.printPanel().printDirect(shared);
-    EXPECT_EQ(shared.PrintDestination, 1);
+    EXPECT_EQ(shared.printDestination, 1);
     EXPECT_FALSE(model.printPanel().visible());
 }
 
@@ -121,7 +121,7 @@ TEST(Inflation, ValuesOutliveTheWindowUntilReset) {
     EXPECT_EQ(reopened.values().rate, -5);
     EXPECT_NEAR(reopened.values().futureCost, 598.74, 0.005);
 
-    shared.ResetSharedState();
+    shared.initialiseAll();
     const auto& v = reopened.values();
     EXPECT_EQ(v.presentCost, 0);
     EXPECT_EQ(v.period, 0);

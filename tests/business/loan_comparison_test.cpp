@@ -76,7 +76,7 @@ TEST(LoanComparison, PrintNeedsAnAmountAndARateAboveZero) {
             EXPECT_EQ(row[4 + 3 * k], (std::pair<std::string, gx::sql::Value>{"Total" + n, t.totalPaid}));
         }
         model.printPanel().viewReport(shared);
-        EXPECT_EQ(shared.PrintDestination, 0);
+        EXPECT_EQ(shared.printDestination, 0);
         EXPECT_FALSE(model.printPanel().visible());
     }
 }
@@ -88,7 +88,7 @@ TEST(LoanComparison, AmountAndRateOutliveTheWindowUntilReset) {
     LoanComparisonModel reopened(shared);
     EXPECT_EQ(reopened.amount(), 123456.78);
     EXPECT_EQ(reopened.rate(), 11.5f);
-    shared.ResetSharedState();
+    shared.initialiseAll();
     EXPECT_EQ(reopened.amount(), 0);
     EXPECT_EQ(reopened.rate(), 0);
 }

@@ -41,7 +41,7 @@ TEST(LoanState, ResetKeepsOnlyThePrincipalOfTheLoansWindow) {
     l.busterPrincipal = 6;
     l.busterRate = 7;
     l.busterExtra = 8;
-    s.ResetSharedState();
+    s.initialiseAll();
     EXPECT_EQ(l.principal, 0);
     EXPECT_EQ(l.period, 0);
     EXPECT_EQ(l.rate, 0);
@@ -196,7 +196,7 @@ TEST(Loans, PrintWritesTheLoansRowAndTheSchedule) {
     auto plain = m.viewReport();
     ASSERT_TRUE(plain.has_value());
     EXPECT_FALSE(m.printPanelVisible());
-    EXPECT_EQ(s.PrintDestination, 0);
+    EXPECT_EQ(s.printDestination, 0);
     EXPECT_EQ(plain->loans.table, "Loans");
     EXPECT_EQ(plain->loans.templateName, "Lonrepa.rpt");
     EXPECT_EQ(plain->loans.previewTitle, "");
@@ -213,7 +213,7 @@ TEST(Loans, PrintWritesTheLoansRowAndTheSchedule) {
     EXPECT_EQ(m.scheduleKind(), 2);
     auto yearly = m.printDirect();
     ASSERT_TRUE(yearly.has_value());
-    EXPECT_EQ(s.PrintDestination, 1);
+    EXPECT_EQ(s.printDestination, 1);
     EXPECT_EQ(yearly->loans.templateName, "LonRPerA.rpt");
     EXPECT_EQ(yearly->loans.previewTitle,
               "Repayment period calculation of Loan with Annual Amortisation - To "
@@ -320,7 +320,7 @@ TEST(LoanBuster, PrintNeedsAPrincipal) {
     EXPECT_EQ(std::get<double>(row["XtraPay"]), b.extra());
     EXPECT_EQ(std::get<double>(row["XTotSavings"]), b.display().totalSaving);
     b.viewReport();
-    EXPECT_EQ(s.PrintDestination, 0);
+    EXPECT_EQ(s.printDestination, 0);
     EXPECT_FALSE(b.printPanelVisible());
 }
 

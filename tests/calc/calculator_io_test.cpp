@@ -300,15 +300,15 @@ TEST(TaxSettings, KeysOverrideTheStoredRow) {
     EXPECT_FALSE(gx::io::checkValue(specs[3], 0.125).has_value());
 
     gx::Settings stored;
-    stored.EmployeeUIF = 2;
-    stored.UIFLimit = 9000;
-    stored.TAIncRate8020 = 0.5; // a stored value no option shows is kept unless the key is given
+    stored.employeeUIF = 2;
+    stored.uifLimit = 9000;
+    stored.travelInclusionRate = 0.5; // a stored value no option shows is kept unless the key is given
     gx::Settings fromJson = stored;
     gx::io::applyTaxSettings(json{{"uifLimit", 12000}, {"skillsLevy", 0.5}}, fromJson);
-    EXPECT_EQ(fromJson.EmployeeUIF, 2);
-    EXPECT_EQ(fromJson.UIFLimit, 12000);
-    EXPECT_EQ(fromJson.SkillLevy, 0.5);
-    EXPECT_EQ(fromJson.TAIncRate8020, 0.5);
+    EXPECT_EQ(fromJson.employeeUIF, 2);
+    EXPECT_EQ(fromJson.uifLimit, 12000);
+    EXPECT_EQ(fromJson.skillsLevy, 0.5);
+    EXPECT_EQ(fromJson.travelInclusionRate, 0.5);
 
     gx::io::Row row(7);
     gx::io::parseCell(specs[2], "12000", row.slot(4));
@@ -316,10 +316,10 @@ TEST(TaxSettings, KeysOverrideTheStoredRow) {
     gx::io::parseCell(specs[4], "0.2", row.slot(6));
     gx::Settings fromRow = stored;
     gx::io::applyTaxSettings(row, 2, fromRow);
-    EXPECT_EQ(fromRow.EmployeeUIF, 2);
-    EXPECT_EQ(fromRow.UIFLimit, 12000);
-    EXPECT_EQ(fromRow.SkillLevy, 0.5);
-    EXPECT_EQ(fromRow.TAIncRate8020, 0.2);
+    EXPECT_EQ(fromRow.employeeUIF, 2);
+    EXPECT_EQ(fromRow.uifLimit, 12000);
+    EXPECT_EQ(fromRow.skillsLevy, 0.5);
+    EXPECT_EQ(fromRow.travelInclusionRate, 0.2);
 }
 
 TEST(Registry, NamesAreUniqueAndEveryCalculatorCanBeRun) {

@@ -285,7 +285,7 @@ void ChartWindowTest::printoutHoldsThePictureAsVectors() {
     job.otherTables.push_back({printout->loans.table, printout->loans.rows});
     QVERIFY(!job.chart.empty());
     std::optional<std::variant<gx::report::Report, gx::report::Error>> loaded;
-    const auto written = gx::writePrintJob(store.shared.ReportStorePath, job, [&](const gx::ReportTableReader& read) {
+    const auto written = gx::writePrintJob(store.shared.reportStorePath, job, [&](const gx::ReportTableReader& read) {
         loaded = gx::report::Report::load(GROSSUP_RUNTIME_DIR, job.templateName, read, job.chart);
     });
     QVERIFY2(written.ok, written.error.c_str());
@@ -313,7 +313,7 @@ void ChartWindowTest::printoutHoldsThePictureAsVectors() {
     QCOMPARE(lines.size(), 2);
 
     // Laid out again from the store alone (no picture at hand), the page leaves no gap for it.
-    auto again = gx::report::Report::load(GROSSUP_RUNTIME_DIR, job.templateName, store.shared.ReportStorePath);
+    auto again = gx::report::Report::load(GROSSUP_RUNTIME_DIR, job.templateName, store.shared.reportStorePath);
     QVERIFY(std::holds_alternative<gx::report::Report>(again));
     QVERIFY(std::get<gx::report::Report>(again).pageCount() <= report.pageCount());
 

@@ -439,7 +439,7 @@ TEST(SettingsStoreNotices, EveryRunAfterADamagedStoreWasReplacedSaysSo) {
         EXPECT_EQ(again.out.find("delivered settings"), std::string::npos);
     }
     gx::Settings s;
-    s.EmployeeUIF = 1;
+    s.employeeUIF = 1;
     ASSERT_TRUE(gx::saveSettings(data.file("Settings.db"), s, gx::taxWindowColumns()).ok);
     Outcome saved = cli({"calc", "monthly"}, R"({"salary": 20000})", data);
     ASSERT_EQ(saved.code, 0) << saved.err;
@@ -477,7 +477,7 @@ TEST(SettingsStoreNotices, RunsMeetingOneDamagedStoreAtOnceEachSaySo) {
 TEST(SettingsStoreNotices, ANullSetupColumnIsNamed) {
     TempDir data;
     gx::Settings s;
-    s.EmployeeUIF = 2;
+    s.employeeUIF = 2;
     ASSERT_TRUE(gx::saveSettings(data.file("Settings.db"), s, gx::taxWindowColumns()).ok);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(data.file("Settings.db").c_str(), &db), SQLITE_OK);

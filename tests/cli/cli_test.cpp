@@ -321,8 +321,8 @@ TEST(CliUsage, BadCommandLinesAreRefusedWithOneLine) {
 TEST(CliSettings, KeysLeftOutComeFromTheSetupRow) {
     TempDir data, work;
     gx::Settings s;
-    s.UIFLimit = 5000;
-    s.EmployeeUIF = 2;
+    s.uifLimit = 5000;
+    s.employeeUIF = 2;
     ASSERT_TRUE(gx::saveSettings(data.file("Settings.db"), s, gx::taxWindowColumns()).ok);
 
     // The store's limit and rate apply when the keys are left out, and the keys override them.
@@ -1080,7 +1080,7 @@ double uifEmployeeOf(const std::string& out) {
 TEST(CliSettings, AStoreHeldByAnotherProgramIsWaitedForNotReplaced) {
     TempDir data, work;
     gx::Settings s;
-    s.EmployeeUIF = 2;
+    s.employeeUIF = 2;
     ASSERT_TRUE(gx::saveSettings(data.file("Settings.db"), s, gx::taxWindowColumns()).ok);
     const std::string input = R"({"name": "A. Person", "salary": 20000})";
     {
@@ -1295,7 +1295,7 @@ TEST(CliInstalled, StoresLiveInTheUsersDataFolderSeededFromTheDeliveredSettings)
     fs::copy(fs::path(GROSSUP_RUNTIME_DIR) / "taxyears", share / "taxyears", fs::copy_options::recursive);
     // A delivered store with a limit of its own, read-only as a package installs it.
     gx::Settings delivered;
-    delivered.UIFLimit = 12345;
+    delivered.uifLimit = 12345;
     ASSERT_TRUE(gx::saveSettings((share / "Settings.db").string(), delivered, {gx::SetupColumn::UIFLimit}).ok);
     fs::permissions(share / "Settings.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::string input = R"({"age": 40, "salary": 20000, "employeeUIF": 1})";

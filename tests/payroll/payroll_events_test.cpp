@@ -291,8 +291,8 @@ void dayCountEvents(Window& w, const TaxWindowKind& k, std::vector<Event>& ev) {
 void playTaxWindow(const TaxWindowKind& k) {
     TempFolder folder;
     Window w;
-    w.shared.SettingsStorePath = folder.file("Settings.db");
-    w.shared.ReportStorePath = folder.file("Crysprin.db");
+    w.shared.settingsStorePath = folder.file("Settings.db");
+    w.shared.reportStorePath = folder.file("Crysprin.db");
     std::string loadProblem;
     auto open = [&] {
         w.model = k.open(w.shared);
@@ -374,7 +374,7 @@ void playTaxWindow(const TaxWindowKind& k) {
          [&](Rng&) -> std::string {
              const bool stale = w.model->resultsStale();
              PrintJob job = w.model->printDirect();
-             if (w.shared.PrintDestination != 1 || w.model->printPanelVisible())
+             if (w.shared.printDestination != 1 || w.model->printPanelVisible())
                  return "!printing directly left the destination or the panel wrong";
              if (stale)
                  return job.table.empty() ? "out of date: nothing printed" : "!out-of-date results printed";
@@ -384,7 +384,7 @@ void playTaxWindow(const TaxWindowKind& k) {
          [&](Rng&) -> std::string {
              const bool stale = w.model->resultsStale();
              PrintJob job = w.model->viewReport();
-             if (w.shared.PrintDestination != 0 || w.model->printPanelVisible())
+             if (w.shared.printDestination != 0 || w.model->printPanelVisible())
                  return "!the preview left the destination or the panel wrong";
              if (stale)
                  return job.table.empty() ? "out of date: nothing printed" : "!out-of-date results printed";
@@ -410,7 +410,7 @@ void playTaxWindow(const TaxWindowKind& k) {
          }},
         {"Initialise All", nullptr,
          [&](Rng&) {
-             w.shared.ResetSharedState();
+             w.shared.initialiseAll();
              if (!k.keptByInitialiseAll)
                  open();
              return std::string();
@@ -457,8 +457,8 @@ INSTANTIATE_TEST_SUITE_P(Payroll, TaxWindowEvents, testing::Range<std::size_t>(0
 TEST(RozuzEzeEvents, RandomSequencesKeepTheWindowsRules) {
     TempFolder folder;
     SharedState shared;
-    shared.SettingsStorePath = folder.file("Settings.db");
-    shared.ReportStorePath = folder.file("Crysprin.db");
+    shared.settingsStorePath = folder.file("Settings.db");
+    shared.reportStorePath = folder.file("Crysprin.db");
     std::unique_ptr<RozuzEzeModel> model;
     double calculatedOn = 0; // the income of the last calculation
     auto calculate = [&] {
@@ -514,7 +514,7 @@ TEST(RozuzEzeEvents, RandomSequencesKeepTheWindowsRules) {
          [&](Rng&) -> std::string {
              const bool stale = model->resultsStale();
              PrintJob job = model->printDirect();
-             if (shared.PrintDestination != 1 || model->printPanelVisible())
+             if (shared.printDestination != 1 || model->printPanelVisible())
                  return "!printing directly left the destination or the panel wrong";
              if (stale)
                  return job.table.empty() ? "out of date: nothing printed" : "!out-of-date results printed";
@@ -524,7 +524,7 @@ TEST(RozuzEzeEvents, RandomSequencesKeepTheWindowsRules) {
          [&](Rng&) -> std::string {
              const bool stale = model->resultsStale();
              PrintJob job = model->viewReport();
-             if (shared.PrintDestination != 0 || model->printPanelVisible())
+             if (shared.printDestination != 0 || model->printPanelVisible())
                  return "!the preview left the destination or the panel wrong";
              if (stale)
                  return job.table.empty() ? "out of date: nothing printed" : "!out-of-date results printed";
@@ -542,7 +542,7 @@ TEST(RozuzEzeEvents, RandomSequencesKeepTheWindowsRules) {
          }},
         {"Initialise All", nullptr,
          [&](Rng&) {
-             shared.ResetSharedState();
+             shared.initialiseAll();
              calculate(); // the window stays open and is active again
              return std::string();
          }},

@@ -105,13 +105,13 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         store_ = (dir_ / "Crysprin.db").string();
-        shared_.SettingsStorePath = (dir_ / "Settings.db").string();
+        shared_.settingsStorePath = (dir_ / "Settings.db").string();
         ASSERT_TRUE(ensureReportStore(store_).ok);
-        setup_.EmployeeUIF = 1;
-        setup_.EmployerUIF = 1;
-        setup_.UIFLimit = 17712;
-        setup_.SkillLevy = 1;
-        setup_.TAIncRate8020 = 0.8;
+        setup_.employeeUIF = 1;
+        setup_.employerUIF = 1;
+        setup_.uifLimit = 17712;
+        setup_.skillsLevy = 1;
+        setup_.travelInclusionRate = 0.8;
     }
     void TearDown() override {
         std::error_code ec;

@@ -27,8 +27,8 @@ namespace {
 
 Settings levies() {
     Settings s;
-    s.EmployeeUIF = s.EmployerUIF = s.SkillLevy = 1;
-    s.UIFLimit = 15000;
+    s.employeeUIF = s.employerUIF = s.skillsLevy = 1;
+    s.uifLimit = 15000;
     return s;
 }
 

@@ -73,7 +73,7 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        shared_.SettingsStorePath = (dir_ / "Settings.db").string();
+        shared_.settingsStorePath = (dir_ / "Settings.db").string();
     }
     void TearDown() override {
         std::error_code ec;

@@ -53,7 +53,7 @@ TEST(TaxWindowIo, PrintHandsOverTheWindowsPrintoutInTheChosenLanguage) {
         EXPECT_TRUE(calc->hasName);
         ASSERT_TRUE(calc->print);
         SharedState shared;
-        shared.PrintDestination = 1;
+        shared.printDestination = 1;
         io::CalcContext ctx{shared, Settings{}};
         const io::json input = {{"age", 45}, {"salary", 9000}, {"name", "Sipho Dlamini"}};
         auto outcome = calc->print(input, ctx, kAfrikaansPrint);
@@ -67,7 +67,7 @@ TEST(TaxWindowIo, PrintHandsOverTheWindowsPrintoutInTheChosenLanguage) {
         EXPECT_EQ(column(*result.job, "Employee"), sql::Value{std::string("Vir : Sipho Dlamini")});
         EXPECT_EQ(column(*result.job, "AgeNum"), sql::Value{std::int64_t{45}});
         EXPECT_EQ(column(*result.job, "SalNum"), sql::Value{9000.0});
-        EXPECT_EQ(shared.PrintDestination, 0); // the preview window, from which the PDF is made
+        EXPECT_EQ(shared.printDestination, 0); // the preview window, from which the PDF is made
 
         auto english = calc->print({{"age", 45}}, ctx, kEnglishPrint);
         ASSERT_TRUE(std::holds_alternative<io::PrintResult>(english));
@@ -100,8 +100,8 @@ TEST(TaxWindowIo, SettingsKeysApplyToTheirOwnCalculationOnly) {
     // A batch runs its rows through one context: a row's settings must not reach the next row.
     SharedState shared;
     Settings setup;
-    setup.EmployeeUIF = 1;
-    setup.UIFLimit = 17712;
+    setup.employeeUIF = 1;
+    setup.uifLimit = 17712;
     io::CalcContext ctx{shared, setup};
     const io::Calculator* calc = io::findCalculator("fortnightly");
     EXPECT_DOUBLE_EQ(outputOf(calc->calculate({{"salary", 1000}, {"employeeUIF", 2}}, ctx), "uifEmployee"),

@@ -60,25 +60,25 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        shared_.SettingsStorePath = (dir_ / "Settings.db").string();
+        shared_.settingsStorePath = (dir_ / "Settings.db").string();
         // A store whose every column holds a value of its own, to see which ones a save touches.
-        stored_.EmployeeUIF = 1.5;
-        stored_.EmployerUIF = 2.5;
-        stored_.UIFLimit = 15000;
-        stored_.SkillLevy = 0.75;
-        stored_.TAIncRate8020 = 0.2;
-        stored_.PensionCont = 7.5;
-        stored_.EmployerPenCont = 10;
-        stored_.ProvCont = 3;
-        stored_.EmployerProvCont = 4;
-        stored_.CompCarFBRate8020 = 0.2;
-        stored_.CompCarMPYesNo = true;
-        loadSettings(shared_.SettingsStorePath);
-        ASSERT_TRUE(saveSettings(shared_.SettingsStorePath, stored_, allSetupColumns()).ok);
+        stored_.employeeUIF = 1.5;
+        stored_.employerUIF = 2.5;
+        stored_.uifLimit = 15000;
+        stored_.skillsLevy = 0.75;
+        stored_.travelInclusionRate = 0.2;
+        stored_.pensionPercent = 7.5;
+        stored_.employerPensionPercent = 10;
+        stored_.providentPercent = 3;
+        stored_.employerProvidentPercent = 4;
+        stored_.companyCarInclusionRate = 0.2;
+        stored_.maintenancePlan = true;
+        loadSettings(shared_.settingsStorePath);
+        ASSERT_TRUE(saveSettings(shared_.settingsStorePath, stored_, allSetupColumns()).ok);
     }
     void TearDown() override {
         std::error_code ec;
-        fs::permissions(shared_.SettingsStorePath, fs::perms::owner_all, ec);
+        fs::permissions(shared_.settingsStorePath, fs::perms::owner_all, ec);
         fs::remove_all(dir_, ec);
     }
     fs::path dir_;
@@ -110,7 +110,7 @@ TEST_F(TaxWindowTest, LoadReadsTheFiveColumnsAndSelectsTheStoredRateOption) {
 TEST_F(TaxWindowTest, SetupOkSavesOnlyTheFiveTaxColumnsAndRecalculates) {
     for (const auto& w : windows()) {
         SCOPED_TRACE(w.name);
-        ASSERT_TRUE(saveSettings(shared_.SettingsStorePath, stored_, allSetupColumns()).ok);
+        ASSERT_TRUE(saveSettings(shared_.settingsStorePath, stored_, allSetupColumns()).ok);
         auto m = w.make(shared_);
         m->load();
         m->setSalary(100);
@@ -130,13 +130,13 @@ TEST_F(TaxWindowTest, SetupOkSavesOnlyTheFiveTaxColumnsAndRecalculates) {
         EXPECT_FALSE(m->setupPanelVisible());
         EXPECT_TRUE(m->mainButtonsEnabled());
 
-        Settings after = loadSettings(shared_.SettingsStorePath).settings;
+        Settings after = loadSettings(shared_.settingsStorePath).settings;
         Settings expected = stored_;
-        expected.EmployeeUIF = 2;
-        expected.EmployerUIF = 3;
-        expected.UIFLimit = 20000;
-        expected.SkillLevy = 1.25;
-        expected.TAIncRate8020 = 0.8;
+        expected.employeeUIF = 2;
+        expected.employerUIF = 3;
+        expected.uifLimit = 20000;
+        expected.skillsLevy = 1.25;
+        expected.travelInclusionRate = 0.8;
         EXPECT_EQ(after, expected);
 
         if (auto* p = dynamic_cast<PeriodicTaxWindow*>(m.get())) {
@@ -150,11 +150,11 @@ TEST_F(TaxWindowTest, SetupOkSavesOnlyTheFiveTaxColumnsAndRecalculates) {
 TEST_F(TaxWindowTest, AFailedSaveIsReportedAndTheWindowGoesOnWithItsValues) {
     for (const auto& w : windows()) {
         SCOPED_TRACE(w.name);
-        fs::permissions(shared_.SettingsStorePath, fs::perms::owner_all);
-        ASSERT_TRUE(saveSettings(shared_.SettingsStorePath, stored_, allSetupColumns()).ok);
+        fs::permissions(shared_.settingsStorePath, fs::perms::owner_all);
+        ASSERT_TRUE(saveSettings(shared_.settingsStorePath, stored_, allSetupColumns()).ok);
         auto m = w.make(shared_);
         m->load();
-        fs::permissions(shared_.SettingsStorePath,
+        fs::permissions(shared_.settingsStorePath,
                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         m->showSetupPanel();
         m->chooseRate80();
@@ -168,14 +168,14 @@ TEST_F(TaxWindowTest, AFailedSaveIsReportedAndTheWindowGoesOnWithItsValues) {
         EXPECT_TRUE(m->mainButtonsEnabled());
         EXPECT_EQ(m->rate(), 0.8);
         EXPECT_EQ(m->employeeUIF(), 4);
-        EXPECT_EQ(loadSettings(shared_.SettingsStorePath).settings, stored_);
+        EXPECT_EQ(loadSettings(shared_.settingsStorePath).settings, stored_);
     }
 }
 
 TEST_F(TaxWindowTest, AnOddStoredRateIsUsedWhileTheDesignOptionStaysSelected) {
     Settings odd = stored_;
-    odd.TAIncRate8020 = 0.5;
-    ASSERT_TRUE(saveSettings(shared_.SettingsStorePath, odd, allSetupColumns()).ok);
+    odd.travelInclusionRate = 0.5;
+    ASSERT_TRUE(saveSettings(shared_.settingsStorePath, odd, allSetupColumns()).ok);
     for (const auto& w : windows()) {
         SCOPED_TRACE(w.name);
         auto m = w.make(shared_);
@@ -195,17 +195,17 @@ TEST_F(TaxWindowTest, AnOddStoredRateIsUsedWhileTheDesignOptionStaysSelected) {
 // says so, works with the delivered limit, and Setup OK stores the whole number it shows.
 TEST_F(TaxWindowTest, AStoredUifLimitOffTheEditsGridIsReportedAndReplaced) {
     Settings odd = stored_;
-    odd.UIFLimit = 17712.5;
-    ASSERT_TRUE(saveSettings(shared_.SettingsStorePath, odd, allSetupColumns()).ok);
+    odd.uifLimit = 17712.5;
+    ASSERT_TRUE(saveSettings(shared_.settingsStorePath, odd, allSetupColumns()).ok);
     MonthlyModel m(shared_);
     const auto messages = m.load();
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.front().text.find("UIFLimit 17712.5"), std::string::npos) << messages.front().text;
-    EXPECT_EQ(m.uifLimit(), Settings{}.UIFLimit);
+    EXPECT_EQ(m.uifLimit(), Settings{}.uifLimit);
     EXPECT_EQ(m.uifLimitShown(), 17712);
     m.showSetupPanel();
     m.setupOk();
-    EXPECT_EQ(loadSettings(shared_.SettingsStorePath).settings.UIFLimit, 17712);
+    EXPECT_EQ(loadSettings(shared_.settingsStorePath).settings.uifLimit, 17712);
 }
 
 TEST_F(TaxWindowTest, PrintPanelButtonsSetTheDestinationHideThePanelAndUseTheLanguage) {
@@ -218,14 +218,14 @@ TEST_F(TaxWindowTest, PrintPanelButtonsSetTheDestinationHideThePanelAndUseTheLan
         m->showPrintPanel();
         EXPECT_TRUE(m->printPanelVisible());
         PrintJob direct = m->printDirect();
-        EXPECT_EQ(shared_.PrintDestination, 1);
+        EXPECT_EQ(shared_.printDestination, 1);
         EXPECT_FALSE(m->printPanelVisible());
         EXPECT_EQ(direct.rows, m->print(kEnglishPrint).rows);
 
         m->showPrintPanel();
         m->selectAfrikaansPrint();
         PrintJob view = m->viewReport();
-        EXPECT_EQ(shared_.PrintDestination, 0);
+        EXPECT_EQ(shared_.printDestination, 0);
         EXPECT_FALSE(m->printPanelVisible());
         EXPECT_EQ(view.rows, m->print(kAfrikaansPrint).rows);
         ASSERT_EQ(view.rows.size(), 1u);

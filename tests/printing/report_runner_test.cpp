@@ -52,9 +52,9 @@ void ReportRunnerTest::init() {
     QVERIFY(dir_->isValid());
     qputenv("GROSSUP_DATA_DIR", dir_->path().toUtf8());
     shared_ = gx::SharedState{};
-    shared_.ResetSharedState();
-    shared_.ReportStorePath = dir_->filePath("Crysprin.db").toStdString();
-    shared_.PrintDestination = 0;
+    shared_.initialiseAll();
+    shared_.reportStorePath = dir_->filePath("Crysprin.db").toStdString();
+    shared_.printDestination = 0;
 }
 
 void ReportRunnerTest::cleanup() {
@@ -93,13 +93,13 @@ void ReportRunnerTest::failuresNameTheirCause() {
     QFETCH(QString, templateName);
     QFETCH(QString, store);
     QFETCH(QString, named);
-    shared_.ReportStorePath = dir_->filePath(store).toStdString();
+    shared_.reportStorePath = dir_->filePath(store).toStdString();
     gx::PrintJob job = rozuzezeJob();
     job.table = table.toStdString();
     job.templateName = templateName.toStdString();
 
     for (std::int16_t destination : {std::int16_t{0}, std::int16_t{1}}) {
-        shared_.PrintDestination = destination;
+        shared_.printDestination = destination;
         MessageRecorder messages;
         QVERIFY(!runPrintJob(nullptr, shared_, job));
         QCOMPARE(messages.count(), 1);
@@ -243,7 +243,7 @@ void ReportRunnerTest::secondFlavourRunsWhatWasWritten() {
 
 void ReportRunnerTest::unreadableStoreIsReplacedAndSaid() {
     {
-        QFile garbage(QString::fromStdString(shared_.ReportStorePath));
+        QFile garbage(QString::fromStdString(shared_.reportStorePath));
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray(4096, 'x'));
     }

@@ -32,10 +32,10 @@ TEST(SalaryPackageChart, PartsAddUpToTheCostToCompanyToTheCent) {
             gx::SharedState shared;
             gx::SalaryPackageModel m(shared, *form);
             gx::Settings s;
-            s.EmployeeUIF = s.EmployerUIF = s.SkillLevy = 1;
-            s.UIFLimit = 17712;
-            s.PensionCont = 7.5;
-            s.EmployerPenCont = 10;
+            s.employeeUIF = s.employerUIF = s.skillsLevy = 1;
+            s.uifLimit = 17712;
+            s.pensionPercent = 7.5;
+            s.employerPensionPercent = 10;
             m.loadWith(s);
             m.setAge(40);
             m.setTarget(c.target);

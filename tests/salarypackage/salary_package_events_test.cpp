@@ -148,9 +148,9 @@ std::string calculated(const SalaryPackageModel& m, const SalaryPackageModel::Ou
         return "!the over-limit line does not follow the contributions";
     if (r.allowableFund < 0 || r.allowableFund > fundCap(m.form()))
         return "!an allowable fund deduction outside 0 .. the cap: " + std::to_string(r.allowableFund);
-    if (s.PensionCont > 0 && m.employeeFundAmount() != r.employeeFund)
+    if (s.pensionPercent > 0 && m.employeeFundAmount() != r.employeeFund)
         return "!the employee contribution was not written back";
-    if (s.EmployerPenCont > 0 && m.employerFundAmount() != r.employerFund)
+    if (s.employerPensionPercent > 0 && m.employerFundAmount() != r.employerFund)
         return "!the employer contribution was not written back";
     if (!(m.medical() > 0 || m.employerMedical() > 0) && (m.beneficiaries() != 0 || r.medicalCredit != 0))
         return "!beneficiaries or a credit kept without a medical contribution";
@@ -165,7 +165,7 @@ std::string calculated(const SalaryPackageModel& m, const SalaryPackageModel::Ou
 // the panel open, so no such sum is ever saved or calculated with there.
 std::string fundSumKept(const SalaryPackageModel& m) {
     const auto& s = m.settings();
-    if (m.form().back() && !m.setupPanelVisible() && s.PensionCont + s.EmployerPenCont > kFundPercentLimit)
+    if (m.form().back() && !m.setupPanelVisible() && s.pensionPercent + s.employerPensionPercent > kFundPercentLimit)
         return "!fund percentages above 27.5 together taken past Setup OK in a back-calculation window";
     return "";
 }
@@ -173,8 +173,8 @@ std::string fundSumKept(const SalaryPackageModel& m) {
 void playSalaryPackage(std::uint64_t seed) {
     events::TempFolder folder;
     Window w;
-    w.shared.SettingsStorePath = folder.file("Settings.db");
-    w.shared.ReportStorePath = folder.file("Crysprin.db");
+    w.shared.settingsStorePath = folder.file("Settings.db");
+    w.shared.reportStorePath = folder.file("Crysprin.db");
     auto& m = w.model; // the window on screen
     auto anyForm = [](Rng& rng) -> const SalaryPackageForm& {
         return *kForms[std::uniform_int_distribution<std::size_t>(0, std::size(kForms) - 1)(rng)];
@@ -182,8 +182,8 @@ void playSalaryPackage(std::uint64_t seed) {
     Rng formRng(seed);
     // Each sequence starts from the delivered settings, so that a reported sequence replays on its own.
     auto open = [&] {
-        if (loadSettings(w.shared.SettingsStorePath).settings != Settings{})
-            saveSettings(w.shared.SettingsStorePath, Settings{}, allSetupColumns());
+        if (loadSettings(w.shared.settingsStorePath).settings != Settings{})
+            saveSettings(w.shared.settingsStorePath, Settings{}, allSetupColumns());
         w.open(anyForm(formRng));
     };
     auto mainButtons = [&] { return m->mainButtonsEnabled(); };
@@ -271,9 +271,9 @@ void playSalaryPackage(std::uint64_t seed) {
                  else
                      m->setSkillLevy(v);
              });
-             if (broken.empty() && f.key == "pensionPercent" && m->settings().PensionCont != v)
+             if (broken.empty() && f.key == "pensionPercent" && m->settings().pensionPercent != v)
                  broken = "!the employee fund percentage typed was not kept";
-             if (broken.empty() && f.key == "employerPensionPercent" && m->settings().EmployerPenCont != v)
+             if (broken.empty() && f.key == "employerPensionPercent" && m->settings().employerPensionPercent != v)
                  broken = "!the employer fund percentage typed was not kept";
              return broken.empty() ? f.key + "=" + std::to_string(v) : broken;
          }},
@@ -292,11 +292,11 @@ void playSalaryPackage(std::uint64_t seed) {
              });
              const auto& st = m->settings();
              const bool twenty = which % 2 == 1;
-             if (broken.empty() && ((which < 2 && (st.TAIncRate8020 != (twenty ? 0.2 : 0.8) ||
+             if (broken.empty() && ((which < 2 && (st.travelInclusionRate != (twenty ? 0.2 : 0.8) ||
                                                    m->travelRate20Shown() != twenty)) ||
-                                    (which >= 2 && which < 4 && (st.CompCarFBRate8020 != (twenty ? 0.2 : 0.8) ||
+                                    (which >= 2 && which < 4 && (st.companyCarInclusionRate != (twenty ? 0.2 : 0.8) ||
                                                                  m->carRate20Shown() != twenty)) ||
-                                    (which >= 4 && st.CompCarMPYesNo != (which == 4))))
+                                    (which >= 4 && st.maintenancePlan != (which == 4))))
                  broken = "!the option chosen was not stored";
              return broken;
          }},
@@ -305,7 +305,7 @@ void playSalaryPackage(std::uint64_t seed) {
              const auto before = stepResults(*m);
              const auto& typed = m->settings();
              const bool overLimit =
-                 m->form().back() && typed.PensionCont + typed.EmployerPenCont > kFundPercentLimit;
+                 m->form().back() && typed.pensionPercent + typed.employerPensionPercent > kFundPercentLimit;
              const auto messages = m->setupOk();
              for (const auto& msg : messages)
                  if (msg.title.empty())
@@ -321,7 +321,7 @@ void playSalaryPackage(std::uint64_t seed) {
              if (auto broken = fundSumKept(*m); !broken.empty())
                  return broken;
              // What OK saved is what the next window reads.
-             if (loadSettings(w.shared.SettingsStorePath).settings != m->settings())
+             if (loadSettings(w.shared.settingsStorePath).settings != m->settings())
                  return "!the settings read back differ from those saved";
              SalaryPackageModel::Outcome out;
              out.refused = m->lastCalculationRefused();
@@ -351,7 +351,7 @@ void playSalaryPackage(std::uint64_t seed) {
              const bool direct = rng() % 2;
              const bool stale = m->resultsStale();
              const PrintJob job = direct ? m->printDirect() : m->viewReport();
-             if (w.shared.PrintDestination != (direct ? 1 : 0) || m->printPanelVisible())
+             if (w.shared.printDestination != (direct ? 1 : 0) || m->printPanelVisible())
                  return "!printing left the destination or the panel wrong";
              if (stale)
                  return job.table.empty() ? "out of date: nothing printed" : "!out-of-date results printed";
@@ -382,7 +382,7 @@ void playSalaryPackage(std::uint64_t seed) {
          [&](Rng& rng) -> std::string {
              switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
              case 0: // the four windows close; the user opens one again
-                 w.shared.ResetSharedState();
+                 w.shared.initialiseAll();
                  w.open(anyForm(rng));
                  return std::string("Initialise All, then ") + w.form->window;
              case 1: // another of the four, on the same settings store

@@ -16,8 +16,8 @@ using gx::SalaryPackageModel;
 
 gx::Settings plainSettings() {
     gx::Settings s;
-    s.EmployeeUIF = s.EmployerUIF = s.SkillLevy = 1;
-    s.UIFLimit = 17712;
+    s.employeeUIF = s.employerUIF = s.skillsLevy = 1;
+    s.uifLimit = 17712;
     return s;
 }
 
@@ -38,22 +38,22 @@ TEST(SalaryPackage, FundPercentagesAreKeptAsTypedAndCheckedOnSetupOkInTheBackWin
         Window w(*form);
         w.model.setEmployeeFundPercent(20);
         w.model.setEmployerFundPercent(7.5);
-        EXPECT_EQ(w.model.settings().PensionCont, 20);
-        EXPECT_EQ(w.model.settings().EmployerPenCont, 7.5);
+        EXPECT_EQ(w.model.settings().pensionPercent, 20);
+        EXPECT_EQ(w.model.settings().employerPensionPercent, 7.5);
         w.model.setEmployerFundPercent(7.6);
-        EXPECT_EQ(w.model.settings().PensionCont, 20);
-        EXPECT_EQ(w.model.settings().EmployerPenCont, 7.6);
+        EXPECT_EQ(w.model.settings().pensionPercent, 20);
+        EXPECT_EQ(w.model.settings().employerPensionPercent, 7.6);
     }
     // Values loaded from the store (saved by a forward window) are not checked at load; Setup OK
     // checks them in a back window.
     gx::Settings high = plainSettings();
-    high.PensionCont = 20;
-    high.EmployerPenCont = 10;
+    high.pensionPercent = 20;
+    high.employerPensionPercent = 10;
     Window back(gx::kGrossupMonthly, high);
-    EXPECT_EQ(back.model.settings().PensionCont, 20);
+    EXPECT_EQ(back.model.settings().pensionPercent, 20);
     const fs::path dir = fs::temp_directory_path() / ("salpack-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    back.shared.SettingsStorePath = (dir / "Settings.db").string();
+    back.shared.settingsStorePath = (dir / "Settings.db").string();
     back.model.setTarget(10000);
     back.model.showSetupPanel();
     EXPECT_FALSE(back.model.mainButtonsEnabled());
@@ -63,24 +63,24 @@ TEST(SalaryPackage, FundPercentagesAreKeptAsTypedAndCheckedOnSetupOkInTheBackWin
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_NE(refused[0].text.find("27.5%"), std::string::npos);
     EXPECT_TRUE(back.model.setupPanelVisible());
-    EXPECT_EQ(back.model.settings().PensionCont, 20);
+    EXPECT_EQ(back.model.settings().pensionPercent, 20);
     // The user lowers the sum; OK then saves and calculates.
     back.model.setEmployeeFundPercent(0);
     back.model.setEmployerFundPercent(0);
     EXPECT_TRUE(back.model.setupOk().empty());
     EXPECT_FALSE(back.model.setupPanelVisible());
     EXPECT_TRUE(back.model.mainButtonsEnabled());
-    const auto stored = gx::loadSettings(back.shared.SettingsStorePath).settings;
-    EXPECT_EQ(stored.PensionCont, 0);
-    EXPECT_EQ(stored.EmployerPenCont, 0);
+    const auto stored = gx::loadSettings(back.shared.settingsStorePath).settings;
+    EXPECT_EQ(stored.pensionPercent, 0);
+    EXPECT_EQ(stored.employerPensionPercent, 0);
     EXPECT_EQ(back.model.results().trialSalary, 10573); // Setup OK calculated
     fs::remove_all(dir);
 }
 
 TEST(SalaryPackage, AnOddStoredFactorStaysInUse) {
     gx::Settings s = plainSettings();
-    s.TAIncRate8020 = 0.5;
-    s.CompCarFBRate8020 = 0.5;
+    s.travelInclusionRate = 0.5;
+    s.companyCarInclusionRate = 0.5;
     Window w(gx::kForwardMonthly, s);
     EXPECT_FALSE(w.model.travelRate20Shown());
     w.model.setAge(40);
@@ -92,7 +92,7 @@ TEST(SalaryPackage, AnOddStoredFactorStaysInUse) {
 
 TEST(SalaryPackage, AnnualFringeTestUsesTheContributionsOfThePreviousCalculation) {
     gx::Settings s = plainSettings();
-    s.PensionCont = 7.5;
+    s.pensionPercent = 7.5;
     Window w(gx::kGrossupAnnual, s);
     w.model.setAge(40);
     w.model.setTarget(1000000);
@@ -110,8 +110,8 @@ TEST(SalaryPackage, AnnualFringeTestUsesTheContributionsOfThePreviousCalculation
 
 TEST(SalaryPackage, OverLimitBlocksPrintUntilACalculationWithinTheLimit) {
     gx::Settings s = plainSettings();
-    s.PensionCont = 20;
-    s.EmployerPenCont = 20;
+    s.pensionPercent = 20;
+    s.employerPensionPercent = 20;
     Window w(gx::kForwardMonthly, s);
     w.model.setAge(40);
     w.model.setTarget(20000);
@@ -206,7 +206,7 @@ TEST(SalaryPackage, PrintRowFollowsTheTableInOrder) {
         EXPECT_TRUE(w.model.printPanelVisible());
         EXPECT_FALSE(w.model.mainButtonsEnabled());
         const auto job = w.model.viewReport();
-        EXPECT_EQ(w.shared.PrintDestination, 0);
+        EXPECT_EQ(w.shared.printDestination, 0);
         EXPECT_EQ(job.table, "SalPackage");
         EXPECT_EQ(job.templateName, e.templateName);
         const auto names = columnsOf(job);
@@ -222,7 +222,7 @@ TEST(SalaryPackage, PrintRowFollowsTheTableInOrder) {
         EXPECT_EQ(std::get<std::string>(valueOf(job, "MonAnnSal")), e.salaryLabel);
         EXPECT_EQ(std::get<std::string>(valueOf(job, "RADirective")), e.form->beneficiaryCaption);
         w.model.printDirect();
-        EXPECT_EQ(w.shared.PrintDestination, 1);
+        EXPECT_EQ(w.shared.printDestination, 1);
     }
 }
 

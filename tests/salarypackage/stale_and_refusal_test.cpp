@@ -17,8 +17,8 @@ using gx::SalaryPackageModel;
 
 gx::Settings plainSettings() {
     gx::Settings s;
-    s.EmployeeUIF = s.EmployerUIF = s.SkillLevy = 1;
-    s.UIFLimit = 17712;
+    s.employeeUIF = s.employerUIF = s.skillsLevy = 1;
+    s.uifLimit = 17712;
     return s;
 }
 
@@ -68,7 +68,7 @@ TEST(SalaryPackageRefusal, ARefusedCalculateLeavesNoFiguresAndPrintsNothing) {
     for (const auto* form : {&gx::kGrossupMonthly, &gx::kGrossupAnnual}) {
         SCOPED_TRACE(form->window);
         gx::Settings s = plainSettings();
-        s.PensionCont = 100;
+        s.pensionPercent = 100;
         gx::SharedState shared;
         SalaryPackageModel m(shared, *form);
         m.loadWith(s);
@@ -101,7 +101,7 @@ TEST(SalaryPackageSetup, FundLimitCheckedOnOkWithAMessageNeverMidTyping) {
                          std::to_string(c.employer));
             Folder folder;
             gx::SharedState shared;
-            shared.SettingsStorePath = (folder.path / "Settings.db").string();
+            shared.settingsStorePath = (folder.path / "Settings.db").string();
             SalaryPackageModel m(shared, *form);
             m.loadWith(plainSettings());
             m.setTarget(10000);
@@ -109,19 +109,19 @@ TEST(SalaryPackageSetup, FundLimitCheckedOnOkWithAMessageNeverMidTyping) {
             m.setEmployeeFundPercent(c.employee);
             m.setEmployerFundPercent(c.employer);
             // Typing never clears a field.
-            EXPECT_EQ(m.settings().PensionCont, c.employee);
-            EXPECT_EQ(m.settings().EmployerPenCont, c.employer);
+            EXPECT_EQ(m.settings().pensionPercent, c.employee);
+            EXPECT_EQ(m.settings().employerPensionPercent, c.employer);
             const auto messages = m.setupOk();
             if (form->back() && c.refused) {
                 ASSERT_EQ(messages.size(), 1u);
                 EXPECT_NE(messages[0].text.find("27.5"), std::string::npos) << messages[0].text;
                 EXPECT_TRUE(m.setupPanelVisible());
-                EXPECT_EQ(m.settings().PensionCont, c.employee);
-                EXPECT_EQ(gx::loadSettings(shared.SettingsStorePath).settings.PensionCont, 0);
+                EXPECT_EQ(m.settings().pensionPercent, c.employee);
+                EXPECT_EQ(gx::loadSettings(shared.settingsStorePath).settings.pensionPercent, 0);
             } else {
                 EXPECT_TRUE(messages.empty());
                 EXPECT_FALSE(m.setupPanelVisible());
-                EXPECT_EQ(gx::loadSettings(shared.SettingsStorePath).settings.PensionCont, c.employee);
+                EXPECT_EQ(gx::loadSettings(shared.settingsStorePath).settings.pensionPercent, c.employee);
             }
         }
     }

@@ -63,7 +63,7 @@ TEST(UpdateCheck, NoticeOnlyForANewerVersion) {
     EXPECT_FALSE(updateIssued(parseWebNumber("1.19"), program));
     EXPECT_FALSE(updateIssued(parseWebNumber("1.1"), program));
     EXPECT_FALSE(updateIssued(parseWebNumber("garbage"), program));
-    // A read failure leaves WebNumber at 0, which never asks for an update.
+    // A read failure leaves webNumber at 0, which never asks for an update.
     EXPECT_FALSE(updateIssued(0, 0));
 }
 

@@ -69,8 +69,8 @@ private:
 
 TEST_F(SettingsSharingTest, AnotherProgramsReadTransactionDoesNotHoldALoadUp) {
     Settings mine;
-    mine.EmployeeUIF = 2;
-    mine.UIFLimit = 20000;
+    mine.employeeUIF = 2;
+    mine.uifLimit = 20000;
     ASSERT_TRUE(saveSettings(path_, mine, allSetupColumns()).ok);
     Reader reader(path_);
     ASSERT_TRUE(reader.ok());
@@ -99,22 +99,22 @@ TEST_F(SettingsSharingTest, AReplacedStoreSaysSoUntilSetupIsSaved) {
         EXPECT_NE(again.message->text.find("delivered settings"), std::string::npos) << again.message->text;
     }
     Settings mine;
-    mine.SkillLevy = 2;
+    mine.skillsLevy = 2;
     ASSERT_TRUE(saveSettings(path_, mine, taxWindowColumns()).ok);
     SettingsLoad saved = loadSettings(path_);
     EXPECT_FALSE(saved.message) << saved.message->text;
-    EXPECT_EQ(saved.settings.SkillLevy, 2);
+    EXPECT_EQ(saved.settings.skillsLevy, 2);
 }
 
 TEST_F(SettingsSharingTest, AnEmptySetupColumnIsNamedAndTheOthersKept) {
     Settings mine;
-    mine.EmployerUIF = 3;
+    mine.employerUIF = 3;
     ASSERT_TRUE(saveSettings(path_, mine, allSetupColumns()).ok);
     exec("UPDATE Setup SET SkillLevy = NULL, CompCarMPYesNo = NULL");
     SettingsLoad load = loadSettings(path_);
     ASSERT_TRUE(load.message);
     EXPECT_NE(load.message->text.find("SkillLevy"), std::string::npos) << load.message->text;
     EXPECT_NE(load.message->text.find("CompCarMPYesNo"), std::string::npos) << load.message->text;
-    EXPECT_EQ(load.settings.EmployerUIF, 3);
-    EXPECT_EQ(load.settings.SkillLevy, Settings{}.SkillLevy);
+    EXPECT_EQ(load.settings.employerUIF, 3);
+    EXPECT_EQ(load.settings.skillsLevy, Settings{}.skillsLevy);
 }

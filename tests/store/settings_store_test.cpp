@@ -57,7 +57,7 @@ protected:
 TEST_F(SettingsStoreTest, MissingFileIsCreatedQuietlyWithTheDeliveredValues) {
     SettingsLoad load = loadSettings(path_);
     EXPECT_EQ(load.settings, Settings{});
-    EXPECT_EQ(load.settings.UIFLimit, 17712);
+    EXPECT_EQ(load.settings.uifLimit, 17712);
     EXPECT_FALSE(load.message);
     EXPECT_TRUE(fs::exists(path_));
     EXPECT_EQ(rowCount(), 1);
@@ -69,47 +69,47 @@ TEST_F(SettingsStoreTest, MissingFileIsCreatedQuietlyWithTheDeliveredValues) {
 TEST_F(SettingsStoreTest, SaveWritesOnlyTheGivenColumnsOfTheOneRow) {
     loadSettings(path_);
     Settings all;
-    all.PensionCont = 7.5;
-    all.EmployerPenCont = 10;
-    all.ProvCont = 2;
-    all.EmployerProvCont = 3;
-    all.CompCarFBRate8020 = 0.2;
-    all.CompCarMPYesNo = true;
+    all.pensionPercent = 7.5;
+    all.employerPensionPercent = 10;
+    all.providentPercent = 2;
+    all.employerProvidentPercent = 3;
+    all.companyCarInclusionRate = 0.2;
+    all.maintenancePlan = true;
     ASSERT_TRUE(saveSettings(path_, all, allSetupColumns()).ok);
 
     Settings tax = all;
-    tax.EmployeeUIF = 1.5;
-    tax.EmployerUIF = 2.25;
-    tax.UIFLimit = 20000;
-    tax.SkillLevy = 0.5;
-    tax.TAIncRate8020 = 0.2;
-    tax.PensionCont = 99;  // not a tax-window column: must not reach the store
-    tax.CompCarMPYesNo = false;
+    tax.employeeUIF = 1.5;
+    tax.employerUIF = 2.25;
+    tax.uifLimit = 20000;
+    tax.skillsLevy = 0.5;
+    tax.travelInclusionRate = 0.2;
+    tax.pensionPercent = 99;  // not a tax-window column: must not reach the store
+    tax.maintenancePlan = false;
     SettingsSave save = saveSettings(path_, tax, taxWindowColumns());
     ASSERT_TRUE(save.ok);
     EXPECT_FALSE(save.message);
 
     Settings back = loadSettings(path_).settings;
-    EXPECT_EQ(back.EmployeeUIF, 1.5);
-    EXPECT_EQ(back.EmployerUIF, 2.25);
-    EXPECT_EQ(back.UIFLimit, 20000);
-    EXPECT_EQ(back.SkillLevy, 0.5);
-    EXPECT_EQ(back.TAIncRate8020, 0.2);
-    EXPECT_EQ(back.PensionCont, 7.5);
-    EXPECT_EQ(back.EmployerPenCont, 10);
-    EXPECT_EQ(back.ProvCont, 2);
-    EXPECT_EQ(back.EmployerProvCont, 3);
-    EXPECT_EQ(back.CompCarFBRate8020, 0.2);
-    EXPECT_TRUE(back.CompCarMPYesNo);
+    EXPECT_EQ(back.employeeUIF, 1.5);
+    EXPECT_EQ(back.employerUIF, 2.25);
+    EXPECT_EQ(back.uifLimit, 20000);
+    EXPECT_EQ(back.skillsLevy, 0.5);
+    EXPECT_EQ(back.travelInclusionRate, 0.2);
+    EXPECT_EQ(back.pensionPercent, 7.5);
+    EXPECT_EQ(back.employerPensionPercent, 10);
+    EXPECT_EQ(back.providentPercent, 2);
+    EXPECT_EQ(back.employerProvidentPercent, 3);
+    EXPECT_EQ(back.companyCarInclusionRate, 0.2);
+    EXPECT_TRUE(back.maintenancePlan);
     EXPECT_EQ(rowCount(), 1);
 }
 
 TEST_F(SettingsStoreTest, StoredOddRateIsReadUnchanged) {
     loadSettings(path_);
     Settings s;
-    s.TAIncRate8020 = 0.5;
+    s.travelInclusionRate = 0.5;
     ASSERT_TRUE(saveSettings(path_, s, taxWindowColumns()).ok);
-    EXPECT_EQ(loadSettings(path_).settings.TAIncRate8020, 0.5);
+    EXPECT_EQ(loadSettings(path_).settings.travelInclusionRate, 0.5);
 }
 
 TEST_F(SettingsStoreTest, GarbageFileIsKeptAsideByteForByteAndReplaced) {
@@ -147,21 +147,21 @@ TEST_F(SettingsStoreTest, TruncatedStoreIsKeptAsideAndReplaced) {
 TEST_F(SettingsStoreTest, ReadOnlyStoreLoadsButRefusesToSaveAndKeepsItsRow) {
     loadSettings(path_);
     Settings s;
-    s.UIFLimit = 12345;
+    s.uifLimit = 12345;
     ASSERT_TRUE(saveSettings(path_, s, taxWindowColumns()).ok);
     const std::string before = bytesOf(path_);
     fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
     SettingsLoad load = loadSettings(path_);
-    EXPECT_EQ(load.settings.UIFLimit, 12345);
+    EXPECT_EQ(load.settings.uifLimit, 12345);
 
-    s.UIFLimit = 999;
+    s.uifLimit = 999;
     SettingsSave save = saveSettings(path_, s, taxWindowColumns());
     EXPECT_FALSE(save.ok);
     ASSERT_TRUE(save.message);
     EXPECT_NE(save.message->text.find("read-only"), std::string::npos);
     EXPECT_EQ(bytesOf(path_), before);
-    EXPECT_EQ(loadSettings(path_).settings.UIFLimit, 12345);
+    EXPECT_EQ(loadSettings(path_).settings.uifLimit, 12345);
 }
 
 TEST_F(SettingsStoreTest, MissingRowTableOrColumnIsRepaired) {
@@ -172,9 +172,9 @@ TEST_F(SettingsStoreTest, MissingRowTableOrColumnIsRepaired) {
         ASSERT_FALSE(db.exec("INSERT INTO Setup VALUES (2.5, 15000)"));
     }
     SettingsLoad load = loadSettings(path_);
-    EXPECT_EQ(load.settings.EmployeeUIF, 2.5);
-    EXPECT_EQ(load.settings.UIFLimit, 15000);
-    EXPECT_EQ(load.settings.SkillLevy, 1);  // added column takes the delivered value
+    EXPECT_EQ(load.settings.employeeUIF, 2.5);
+    EXPECT_EQ(load.settings.uifLimit, 15000);
+    EXPECT_EQ(load.settings.skillsLevy, 1);  // added column takes the delivered value
     ASSERT_TRUE(load.message);
 
     {
@@ -189,19 +189,19 @@ TEST_F(SettingsStoreTest, MissingRowTableOrColumnIsRepaired) {
 TEST_F(SettingsStoreTest, FailedSaveInsideTheTransactionLeavesTheRowUnchanged) {
     loadSettings(path_);
     Settings s;
-    s.UIFLimit = 5000;
+    s.uifLimit = 5000;
     ASSERT_TRUE(saveSettings(path_, s, taxWindowColumns()).ok);
     // Another connection holds a write lock: the save cannot commit and must say so.
     sql::Db other;
     ASSERT_FALSE(other.open(path_, sql::Db::Mode::ReadWrite));
     ASSERT_FALSE(other.exec("BEGIN EXCLUSIVE"));
-    s.UIFLimit = 6000;
+    s.uifLimit = 6000;
     SettingsSave save = saveSettings(path_, s, taxWindowColumns());
     EXPECT_FALSE(save.ok);
     EXPECT_TRUE(save.message);
     ASSERT_FALSE(other.exec("ROLLBACK"));
     other.close();
-    EXPECT_EQ(loadSettings(path_).settings.UIFLimit, 5000);
+    EXPECT_EQ(loadSettings(path_).settings.uifLimit, 5000);
 }
 
 TEST_F(SettingsStoreTest, DeliveredStoreLoadsQuietlyWithTheDeliveredValues) {
@@ -259,7 +259,7 @@ TEST_F(SettingsStoreTest, StoredValuesAreCheckedByThePanelsLimits) {
 // the delivered values as the user's.
 TEST_F(SettingsStoreTest, AStoreHeldLongerThanTheWaitIsAFailedLoad) {
     Settings s;
-    s.EmployeeUIF = 2;
+    s.employeeUIF = 2;
     ASSERT_TRUE(saveSettings(path_, s, taxWindowColumns()).ok);
     sql::Db holder;
     ASSERT_FALSE(holder.open(path_, sql::Db::Mode::ReadWrite));
@@ -269,7 +269,7 @@ TEST_F(SettingsStoreTest, AStoreHeldLongerThanTheWaitIsAFailedLoad) {
     ASSERT_TRUE(load.message);
     EXPECT_NE(load.message->text.find("could not be read"), std::string::npos) << load.message->text;
     holder.exec("COMMIT");
-    EXPECT_EQ(loadSettings(path_).settings.EmployeeUIF, 2);
+    EXPECT_EQ(loadSettings(path_).settings.employeeUIF, 2);
 }
 
 }  // namespace

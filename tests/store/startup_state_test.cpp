@@ -89,7 +89,7 @@ TEST_F(StartupStateTest, WritingOverAnUnreadableStoreKeepsItAndStartsAfresh) {
     writeFile(std::string(4096, 'x'));
     ASSERT_TRUE(writeVar1(path_, 120));
     EXPECT_EQ(keptFiles(), 1);
-    EXPECT_EQ(readStartupState(path_).Var1, 120);
+    EXPECT_EQ(readStartupState(path_).disclaimerVersion, 120);
 }
 
 TEST_F(StartupStateTest, WriteFailureIsReportedNotHidden) {
@@ -125,23 +125,23 @@ TEST_F(StartupStateTest, Var1IsReadAsA16BitWholeNumber) {
 
 TEST_F(StartupStateTest, ProgramSettingsHaveDefaultsAndCanBeChanged) {
     ProgramSettings s = readProgramSettings(path_);
-    EXPECT_EQ(s.UpdateServer, "");
-    EXPECT_EQ(s.VideoLecturesServer, kDefaultVideoLecturesServer);
-    ASSERT_FALSE(s.CalculatorPrograms.empty());
-    EXPECT_EQ(s.CalculatorPrograms.front(), "gnome-calculator");
+    EXPECT_EQ(s.updateServer, "");
+    EXPECT_EQ(s.videoLecturesServer, kDefaultVideoLecturesServer);
+    ASSERT_FALSE(s.calculatorPrograms.empty());
+    EXPECT_EQ(s.calculatorPrograms.front(), "gnome-calculator");
 
     ASSERT_TRUE(writeProgramSetting(path_, kSettingUpdateServer, "http://127.0.0.1:9"));
     ASSERT_TRUE(writeProgramSetting(path_, kSettingCalculatorPrograms, " mycalc ; ;other"));
     s = readProgramSettings(path_);
-    EXPECT_EQ(s.UpdateServer, "http://127.0.0.1:9");
-    EXPECT_EQ(s.CalculatorPrograms, (std::vector<std::string>{"mycalc", "other"}));
+    EXPECT_EQ(s.updateServer, "http://127.0.0.1:9");
+    EXPECT_EQ(s.calculatorPrograms, (std::vector<std::string>{"mycalc", "other"}));
     // Settings written before the first start do not hide the new installation.
     EXPECT_EQ(readStartupState(path_), (StartupState{true, 0}));
 
     writeFile("not a store");
     s = readProgramSettings(path_);
-    EXPECT_EQ(s.UpdateServer, "");
-    EXPECT_EQ(s.VideoLecturesServer, kDefaultVideoLecturesServer);
+    EXPECT_EQ(s.updateServer, "");
+    EXPECT_EQ(s.videoLecturesServer, kDefaultVideoLecturesServer);
 }
 
 TEST(ProgramList, SplitsOnSemicolons) {

@@ -31,12 +31,12 @@ class StoreFolder {
 public:
     explicit StoreFolder(bool seedSettings = true) {
         qputenv("GROSSUP_DATA_DIR", dir_.path().toLocal8Bit());
-        shared.SettingsStorePath = path("Settings.db");
-        shared.ReportStorePath = path("Crysprin.db");
+        shared.settingsStorePath = path("Settings.db");
+        shared.reportStorePath = path("Crysprin.db");
         // A store with the delivered settings, as an installed copy has (a missing one is
         // created by the first window, which says so).
         if (seedSettings)
-            gx::loadSettings(shared.SettingsStorePath);
+            gx::loadSettings(shared.settingsStorePath);
     }
     std::string path(const char* name) const { return QDir(dir_.path()).filePath(name).toStdString(); }
     QString folder() const { return dir_.path(); }

@@ -40,7 +40,7 @@ TEST(CarAllowance, StoredValuesOutliveTheWindowButTheDatesStartAgain) {
     EXPECT_EQ(reopened.endDate(), gx::taxyear::kLastDay);
     EXPECT_EQ(reopened.values().days, 365);
 
-    shared.ResetSharedState();
+    shared.initialiseAll();
     EXPECT_EQ(shared.vehicle.carAllowance.vehicleValue, 0);
     EXPECT_EQ(shared.vehicle.carAllowance.carName, "");
     EXPECT_EQ(shared.vehicle.carAllowance.includeFuel, 1);
@@ -177,7 +177,7 @@ TEST(CarAllowance, PrintWritesTheCommonColumnsThenTheMethodsOwn) {
     m.setRecordKept(true);
     m.print();
     gx::PrintJob actual = m.printDirect("");
-    EXPECT_EQ(shared.PrintDestination, 1);
+    EXPECT_EQ(shared.printDestination, 1);
     EXPECT_EQ(actual.templateName, "caeprk.rpt");
     c = columns(actual);
     EXPECT_EQ(c.count("mta08"), 1u);

@@ -191,7 +191,7 @@ TEST(CompanyCarRegister, TheRegisterOutlivesTheWindowAndInitialiseAllEmptiesIt) 
     EXPECT_TRUE(reopened.checked("chkAutoCalc3802")); // its design state
     EXPECT_EQ(reopened.reg().autoSplit3802, 0);       // the switch as it was left
 
-    shared.ResetSharedState();
+    shared.initialiseAll();
     EXPECT_EQ(shared.vehicle.companyCar.carCount, 0);
     EXPECT_EQ(shared.vehicle.companyCar.currentCar, 0);
     EXPECT_EQ(shared.vehicle.companyCar.actual3802, 0);
@@ -279,7 +279,7 @@ TEST(CompanyCarPrint, OneRowPerCarInRegisterOrder) {
     EXPECT_TRUE(t.model.printPanelVisible());
     const gx::PrintJob job = t.model.viewReport();
     EXPECT_FALSE(t.model.printPanelVisible());
-    EXPECT_EQ(t.shared.PrintDestination, 0);
+    EXPECT_EQ(t.shared.printDestination, 0);
     EXPECT_EQ(job.table, "compcar");
     EXPECT_EQ(job.templateName, "compcar.rpt");
     EXPECT_EQ(job.previewTitle,

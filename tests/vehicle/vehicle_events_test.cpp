@@ -487,7 +487,7 @@ void playCompanyCar() {
              w.leaveEndDate();
              const bool direct = rng() % 2;
              const PrintJob job = direct ? m->printDirect() : m->viewReport();
-             if (w.shared.PrintDestination != (direct ? 1 : 0) || m->printPanelVisible() ||
+             if (w.shared.printDestination != (direct ? 1 : 0) || m->printPanelVisible() ||
                  job.previewTitle != CompanyCarModel::kPreviewTitle || job.templateName != "compcar.rpt")
                  return "!printing left the destination, the panel, the template or the title wrong";
              return printedRegister(w, job);
@@ -507,7 +507,7 @@ void playCompanyCar() {
          [&](Rng& rng) -> std::string {
              switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
              case 0: {
-                 w.shared.ResetSharedState(); // Initialise All: the window closes
+                 w.shared.initialiseAll(); // Initialise All: the window closes
                  w.leaveEndDate();
                  if (m->close())
                      return "!the window refused to close for Initialise All";
@@ -550,7 +550,7 @@ void playCompanyCar() {
     };
     // Each sequence starts the program afresh, so that a reported sequence replays on its own.
     auto start = [&] {
-        w.shared.ResetSharedState();
+        w.shared.initialiseAll();
         w.open();
     };
     events::Plan plan;
@@ -646,7 +646,7 @@ void playCarAllowance() {
         m->load();
     };
     auto start = [&] {
-        shared.ResetSharedState();
+        shared.initialiseAll();
         open();
     };
     const auto& fields = CarAllowanceModel::fields();
@@ -813,7 +813,7 @@ void playCarAllowance() {
              const bool direct = rng() % 2;
              const std::string name = events::textWithin(50, rng);
              const PrintJob job = direct ? m->printDirect(name) : m->viewReport(name);
-             if (shared.PrintDestination != (direct ? 1 : 0) || m->printPanelVisible())
+             if (shared.printDestination != (direct ? 1 : 0) || m->printPanelVisible())
                  return "!printing left the destination or the panel wrong";
              const bool kept = m->values().recordKept == 1;
              if (job.rows.size() != 1 || job.templateName != (kept ? "caeprk.rpt" : "caepnrk.rpt"))
@@ -837,7 +837,7 @@ void playCarAllowance() {
         {"closed, then opened again", nullptr,
          [&](Rng& rng) -> std::string {
              if (rng() % 4 == 0) {
-                 shared.ResetSharedState(); // Initialise All: the window closes
+                 shared.initialiseAll(); // Initialise All: the window closes
                  open();
                  if (inputs(m->values()) != inputs(CarAllowanceValues{}) || !m->values().carName.empty())
                      return "!Initialise All left stored values";

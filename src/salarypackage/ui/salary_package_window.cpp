@@ -421,10 +421,10 @@ void SalaryPackageWindow::print(bool direct) {
 void SalaryPackageWindow::afterFundPercentChange() {
     // The edits show what the model holds (it keeps a percentage as typed; Setup OK checks the sum).
     const gx::Settings& s = model_.settings();
-    if (pension_->value() != s.PensionCont)
-        pension_->setValue(s.PensionCont);
-    if (employerPension_->value() != s.EmployerPenCont)
-        employerPension_->setValue(s.EmployerPenCont);
+    if (pension_->value() != s.pensionPercent)
+        pension_->setValue(s.pensionPercent);
+    if (employerPension_->value() != s.employerPensionPercent)
+        employerPension_->setValue(s.employerPensionPercent);
 }
 
 void SalaryPackageWindow::calculate() {
@@ -438,16 +438,16 @@ void SalaryPackageWindow::calculate() {
 
 void SalaryPackageWindow::showSetupValues() {
     const gx::Settings& s = model_.settings();
-    pension_->setValue(s.PensionCont);
-    employerPension_->setValue(s.EmployerPenCont);
-    employeeUif_->setValue(s.EmployeeUIF);
-    employerUif_->setValue(s.EmployerUIF);
-    uifLimit_->setValue(s.UIFLimit);
-    skillsLevy_->setValue(s.SkillLevy);
+    pension_->setValue(s.pensionPercent);
+    employerPension_->setValue(s.employerPensionPercent);
+    employeeUif_->setValue(s.employeeUIF);
+    employerUif_->setValue(s.employerUIF);
+    uifLimit_->setValue(s.uifLimit);
+    skillsLevy_->setValue(s.skillsLevy);
     // An odd stored factor selects neither option of its own; 80% shows.
     (model_.travelRate20Shown() ? travel20_ : travel80_)->setChecked(true);
     (model_.carRate20Shown() ? car20_ : car80_)->setChecked(true);
-    (s.CompCarMPYesNo ? planYes_ : planNo_)->setChecked(true);
+    (s.maintenancePlan ? planYes_ : planNo_)->setChecked(true);
 }
 
 void SalaryPackageWindow::showInputs() {

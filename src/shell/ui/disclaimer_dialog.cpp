@@ -103,14 +103,14 @@ void frmDisclaimerYesNo::accept() {
     // Only a ticked box counts, however OK was reached.
     if (!chkDisclaimerYesNo_->isChecked())
         return;
-    state_.DisclaimerAccepted = true;
+    state_.disclaimerAccepted = true;
     // A failed write only means the disclaimer shows again next time.
     writeVar1(storePath_, VersionNumber());
     QDialog::accept();
 }
 
 void frmDisclaimerYesNo::cancel() {
-    state_.DisclaimerAccepted = false;
+    state_.disclaimerAccepted = false;
     reject();
 }
 

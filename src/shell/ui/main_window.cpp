@@ -407,12 +407,12 @@ void MDIForm1::startUp() {
         return;
     // 4, 5. Fresh shared state; the stores are only named here, each window opens its own.
     resetSharedState();
-    state_.ReportStorePath = dataFile("Crysprin.db");
-    state_.SettingsStorePath = dataFile("Settings.db");
+    state_.reportStorePath = dataFile("Crysprin.db");
+    state_.settingsStorePath = dataFile("Settings.db");
     // 6. What earlier runs left.
     startup_ = readStartupState(startupStorePath());
     // 7. The about box when asked for; it does not hold up the start.
-    if (startup_.ViewAbout) {
+    if (startup_.showAbout) {
         WaitCursor hourglass;
         showAbout();
     }
@@ -420,13 +420,13 @@ void MDIForm1::startUp() {
     // meanwhile.
     const ProgramSettings settings = readProgramSettings(startupStorePath());
     // The tax year chosen last time, when its file is still there and sound.
-    if (!settings.TaxYear.empty() && settings.TaxYear.size() <= 4 &&
-        settings.TaxYear.find_first_not_of("0123456789") == std::string::npos)
-        chooseTaxYear(std::stoi(settings.TaxYear), false);
+    if (!settings.taxYear.empty() && settings.taxYear.size() <= 4 &&
+        settings.taxYear.find_first_not_of("0123456789") == std::string::npos)
+        chooseTaxYear(std::stoi(settings.taxYear), false);
     else
         chooseTaxYear(state_.year ? state_.year->year : kDefaultTaxYear, false);
     tellBadYearFiles();
-    const QString url = QString::fromStdString(updateFileUrl(settings.UpdateServer));
+    const QString url = QString::fromStdString(updateFileUrl(settings.updateServer));
     if (url.isEmpty()) {
         continueStartUp(0);
         return;
@@ -449,12 +449,12 @@ void MDIForm1::continueStartUp(double webNumber) {
     }
     if (phase_ != Phase::Starting)
         return; // closed while the check was under way
-    state_.WebNumber = webNumber;
+    state_.webNumber = webNumber;
     if (updateIssued(webNumber, ProgramNumber()))
         showUpdateNotice(webNumber);
 
     // 10. The disclaimer, once per version.
-    if (VersionNumber() <= startup_.Var1) {
+    if (VersionNumber() <= startup_.disclaimerVersion) {
         setPhase(Phase::Running);
         return;
     }
@@ -477,8 +477,8 @@ void MDIForm1::continueStartUp(double webNumber) {
 void MDIForm1::disclaimerClosed() {
     if (phase_ != Phase::AwaitingDisclaimer)
         return;
-    if (state_.DisclaimerAccepted == true) {
-        startup_.Var1 = static_cast<std::int16_t>(VersionNumber());
+    if (state_.disclaimerAccepted == true) {
+        startup_.disclaimerVersion = static_cast<std::int16_t>(VersionNumber());
         setPhase(Phase::Running);
     } else {
         close();
@@ -627,7 +627,7 @@ void MDIForm1::closeWindow(const QString& name) {
 
 void MDIForm1::resetSharedState() {
     WaitCursor hourglass;
-    state_.ResetSharedState();
+    state_.initialiseAll();
 }
 
 void MDIForm1::initialiseAll() {
@@ -653,7 +653,7 @@ void MDIForm1::showAbout() {
         return;
     }
     const std::string path = startupStorePath();
-    auto* about = new frmAbout(readStartupState(path).ViewAbout, path);
+    auto* about = new frmAbout(readStartupState(path).showAbout, path);
     QMdiSubWindow* sub = adopt("frmAbout", about, kAboutFlags);
     sub->adjustSize();
     placeChild(sub, 4);
@@ -672,14 +672,14 @@ void MDIForm1::showHelp() {
 }
 
 void MDIForm1::openVideoLectures() {
-    const std::string url = videoLecturesUrl(readProgramSettings(startupStorePath()).VideoLecturesServer);
+    const std::string url = videoLecturesUrl(readProgramSettings(startupStorePath()).videoLecturesServer);
     // Whether a browser opened it is not reported.
     if (!url.empty())
         QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
 void MDIForm1::startCalculator() {
-    for (const std::string& program : readProgramSettings(startupStorePath()).CalculatorPrograms) {
+    for (const std::string& program : readProgramSettings(startupStorePath()).calculatorPrograms) {
         if (QProcess::startDetached(QString::fromStdString(program), {}))
             return;
     }

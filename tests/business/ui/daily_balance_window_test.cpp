@@ -204,7 +204,7 @@ void DailyBalanceWindowTest::printOnlyAPositiveInterest() {
     click(&w, "cmdCalculate");
     click(&w, "cmdPrint");
     QVERIFY(panelShowing(&w, "fraPrint"));
-    const auto days = reportValue(store.shared.ReportStorePath, "DailyBal", "ANS2");
+    const auto days = reportValue(store.shared.reportStorePath, "DailyBal", "ANS2");
     QVERIFY(days.has_value());
     QCOMPARE(std::get<std::int64_t>(*days), std::int64_t{30});
     click(&w, "cmdVR");
@@ -228,7 +228,7 @@ void DailyBalanceWindowTest::reopenedWindowKeepsTheDates() {
     QCOMPARE(shown(&again, "dtStartDate"), QStringLiteral("01/03/2024"));
     QCOMPARE(shown(&again, "dtEndDate"), QStringLiteral("31/03/2024"));
     QCOMPARE(shown(&again, "numAnsDB1"), QStringLiteral("986.30"));
-    store.shared.ResetSharedState();
+    store.shared.initialiseAll();
     gx::ui::DailyBalanceWindow reset(store.shared);
     QVERIFY(showActive(&reset));
     QVERIFY(child<gx::ui::DateEdit>(&reset, "dtStartDate")->isEmpty());

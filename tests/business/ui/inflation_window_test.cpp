@@ -147,7 +147,7 @@ void InflationWindowTest::printWritesTheRowAndShowsThePanel() {
     click(&w, "cmdCalculate");
     click(&w, "cmdPrint");
     QVERIFY(panelShowing(&w, "fraPrint"));
-    const auto ans2 = reportValue(store.shared.ReportStorePath, "Inflation", "ANS2");
+    const auto ans2 = reportValue(store.shared.reportStorePath, "Inflation", "ANS2");
     QVERIFY(ans2.has_value());
     QCOMPARE(std::get<double>(*ans2), store.shared.finance.inflation.buyingPower);
     click(&w, "cmdPrintCancel");
@@ -156,7 +156,7 @@ void InflationWindowTest::printWritesTheRowAndShowsThePanel() {
     click(&w, "cmdPrint");
     click(&w, "cmdVR");
     QVERIFY(!panelShowing(&w, "fraPrint"));
-    QCOMPARE(store.shared.PrintDestination, std::int16_t{0});
+    QCOMPARE(store.shared.printDestination, std::int16_t{0});
     auto* preview = newestPreview();
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(),

@@ -81,7 +81,7 @@ void LoanComparisonWindowTest::printNeedsAnAmountAndARate() {
     click(&w, "cmdPrint");
     QVERIFY(!panelShowing(&w, "fraPrint"));
     QCOMPARE(QApplication::focusWidget(), child<QWidget>(&w, "cmdOK"));
-    const auto written = reportValue(store.shared.ReportStorePath, "BondComp", "PAmt");
+    const auto written = reportValue(store.shared.reportStorePath, "BondComp", "PAmt");
     const double* amount = written ? std::get_if<double>(&*written) : nullptr;
     QVERIFY2(!amount || *amount != 100000, "the row was written");
 }
@@ -96,7 +96,7 @@ void LoanComparisonWindowTest::printAfterActivateWithoutCalculate() {
     QCOMPARE(shown(&w, "numIntRate"), QStringLiteral("10.000"));
     click(&w, "cmdPrint");
     QVERIFY(panelShowing(&w, "fraPrint"));
-    const auto repayment = reportValue(store.shared.ReportStorePath, "BondComp", "MonRep4");
+    const auto repayment = reportValue(store.shared.reportStorePath, "BondComp", "MonRep4");
     QVERIFY(repayment.has_value());
     QCOMPARE(qRound(std::get<double>(*repayment) * 100), 96502);
     click(&w, "cmdVR");

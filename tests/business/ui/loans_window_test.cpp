@@ -248,11 +248,11 @@ void LoansWindowTest::printWithMonthlySchedule() {
                                              "printout click on the suitcase button or goto Help"));
     QVERIFY(preview->pageCount() >= 2);
     int rows = 0;
-    QVERIFY(reportValue(stores.shared.ReportStorePath, "Amort", "Year", &rows));
+    QVERIFY(reportValue(stores.shared.reportStorePath, "Amort", "Year", &rows));
     QCOMPARE(rows, 60);
-    QCOMPARE(std::get<std::string>(*reportValue(stores.shared.ReportStorePath, "Loans", "YearMon")),
+    QCOMPARE(std::get<std::string>(*reportValue(stores.shared.reportStorePath, "Loans", "YearMon")),
              std::string("Month"));
-    QCOMPARE(std::get<std::string>(*reportValue(stores.shared.ReportStorePath, "Loans", "Heading")),
+    QCOMPARE(std::get<std::string>(*reportValue(stores.shared.reportStorePath, "Loans", "Heading")),
              std::string("Monthly repayment"));
 
     // A zero among the values: Calculate runs, nothing prints and the panel stays.
@@ -296,7 +296,7 @@ void LoansWindowTest::loanBusterCalculatesAndPrints() {
 
     click(&w, "cmdPrint");
     QVERIFY(panelShowing(&w, "fraPrint"));
-    QCOMPARE(std::get<std::int64_t>(*reportValue(stores.shared.ReportStorePath, "BondBust", "Xper")),
+    QCOMPARE(std::get<std::int64_t>(*reportValue(stores.shared.reportStorePath, "BondBust", "Xper")),
              std::int64_t{183});
     click(&w, "cmdVR");
     QVERIFY(!panelShowing(&w, "fraPrint"));

@@ -315,10 +315,10 @@ void AnnualWindowTest::setupPanelDisablesButtonsAndSaves() {
         // Setup OK recalculated with the salary typed before.
         QCOMPARE(shown(&w, "numMAns"), QString("25 443.00"));
     }
-    const gx::Settings saved = gx::loadSettings(stores.shared.SettingsStorePath).settings;
-    QCOMPARE(saved.SkillLevy, 1.5);
-    QCOMPARE(saved.EmployerUIF, 0.75);
-    QCOMPARE(saved.EmployeeUIF, 1.0);
+    const gx::Settings saved = gx::loadSettings(stores.shared.settingsStorePath).settings;
+    QCOMPARE(saved.skillsLevy, 1.5);
+    QCOMPARE(saved.employerUIF, 0.75);
+    QCOMPARE(saved.employeeUIF, 1.0);
 }
 
 void AnnualWindowTest::viewReportInEnglish() {
@@ -340,7 +340,7 @@ void AnnualWindowTest::viewReportInEnglish() {
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(),
              QString("Annual - To export printout click on the suitcase button or goto Help"));
-    const auto employee = reportValue(stores.shared.ReportStorePath, "IRP5Ann", "Employee");
+    const auto employee = reportValue(stores.shared.reportStorePath, "IRP5Ann", "Employee");
     QVERIFY(employee);
     QCOMPARE(std::get<std::string>(*employee), std::string(" For : Sipho Dlamini"));
 

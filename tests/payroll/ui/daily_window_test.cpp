@@ -97,7 +97,7 @@ void DailyWindowTest::aMissingSettingsStoreIsMadeWithoutAWarning() {
     // The delivered values are in use, and now stored.
     click(&w, "cmdSettings");
     QCOMPARE(shown(&w, "numUIFLimit"), QString("17 712"));
-    QVERIFY(QFile::exists(QString::fromStdString(stores.shared.SettingsStorePath)));
+    QVERIFY(QFile::exists(QString::fromStdString(stores.shared.settingsStorePath)));
 }
 
 void DailyWindowTest::setupPanelAndPrint() {
@@ -114,7 +114,7 @@ void DailyWindowTest::setupPanelAndPrint() {
     click(&w, "cmdSetupOK");
     // 20% of 500 joins the 1000: a UIF base of 1100 above the limit; no levy.
     checkShown(&w, {"numMAns1=8.17", "numMAns3=0.00"});
-    QCOMPARE(gx::loadSettings(stores.shared.SettingsStorePath).settings.TAIncRate8020, 0.2);
+    QCOMPARE(gx::loadSettings(stores.shared.settingsStorePath).settings.travelInclusionRate, 0.2);
 
     click(&w, "cmdPrint");
     typeInto(&w, "Text1", "Lerato Khumalo");
@@ -125,11 +125,11 @@ void DailyWindowTest::setupPanelAndPrint() {
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(),
              QString("Daily - To export printout click on the suitcase button or goto Help"));
-    QCOMPARE(std::get<std::string>(*reportValue(stores.shared.ReportStorePath, "IRP5Day", "Employee")),
+    QCOMPARE(std::get<std::string>(*reportValue(stores.shared.reportStorePath, "IRP5Day", "Employee")),
              std::string("Vir : Lerato Khumalo"));
-    QCOMPARE(std::get<std::string>(*reportValue(stores.shared.ReportStorePath, "IRP5Day", "TypeAM")),
+    QCOMPARE(std::get<std::string>(*reportValue(stores.shared.reportStorePath, "IRP5Day", "TypeAM")),
              std::string("Daaglikse Inkomste"));
-    QCOMPARE(std::get<double>(*reportValue(stores.shared.ReportStorePath, "IRP5Day", "RecBefNum")), 500.0);
+    QCOMPARE(std::get<double>(*reportValue(stores.shared.reportStorePath, "IRP5Day", "RecBefNum")), 500.0);
     closePreviews();
 }
 

@@ -241,7 +241,7 @@ void FortnightlyWeeklyWindowTest::setupPanelConvertsTheMonthlyLimit() {
     click(&w, "cmdSetupOK");
     QCOMPARE(seen.count(), 0);
     QCOMPARE(shown(&w, "numMAns1"), QString("50.00")); // 1% of 5000, now under the limit
-    QCOMPARE(gx::loadSettings(stores.shared.SettingsStorePath).settings.UIFLimit, 26000.0);
+    QCOMPARE(gx::loadSettings(stores.shared.settingsStorePath).settings.uifLimit, 26000.0);
 }
 
 void FortnightlyWeeklyWindowTest::fortnightlyThenWeeklyPrintRewriteOneRow() {
@@ -276,13 +276,13 @@ void FortnightlyWeeklyWindowTest::fortnightlyThenWeeklyPrintRewriteOneRow() {
         QVERIFY(preview);
         QCOMPARE(preview->windowTitle(), QString(p.title));
         int rows = 0;
-        const auto type = reportValue(stores.shared.ReportStorePath, "IRP5Week", "TypeAM", &rows);
+        const auto type = reportValue(stores.shared.reportStorePath, "IRP5Week", "TypeAM", &rows);
         QVERIFY(type);
         QCOMPARE(rows, 1);
         QCOMPARE(std::get<std::string>(*type), std::string(p.type));
-        QCOMPARE(std::get<double>(*reportValue(stores.shared.ReportStorePath, "IRP5Week", "SalNum")),
+        QCOMPARE(std::get<double>(*reportValue(stores.shared.reportStorePath, "IRP5Week", "SalNum")),
                  p.salaryValue);
-        QCOMPARE(std::get<std::string>(*reportValue(stores.shared.ReportStorePath, "IRP5Week", "SDateNum")),
+        QCOMPARE(std::get<std::string>(*reportValue(stores.shared.reportStorePath, "IRP5Week", "SDateNum")),
                  std::string(p.normal));
         closePreviews();
     }

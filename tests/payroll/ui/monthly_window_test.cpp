@@ -301,11 +301,11 @@ void MonthlyWindowTest::printDirectlyGoesToThePrinter() {
     click(&w, "cmdCalculate");
     click(&w, "cmdPrint");
     click(&w, "cmdPD");
-    QCOMPARE(stores.shared.PrintDestination, std::int16_t(1));
+    QCOMPARE(stores.shared.printDestination, std::int16_t(1));
     QVERIFY(!panelShowing(&w, "fraPrint"));
     QCOMPARE(newestPreview(), nullptr); // no preview for the printer
     // The row is written before the printer is looked for; with none installed the user is told.
-    QCOMPARE(std::get<double>(*reportValue(stores.shared.ReportStorePath, "IRP5Mon", "SalNum")), 30000.0);
+    QCOMPARE(std::get<double>(*reportValue(stores.shared.reportStorePath, "IRP5Mon", "SalNum")), 30000.0);
     QCOMPARE(seen.count(), 1);
     QVERIFY(QString::fromStdString(seen.last().text).contains("No printer is installed"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -351,11 +351,11 @@ void MonthlyWindowTest::setupPanelSavesAndRecalculates() {
         QCOMPARE(shown(&w, "numMAns1"), QString("620.00"));
         QCOMPARE(shown(&w, "numMAns2"), QString("310.00"));
     }
-    const gx::SettingsLoad stored = gx::loadSettings(stores.shared.SettingsStorePath);
-    QCOMPARE(stored.settings.EmployeeUIF, 2.0);
-    QCOMPARE(stored.settings.EmployerUIF, 1.0);
-    QCOMPARE(stored.settings.UIFLimit, 40000.0);
-    QCOMPARE(stored.settings.TAIncRate8020, 0.2);
+    const gx::SettingsLoad stored = gx::loadSettings(stores.shared.settingsStorePath);
+    QCOMPARE(stored.settings.employeeUIF, 2.0);
+    QCOMPARE(stored.settings.employerUIF, 1.0);
+    QCOMPARE(stored.settings.uifLimit, 40000.0);
+    QCOMPARE(stored.settings.travelInclusionRate, 0.2);
 
     // The next opening starts from what was saved.
     MonthlyWindow again(stores.shared);
@@ -367,8 +367,8 @@ void MonthlyWindowTest::setupPanelSavesAndRecalculates() {
 void MonthlyWindowTest::anOddStoredRateIsUsedWithEightyPercentShowing() {
     StoreFolder stores;
     gx::Settings odd;
-    odd.TAIncRate8020 = 0.5;
-    QVERIFY(gx::saveSettings(stores.shared.SettingsStorePath, odd, gx::taxWindowColumns()).ok);
+    odd.travelInclusionRate = 0.5;
+    QVERIFY(gx::saveSettings(stores.shared.settingsStorePath, odd, gx::taxWindowColumns()).ok);
     MonthlyWindow w(stores.shared);
     QVERIFY(showActive(&w));
     typeInto(&w, "silgEdit13", "1000");
@@ -426,11 +426,11 @@ void MonthlyWindowTest::viewReportPrintsInTheChosenLanguage() {
     QVERIFY(panelShowing(&w, "fraPrint"));
     click(&w, afrikaans ? "Option2" : "Option1");
     typeInto(&w, "Text1", "Thandi Mokoena");
-    stores.shared.PrintDestination = 1;
+    stores.shared.printDestination = 1;
     click(&w, "cmdVR");
     QCOMPARE(seen.count(), 0);
     QVERIFY(!panelShowing(&w, "fraPrint"));
-    QCOMPARE(stores.shared.PrintDestination, std::int16_t(0));
+    QCOMPARE(stores.shared.printDestination, std::int16_t(0));
     QCOMPARE(QApplication::overrideCursor(), nullptr); // the hourglass is gone
 
     gx::ui::PreviewWindow* preview = newestPreview();
@@ -438,7 +438,7 @@ void MonthlyWindowTest::viewReportPrintsInTheChosenLanguage() {
     QCOMPARE(preview->windowTitle(),
              QString("Monthly - To export printout click on the suitcase button or goto Help"));
 
-    const auto type = reportValue(stores.shared.ReportStorePath, "IRP5Mon", "TypeAM");
+    const auto type = reportValue(stores.shared.reportStorePath, "IRP5Mon", "TypeAM");
     QVERIFY(type);
     QCOMPARE(std::get<std::string>(*type), std::string(afrikaans ? "Maandelikse Inkomste" : "Monthly Check"));
 

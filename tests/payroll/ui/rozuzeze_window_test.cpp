@@ -73,8 +73,8 @@ void RozuzEzeWindowTest::initTestCase() {
 
 void RozuzEzeWindowTest::init() {
     shared_ = std::make_unique<gx::SharedState>();
-    shared_->ResetSharedState();
-    shared_->ReportStorePath = gx::dataFile("Crysprin.db");
+    shared_->initialiseAll();
+    shared_->reportStorePath = gx::dataFile("Crysprin.db");
 }
 
 void RozuzEzeWindowTest::cleanup() {
@@ -262,12 +262,12 @@ void RozuzEzeWindowTest::viewExportsThePrintout() {
     type(w, 0, "370500");
     type(w, 1, "40");
     QTest::mouseClick(w.findChild<QPushButton*>("cmdCalculate"), Qt::LeftButton);
-    shared_->PrintDestination = 1;
+    shared_->printDestination = 1;
     QTest::mouseClick(w.findChild<QPushButton*>("cmPrint"), Qt::LeftButton);
     QTest::mouseClick(w.findChild<QPushButton*>("cmdVR"), Qt::LeftButton);
 
     QCOMPARE(messages.count(), 0);
-    QCOMPARE(shared_->PrintDestination, std::int16_t{0});
+    QCOMPARE(shared_->printDestination, std::int16_t{0});
     QVERIFY(!w.findChild<PrintPanel*>("Frame1")->isVisible());
     QVERIFY(QApplication::overrideCursor() == nullptr);
     const auto previews = PreviewWindow::openWindows();
@@ -280,7 +280,7 @@ void RozuzEzeWindowTest::viewExportsThePrintout() {
     QCOMPARE(preview->pageCount(), 1);
 
     // The row the printout wrote.
-    auto table = gx::readReportTable(shared_->ReportStorePath, "darorud");
+    auto table = gx::readReportTable(shared_->reportStorePath, "darorud");
     QVERIFY(table && table->rows.size() == 1);
     auto column = [&](const std::string& name) {
         for (std::size_t i = 0; i < table->columns.size(); ++i)
@@ -310,7 +310,7 @@ void RozuzEzeWindowTest::printDirectWithoutPrinter() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.findChild<QPushButton*>("cmPrint"), Qt::LeftButton);
     QTest::mouseClick(w.findChild<QPushButton*>("cmdPD"), Qt::LeftButton);
-    QCOMPARE(shared_->PrintDestination, std::int16_t{1});
+    QCOMPARE(shared_->printDestination, std::int16_t{1});
     QCOMPARE(messages.count(), 1);
     QVERIFY2(QString::fromStdString(messages.last().text).contains("No printer"),
              messages.last().text.c_str());
@@ -319,7 +319,7 @@ void RozuzEzeWindowTest::printDirectWithoutPrinter() {
     QVERIFY(!w.findChild<PrintPanel*>("Frame1")->isVisible());
     QVERIFY(QApplication::overrideCursor() == nullptr);
     // The table was written all the same.
-    QVERIFY(gx::readReportTable(shared_->ReportStorePath, "darorud"));
+    QVERIFY(gx::readReportTable(shared_->reportStorePath, "darorud"));
 }
 
 void RozuzEzeWindowTest::okCloses() {

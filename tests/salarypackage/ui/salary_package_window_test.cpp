@@ -19,10 +19,10 @@ const gx::SalaryPackageForm* const kForms[] = {&gx::kGrossupMonthly, &gx::kGross
                                                &gx::kForwardAnnual};
 
 void storePercentages(StoreFolder& stores, double employee, double employer) {
-    gx::Settings s = gx::loadSettings(stores.shared.SettingsStorePath).settings;
-    s.PensionCont = employee;
-    s.EmployerPenCont = employer;
-    QVERIFY(gx::saveSettings(stores.shared.SettingsStorePath, s, gx::allSetupColumns()).ok);
+    gx::Settings s = gx::loadSettings(stores.shared.settingsStorePath).settings;
+    s.pensionPercent = employee;
+    s.employerPensionPercent = employer;
+    QVERIFY(gx::saveSettings(stores.shared.settingsStorePath, s, gx::allSetupColumns()).ok);
 }
 
 } // namespace
@@ -122,7 +122,7 @@ void SalaryPackageWindowTest::fundPercentagesAreCheckedInTheBackWindowsOnly() {
     QCOMPARE(shown(&w, "numPenContPerc"), QStringLiteral("20.000"));
     QCOMPARE(shown(&w, "numPenPercentage"), QStringLiteral("7.500"));
     // Never cleared while typing; Setup OK in a back window names the limit and saves nothing.
-    const auto before = gx::loadSettings(stores.shared.SettingsStorePath).settings;
+    const auto before = gx::loadSettings(stores.shared.settingsStorePath).settings;
     typeInto(&w, "numPenPercentage", "7.6");
     QCOMPARE(shown(&w, "numPenContPerc"), QStringLiteral("20.000"));
     QCOMPARE(shown(&w, "numPenPercentage"), QStringLiteral("7.600"));
@@ -132,9 +132,9 @@ void SalaryPackageWindowTest::fundPercentagesAreCheckedInTheBackWindowsOnly() {
     if (f.back())
         QVERIFY(QString::fromStdString(seen.last().text).contains("27.5%"));
     QCOMPARE(panelShowing(&w, "fraSetup"), f.back());
-    const auto stored = gx::loadSettings(stores.shared.SettingsStorePath).settings;
-    QCOMPARE(stored.PensionCont, f.back() ? before.PensionCont : 20.0);
-    QCOMPARE(stored.EmployerPenCont, f.back() ? before.EmployerPenCont : 7.6);
+    const auto stored = gx::loadSettings(stores.shared.settingsStorePath).settings;
+    QCOMPARE(stored.pensionPercent, f.back() ? before.pensionPercent : 20.0);
+    QCOMPARE(stored.employerPensionPercent, f.back() ? before.employerPensionPercent : 7.6);
 }
 
 void SalaryPackageWindowTest::calculateShowsTheGrossSalary() {
@@ -224,11 +224,11 @@ void SalaryPackageWindowTest::printWritesTheRowAndShowsThePreview() {
     QCOMPARE(seen.count(), 0);
     QVERIFY(!panelShowing(&w, "fraPrint"));
     QVERIFY(child<QPushButton>(&w, "cmdCalculate")->isEnabled());
-    QCOMPARE(stores.shared.PrintDestination, std::int16_t(0));
-    const auto title = reportValue(stores.shared.ReportStorePath, "SalPackage", "MonAnn");
+    QCOMPARE(stores.shared.printDestination, std::int16_t(0));
+    const auto title = reportValue(stores.shared.reportStorePath, "SalPackage", "MonAnn");
     QVERIFY(title.has_value());
     QCOMPARE(std::get<std::string>(*title), std::string("ZidurevAva Salary Package Calculation : Annual"));
-    const auto name = reportValue(stores.shared.ReportStorePath, "SalPackage", "TPName");
+    const auto name = reportValue(stores.shared.reportStorePath, "SalPackage", "TPName");
     QCOMPARE(std::get<std::string>(*name), std::string("T. Payer"));
     auto* preview = newestPreview();
     QVERIFY(preview);

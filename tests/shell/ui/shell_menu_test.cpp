@@ -417,8 +417,8 @@ void ShellMenuTest::initialiseAllAsksThenClosesEveryCalculatorWindow() {
     state.tax.bandRate = 31;
     state.rozuzeze.age = 66;
     state.rozuzeze.totalTax = 60000;
-    state.ReportStorePath = std::string("reports.db");
-    state.PrintDestination = 1;
+    state.reportStorePath = std::string("reports.db");
+    state.printDestination = 1;
 
     // Answered No: nothing closes, nothing is forgotten.
     seen.setAnswer(false);
@@ -447,8 +447,8 @@ void ShellMenuTest::initialiseAllAsksThenClosesEveryCalculatorWindow() {
     QCOMPARE(state.rozuzeze.totalTax, 0.0);
     QCOMPARE(state.tax.taxableIncome, 0.0);
     QCOMPARE(state.rozuzeze.age, std::int16_t(0));
-    QCOMPARE(state.ReportStorePath, std::string("reports.db"));
-    QCOMPARE(state.PrintDestination, std::int16_t(1));
+    QCOMPARE(state.reportStorePath, std::string("reports.db"));
+    QCOMPARE(state.printDestination, std::int16_t(1));
     QVERIFY(!QApplication::overrideCursor());
     // Closed windows open afresh.
     QVERIFY(w.openWindow("frmAnnual"));

@@ -86,9 +86,9 @@ void ShellStartupTest::firstStartAsksForTheDisclaimerOnce() {
         box->click();
         child<QPushButton>(dialog, "cmdOk")->click();
         QCOMPARE(w->phase(), Phase::Running);
-        QCOMPARE(state.DisclaimerAccepted, std::optional<bool>(true));
+        QCOMPARE(state.disclaimerAccepted, std::optional<bool>(true));
         QVERIFY(w->isVisible());
-        QCOMPARE(gx::readStartupState(folder.store()).Var1, 120);
+        QCOMPARE(gx::readStartupState(folder.store()).disclaimerVersion, 120);
     }
     {
         // The next start goes straight to the main window.
@@ -96,7 +96,7 @@ void ShellStartupTest::firstStartAsksForTheDisclaimerOnce() {
         auto w = start(state);
         QCOMPARE(w->phase(), Phase::Running);
         QVERIFY(!w->disclaimer());
-        QVERIFY(!state.DisclaimerAccepted.has_value());
+        QVERIFY(!state.disclaimerAccepted.has_value());
     }
 }
 
@@ -118,7 +118,7 @@ void ShellStartupTest::okOnlyWhileTicked() {
     QTest::keyClick(dialog, Qt::Key_Return);
     QCOMPARE(w->phase(), Phase::AwaitingDisclaimer);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(gx::readStartupState(folder.store()).Var1, 0);
+    QCOMPARE(gx::readStartupState(folder.store()).disclaimerVersion, 0);
     box->click();
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(w->phase(), Phase::Running);
@@ -134,13 +134,13 @@ void ShellStartupTest::cancelEndsTheProgram() {
     // Even with the box ticked, Cancel declines.
     child<QCheckBox>(dialog, "chkDisclaimerYesNo")->click();
     child<QPushButton>(dialog, "cmdCancel")->click();
-    QCOMPARE(state.DisclaimerAccepted, std::optional<bool>(false));
+    QCOMPARE(state.disclaimerAccepted, std::optional<bool>(false));
     QCOMPARE(w->phase(), Phase::Ended);
     QVERIFY(!w->isVisible());
     QCOMPARE(closed.count(), 1);
     // The about box of the new installation went with the main window.
     QVERIFY(!w->findWindow("frmAbout"));
-    QCOMPARE(gx::readStartupState(folder.store()).Var1, 0);
+    QCOMPARE(gx::readStartupState(folder.store()).disclaimerVersion, 0);
 }
 
 void ShellStartupTest::closingTheDisclaimerEndsTheProgram() {
@@ -156,11 +156,11 @@ void ShellStartupTest::closingTheDisclaimerEndsTheProgram() {
             QTest::keyClick(dialog, Qt::Key_Escape);
         else
             dialog->close();
-        QVERIFY(!state.DisclaimerAccepted.has_value());
+        QVERIFY(!state.disclaimerAccepted.has_value());
         QCOMPARE(w->phase(), Phase::Ended);
         QVERIFY(!w->isVisible());
         QCOMPARE(closed.count(), 1);
-        QCOMPARE(gx::readStartupState(folder.store()).Var1, 0);
+        QCOMPARE(gx::readStartupState(folder.store()).disclaimerVersion, 0);
     }
 }
 
@@ -228,12 +228,12 @@ void ShellStartupTest::aboutBoxChoiceTakesEffectNextStart() {
         QVERIFY(about);
         child<QCheckBox>(about, "Check1")->click();
         // The choice is written when the box closes, not before.
-        QCOMPARE(gx::readStartupState(folder.store()).ViewAbout, true);
+        QCOMPARE(gx::readStartupState(folder.store()).showAbout, true);
         if (closeByButton)
             child<QPushButton>(about, "Command1")->click();
         else
             qobject_cast<QMdiSubWindow*>(about->parentWidget())->close();
-        QCOMPARE(gx::readStartupState(folder.store()).ViewAbout, false);
+        QCOMPARE(gx::readStartupState(folder.store()).showAbout, false);
         QTRY_VERIFY(!w->findWindow("frmAbout"));
 
         // Next start: no about box. Opened from the menu it shows the box ticked; clearing it
@@ -247,7 +247,7 @@ void ShellStartupTest::aboutBoxChoiceTakesEffectNextStart() {
         QVERIFY(child<QCheckBox>(about, "Check1")->isChecked());
         child<QCheckBox>(about, "Check1")->click();
         child<QPushButton>(about, "Command1")->click();
-        QCOMPARE(gx::readStartupState(folder.store()).ViewAbout, true);
+        QCOMPARE(gx::readStartupState(folder.store()).showAbout, true);
     }
 }
 
@@ -267,7 +267,7 @@ void ShellStartupTest::unreadableStartupStore() {
     child<QPushButton>(w->disclaimer(), "cmdOk")->click();
     QCOMPARE(w->phase(), Phase::Running);
     // The bad file was kept aside and the acceptance recorded in a new one.
-    QCOMPARE(gx::readStartupState(folder.store()).Var1, 120);
+    QCOMPARE(gx::readStartupState(folder.store()).disclaimerVersion, 120);
 }
 
 void ShellStartupTest::startUpSetsTitleStoresAndResetsState() {
@@ -277,7 +277,7 @@ void ShellStartupTest::startUpSetsTitleStoresAndResetsState() {
     state.tax.totalTax = 1234;
     state.tax.bandRate = 0.36;
     state.tax.taxableIncome = 500000;
-    state.PrintDestination = 1;
+    state.printDestination = 1;
     MDIForm1 w(state, gx::ui::WindowFactory{});
     QCOMPARE(w.windowTitle(), QString("Grossup 2025"));
     QVERIFY(!w.isVisible());
@@ -286,14 +286,14 @@ void ShellStartupTest::startUpSetsTitleStoresAndResetsState() {
     QCOMPARE(w.windowTitle(), QString("Grossup 2025 Ver: 1.02.000"));
     QVERIFY(w.isVisible());
     QVERIFY(w.windowState() & Qt::WindowMaximized);
-    QCOMPARE(state.ReportStorePath, gx::dataFile("Crysprin.db"));
-    QCOMPARE(state.SettingsStorePath, gx::dataFile("Settings.db"));
-    QVERIFY(QString::fromStdString(state.SettingsStorePath).startsWith(folder.path()));
+    QCOMPARE(state.reportStorePath, gx::dataFile("Crysprin.db"));
+    QCOMPARE(state.settingsStorePath, gx::dataFile("Settings.db"));
+    QVERIFY(QString::fromStdString(state.settingsStorePath).startsWith(folder.path()));
     QCOMPARE(state.tax.totalTax, 0.0);
     QCOMPARE(state.tax.bandRate, 0.0);
     QCOMPARE(state.tax.taxableIncome, 0.0); // the reset forgets every value now
-    QCOMPARE(state.PrintDestination, std::int16_t(1));
-    QCOMPARE(state.WebNumber, 0.0);
+    QCOMPARE(state.printDestination, std::int16_t(1));
+    QCOMPARE(state.webNumber, 0.0);
     // Start-up runs once.
     w.startUp();
     QCOMPARE(w.phase(), Phase::Running);

@@ -178,7 +178,7 @@ void ShellUpdateTest::noticeOnlyForANewerVersion() {
     QCOMPARE(server.paths, QStringList{"/dev/textfiles/gx2025.txt"});
     QCOMPARE(s.window->phase(), Phase::Running);
     QCOMPARE(s.window->findWindow("frmWebExpiry") != nullptr, notice);
-    QCOMPARE(s.state->WebNumber, webNumber);
+    QCOMPARE(s.state->webNumber, webNumber);
 }
 
 void ShellUpdateTest::badAnswersAreIgnored_data() {
@@ -211,7 +211,7 @@ void ShellUpdateTest::badAnswersAreIgnored() {
     // Start-up went on, without the notice, and the window was never held up.
     QCOMPARE(s.window->phase(), Phase::Running);
     QVERIFY(!s.window->findWindow("frmWebExpiry"));
-    QCOMPARE(s.state->WebNumber, 0.0);
+    QCOMPARE(s.state->webNumber, 0.0);
     QVERIFY2(s.startUpMs < kTimeoutMs / 2, qPrintable(QString::number(s.startUpMs)));
     QVERIFY2(s.settledMs < 3 * kTimeoutMs, qPrintable(QString::number(s.settledMs)));
     QVERIFY(!QApplication::overrideCursor());
@@ -229,7 +229,7 @@ void ShellUpdateTest::refusedConnection() {
     Started s = start(folder, QString("http://127.0.0.1:%1").arg(port));
     QCOMPARE(s.window->phase(), Phase::Running);
     QVERIFY(!s.window->findWindow("frmWebExpiry"));
-    QCOMPARE(s.state->WebNumber, 0.0);
+    QCOMPARE(s.state->webNumber, 0.0);
 }
 
 void ShellUpdateTest::noServerNoRequest() {

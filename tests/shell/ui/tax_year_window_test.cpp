@@ -55,7 +55,7 @@ void TaxYearWindowTest::menuListsTheYearsAndRemembersTheChoice() {
     QCOMPARE(stores.shared.year->year, 2027);
     QVERIFY(entries[2]->isChecked() && !entries[0]->isChecked());
     QCOMPARE(button->text(), QString("Tax &year: 2027"));
-    QCOMPARE(gx::readProgramSettings(gx::startupStorePath()).TaxYear, std::string("2027"));
+    QCOMPARE(gx::readProgramSettings(gx::startupStorePath()).taxYear, std::string("2027"));
 
     if (!qgetenv("GROSSUP_SCREENSHOT_DIR").isEmpty()) {
         w.resize(900, 500);
@@ -98,7 +98,7 @@ void TaxYearWindowTest::monthlyWindowIn2027() {
     typeInto(&w, "Text1", "Thandi Mokoena");
     click(&w, "cmdVR");
     QCOMPARE(seen.count(), 0);
-    const auto type = reportValue(stores.shared.ReportStorePath, "IRP5Mon", "TypeAM");
+    const auto type = reportValue(stores.shared.reportStorePath, "IRP5Mon", "TypeAM");
     QVERIFY(type);
     QCOMPARE(std::get<std::string>(*type), std::string("Monthly Check - 2027 tax year"));
     gx::ui::PreviewWindow* preview = newestPreview();
@@ -113,7 +113,7 @@ void TaxYearWindowTest::monthlyWindowIn2027() {
                              QString("2026/2027")})
         QVERIFY2(text.contains(s), qPrintable(s + " not in:\n" + text));
     QVERIFY2(!text.contains("2024/2025"), qPrintable(text));
-    const auto taxYear = reportValue(stores.shared.ReportStorePath, "IRP5Mon", "TaxYear");
+    const auto taxYear = reportValue(stores.shared.reportStorePath, "IRP5Mon", "TaxYear");
     QVERIFY(taxYear);
     QCOMPARE(std::get<std::string>(*taxYear), std::string("2026/2027"));
     const QByteArray shots = qgetenv("GROSSUP_SCREENSHOT_DIR");

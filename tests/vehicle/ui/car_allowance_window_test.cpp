@@ -56,7 +56,7 @@ void CarAllowanceWindowTest::initTestCase() {
 void CarAllowanceWindowTest::init() {
     window_.reset();
     shared_ = std::make_unique<gx::SharedState>();
-    shared_->ReportStorePath = gx::dataFile("Crysprin.db");
+    shared_->reportStorePath = gx::dataFile("Crysprin.db");
 }
 
 void CarAllowanceWindowTest::cleanup() {
@@ -141,7 +141,7 @@ void CarAllowanceWindowTest::deemedCostByEnter() {
     panel->setName("A. Employee");
     panel->findChild<QPushButton*>("cmdVR")->click();
     QVERIFY(!panel->isVisible());
-    const auto table = gx::readReportTable(shared_->ReportStorePath, "traveldeduction");
+    const auto table = gx::readReportTable(shared_->reportStorePath, "traveldeduction");
     QVERIFY(table.has_value());
     QCOMPARE(table->rows.size(), std::size_t{1});
     const auto windows = PreviewWindow::openWindows();

@@ -56,7 +56,7 @@ void CompanyCarWindowTest::initTestCase() {
 void CompanyCarWindowTest::init() {
     window_.reset();
     shared_ = std::make_unique<gx::SharedState>();
-    shared_->ReportStorePath = gx::dataFile("Crysprin.db");
+    shared_->reportStorePath = gx::dataFile("Crysprin.db");
 }
 
 CompanyCarWindow* CompanyCarWindowTest::window() {
@@ -231,8 +231,8 @@ void CompanyCarWindowTest::twoCarsAndThePrintout() {
     auto* view = panel->findChild<QPushButton*>("cmdVR");
     view->click();
     QVERIFY(!panel->isVisible());
-    QCOMPARE(shared_->PrintDestination, 0);
-    const auto table = gx::readReportTable(shared_->ReportStorePath, "compcar");
+    QCOMPARE(shared_->printDestination, 0);
+    const auto table = gx::readReportTable(shared_->reportStorePath, "compcar");
     QVERIFY(table.has_value());
     QCOMPARE(table->rows.size(), std::size_t{2});
     for (auto* p : PreviewWindow::openWindows()) {
