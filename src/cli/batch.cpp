@@ -26,6 +26,7 @@
 #include "core/echo_text.h"
 #include "cli/batch_cells.h"
 #include "cli/block_pipeline.h"
+#include "cli/byte_buffer.h"
 #include "cli/cli.h"
 #include "cli/csv.h"
 
@@ -295,9 +296,9 @@ class Pipeline {
 public:
     struct Block {
         bool compute = false;
-        std::vector<char> data; // the input's bytes, records from the first
-        std::size_t size = 0;   // of which the block's
-        bool whole = true;      // false: cut inside a record at the longest record allowed
+        ByteBuffer data;      // the input's bytes, records from the first
+        std::size_t size = 0; // of which the block's
+        bool whole = true;    // false: cut inside a record at the longest record allowed
         std::string out;
         long records = 0; // read and (when computing) written
         long lines = 0;   // line ends in the block
@@ -575,14 +576,9 @@ private:
         auto consume = [&](Pipeline::Block& b) {
             if (compute) {
                 rows_ = rows + b.records;
-                if (out_.buf().size() + b.out.size() < Pipeline::kBytes) {
-                    out_.buf() += b.out;
-                } else {
-                    // A block's output is written as it stands, not copied once more.
-                    out_.flush();
-                    out_.buf().swap(b.out);
-                    out_.flush();
-                }
+                // A block's output is written as it stands, not copied once more; its buffer
+                // stays with the block, so no more buffers are touched than there are blocks.
+                out_.writeThrough(b.out);
             }
             if (b.bad) {
                 const long at = line + std::max(b.bad->line, 1L) - 1;
@@ -595,7 +591,7 @@ private:
             return true;
         };
         // Bytes read beyond the last cut, the first block's start.
-        std::vector<char> carry(reader_.pending().begin(), reader_.pending().end());
+        ByteBuffer carry(reader_.pending().begin(), reader_.pending().end());
         bool end = false;
         std::string readError;
         while (!end || !carry.empty()) {
@@ -603,11 +599,11 @@ private:
             if (!b)
                 return code;
             b->compute = compute;
-            if (b->data.size() < carry.size() + Pipeline::kBytes)
-                b->data.resize(carry.size() + Pipeline::kBytes);
-            // The block is filled up to kBytes beyond what was carried (it is larger only
-            // after a long record).
-            const std::size_t fill = std::min(b->data.size(), carry.size() + Pipeline::kBytes);
+            // The block is filled up to kBytes, or beyond what was carried when that is more
+            // (what the header's reader read ahead, or a long record).
+            const std::size_t fill = std::max(carry.size() + Pipeline::kSlack, Pipeline::kBytes);
+            if (b->data.size() < fill)
+                b->data.resize(fill);
             if (!carry.empty()) // an empty vector's data() may be null, which memcpy may not take
                 std::memcpy(b->data.data(), carry.data(), carry.size());
             std::size_t size = carry.size(), cutAt = 0;
@@ -676,7 +672,7 @@ int spool(int from, std::string& error) {
     int fd = ::open(dir && *dir ? dir : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
-    std::vector<char> buf(1u << 20);
+    ByteBuffer buf(1u << 20);
     for (;;) {
         ssize_t n = ::read(from, buf.data(), buf.size());
         if (n < 0 && errno == EINTR)

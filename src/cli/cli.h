@@ -66,9 +66,12 @@ public:
             flush();
     }
     void flush();
+    // Writes what is held, then `bytes` as they stand (a block of output already gathered).
+    void writeThrough(std::string_view bytes);
 
 private:
-    static constexpr std::size_t kFlushAt = 1u << 20;
+    // Small enough that the pages it touches stay few, large enough that write() calls are rare.
+    static constexpr std::size_t kFlushAt = 256u << 10;
     std::string buf_;
 };
 

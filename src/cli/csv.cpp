@@ -8,7 +8,9 @@
 namespace gx::cli {
 
 namespace {
-constexpr std::size_t kChunk = 1u << 20;
+// A fresh page costs far more than the copy into it (about 10 us a page on a virtual machine), so
+// the buffer is no larger than keeps read() calls rare; it grows only for a record that fills it.
+constexpr std::size_t kChunk = 128u << 10;
 
 // The bytes that end an unquoted cell (or make it malformed).
 struct Specials {
@@ -19,7 +21,10 @@ struct Specials {
 constexpr Specials kSpecial;
 } // namespace
 
-CsvReader::CsvReader(int fd) : fd_(fd), buf_(kChunk) {
+CsvReader::CsvReader(int fd) : fd_(fd) {
+    if (fd < 0)
+        return;
+    buf_.resize(kChunk);
     off_t at = ::lseek(fd, 0, SEEK_CUR);
     startOffset_ = at < 0 ? -1 : static_cast<long>(at);
 }
@@ -36,7 +41,7 @@ bool CsvReader::rewind() {
     return true;
 }
 
-void CsvReader::assign(std::vector<char>& data, std::size_t size, bool whole) {
+void CsvReader::assign(ByteBuffer& data, std::size_t size, bool whole) {
     buf_.swap(data);
     begin_ = 0;
     end_ = size;

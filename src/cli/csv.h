@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/byte_buffer.h"
+
 namespace gx::cli {
 
 // Reads records from a file descriptor through a buffer of fixed size, so a file of any length
@@ -15,6 +17,7 @@ class CsvReader {
 public:
     static constexpr std::size_t kMaxRecord = 16u << 20;
 
+    // fd -1: a reader of blocks given by assign(), which needs no buffer of its own.
     explicit CsvReader(int fd);
 
     // The next record. Its cells point into the reader's buffer and stay valid until the next
@@ -40,8 +43,8 @@ public:
     // descriptor, counting lines from 1. `whole`: the block ends where a record ends (or where
     // the input does); otherwise a record running past its end is too long. The buffer is
     // swapped in, and handed back by release().
-    void assign(std::vector<char>& data, std::size_t size, bool whole);
-    void release(std::vector<char>& data) { buf_.swap(data); }
+    void assign(ByteBuffer& data, std::size_t size, bool whole);
+    void release(ByteBuffer& data) { buf_.swap(data); }
 
 private:
     enum class Scan { Record, NeedMore, Malformed };
@@ -51,7 +54,7 @@ private:
 
     int fd_;
     long startOffset_ = -1;
-    std::vector<char> buf_;
+    ByteBuffer buf_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;

@@ -17,6 +17,7 @@
 #include "calc/compact_output.h"
 #include "calc/line_function.h"
 #include "cli/block_pipeline.h"
+#include "cli/byte_buffer.h"
 #include "cli/cli.h"
 
 namespace gx::cli {
@@ -42,6 +43,11 @@ Output::Output() { buf_.reserve(kFlushAt + 4096); }
 void Output::flush() {
     writeAll(buf_.data(), buf_.size());
     buf_.clear();
+}
+
+void Output::writeThrough(std::string_view bytes) {
+    flush();
+    writeAll(bytes.data(), bytes.size());
 }
 
 void inSlices(int jobs, std::size_t count, const std::function<void(int, std::size_t, std::size_t)>& work) {
@@ -70,10 +76,12 @@ bool blank(std::string_view s) {
     return s.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-std::string dumped(const io::json& j) { return j.dump(-1, ' ', false, io::json::error_handler_t::replace); }
+std::string dumped(const io::json& j) {
+    return j.dump(-1, ' ', false, io::json::error_handler_t::replace);
+}
 
 struct Block {
-    std::vector<char> data;
+    ByteBuffer data;
     std::size_t size = 0;
     // The block is one line longer than kMaxInput, of which nothing was kept.
     bool tooLong = false;
@@ -197,7 +205,7 @@ public:
             write(b);
             return true;
         };
-        std::vector<char> carry;
+        ByteBuffer carry;
         bool end = false;
         while (!end || !carry.empty()) {
             Block* b = queue_.nextFree(written);
@@ -220,7 +228,7 @@ public:
 
 private:
     // Fills `b` with the carried bytes and what the input gives next, up to a line end.
-    void fill(Block& b, std::vector<char>& carry, bool& end) {
+    void fill(Block& b, ByteBuffer& carry, bool& end) {
         b.tooLong = false;
         b.size = 0;
         if (b.data.size() < carry.size() + kReadBytes)
@@ -274,8 +282,8 @@ private:
     }
 
     // Reads on to the end of the line (or of the input), keeping nothing.
-    void skipLine(bool& end, std::vector<char>& after) {
-        std::vector<char> buf(kReadBytes);
+    void skipLine(bool& end, ByteBuffer& after) {
+        ByteBuffer buf(kReadBytes);
         while (!end) {
             std::size_t size = 0;
             readSome(buf.data(), size, buf.size(), end);

@@ -109,7 +109,7 @@ TEST(BatchJobsBlocks, RecordsAcrossBlockCutsComeOutAsOneThreadWritesThem) {
     }
 }
 
-TEST(BatchJobsBlocks, AFaultFarDownIsReportedAsOneThreadReportsIt) {
+TEST(BatchJobsBlocks, AFaultFirstOrFarDownIsReportedAsOneThreadReportsIt) {
     const std::string good = awkwardRows(30000);
     const std::vector<std::pair<const char*, std::string>> faults = {
         {"a bad figure", "Polo,abc,1,1,1,1,01/03/2024,28/02/2025\n"},
@@ -120,19 +120,27 @@ TEST(BatchJobsBlocks, AFaultFarDownIsReportedAsOneThreadReportsIt) {
         {"a line break in a quoted name", "\"Po\nlo\",1,1,1,1,1,01/03/2024,28/02/2025\n"},
         {"a quoted cell never closed", "\"Polo,1,1,1,1,1,01/03/2024,28/02/2025\n" + good.substr(0, 300000)},
         {"an end before the start", "Polo,1,1,1,1,1,01/03/2025,28/02/2024\n"},
+        // Longer than the reading buffer and than a block: both must grow to take it.
+        {"a record of 300 000 bytes",
+         "\"" + std::string(300000, 'x') + "\",1,1,1,1,1,01/03/2024,28/02/2025\n"},
     };
+    const std::size_t body = good.find('\n') + 1;
     for (const auto& [what, fault] : faults) {
-        SCOPED_TRACE(what);
-        const std::string csv = good + fault + good.substr(good.find('\n') + 1, 200000);
-        const Result one = batch("car-allowance", "1", csv);
-        if (std::string(what) != "an end before the start") { // a refusal in its row; the run goes on
-            EXPECT_EQ(one.code, 2) << one.err;
-        }
-        for (const char* jobs : {"2", "3"}) {
-            const Result many = batch("car-allowance", jobs, csv);
-            EXPECT_EQ(many.code, one.code) << "--jobs " << jobs;
-            EXPECT_EQ(many.err, one.err) << "--jobs " << jobs;
-            EXPECT_TRUE(many.out == one.out) << "--jobs " << jobs;
+        for (const bool first : {false, true}) {
+            // First: in what the header's reader has read ahead, which the blocks take over.
+            SCOPED_TRACE(std::string(what) + (first ? ", first" : ", far down"));
+            const std::string csv = first ? good.substr(0, body) + fault + good.substr(body, 200000)
+                                          : good + fault + good.substr(body, 200000);
+            const Result one = batch("car-allowance", "1", csv);
+            if (std::string(what) != "an end before the start") { // a refusal in its row; the run goes on
+                EXPECT_EQ(one.code, 2) << one.err;
+            }
+            for (const char* jobs : {"2", "3"}) {
+                const Result many = batch("car-allowance", jobs, csv);
+                EXPECT_EQ(many.code, one.code) << "--jobs " << jobs;
+                EXPECT_EQ(many.err, one.err) << "--jobs " << jobs;
+                EXPECT_TRUE(many.out == one.out) << "--jobs " << jobs;
+            }
         }
     }
 }
