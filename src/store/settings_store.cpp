@@ -70,6 +70,11 @@ Message warning(const std::string& text) { return Message{kProgramTitle, text, M
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+// Why no store can be made: its levies come from a tax-year file, and none could be read.
+constexpr const char* kNoYearForLevies =
+    "the delivered settings take their UIF and skills-levy figures from a tax-year file, and no "
+    "tax-year file could be read";
+
 // The store's header field user_version holds this while the row is the delivered settings put
 // in place of a store that could not be read: every load says so until a Setup panel saves.
 constexpr std::int64_t kDeliveredInPlace = 0x47584453;
@@ -100,8 +105,7 @@ bool schemaComplete(sql::Db& db) {
 std::optional<sql::Error> ensureSchema(sql::Db& db, bool& repaired) {
     // Zeros in place of the levies would stay in the store after the year file is mended.
     if (!deliveredLevies().known)
-        return sql::Error{0, "the delivered settings come from the " + std::to_string(kDefaultTaxYear) +
-                                 " tax-year file, which could not be read"};
+        return sql::Error{0, kNoYearForLevies};
     const Settings delivered;
     sql::Transaction tx(db);
     if (tx.beginError())
@@ -299,7 +303,13 @@ Replacement replaceDamaged(const std::string& path) {
 const DeliveredLevies& deliveredLevies() {
     static const DeliveredLevies levies = [] {
         DeliveredLevies d;
-        if (const YearPtr y = processTaxYears().find(kDefaultTaxYear)) {
+        YearPtr y = processTaxYears().find(kDefaultTaxYear);
+        if (!y && !taxYears().years().empty()) {
+            // The default year's file is damaged or gone: the earliest year that could be read
+            // seeds the store, so that one bad file does not stop every other year.
+            y = taxYears().years().front();
+        }
+        if (y) {
             d.known = true;
             d.employeeUIF = y->uifEmployeePercent;
             d.employerUIF = y->uifEmployerPercent;
@@ -399,6 +409,7 @@ SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
     auto failed = [&](const std::string& why) {
         result.settings = Settings{};
         result.readFailed = true;
+
         result.message = Message{kProgramTitle,
                                  "The settings in " + name + " could not be read (" + why +
                                      "), so nothing is worked out with other settings. If another program "
@@ -408,6 +419,18 @@ SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
         return result;
     };
 
+    if (!existed && !deliveredLevies().known) {
+        // Nothing to make the store from: say why, and leave no empty file behind for a later
+        // run to take for a damaged store.
+        result.settings = Settings{};
+        result.readFailed = true;
+        result.message = Message{kProgramTitle,
+                                 "The settings store " + name + " could not be made: " + std::string(kNoYearForLevies) +
+                                     ". Mend the tax-year file or add one to taxyears/ in the data folder, and try again.",
+                                 Message::Icon::Error,
+                                 {}};
+        return result;
+    }
     sql::Db db;
     auto openErr = db.open(path, readOnly ? sql::Db::Mode::ReadOnly : sql::Db::Mode::ReadWriteCreate);
     if (!openErr)

@@ -21,10 +21,12 @@ struct CarBenefitRates {
     double withPlan = 0; // with a maintenance plan
 };
 
-// One row of the deemed vehicle cost scale: applies to values up to `upTo` (the last row also
-// to every value above it).
+// One row of the deemed vehicle cost scale: applies to values above the row before's `upTo` and
+// up to its own. A scale whose last row is bounded lets that row take every value above it too;
+// an open last row (`aboveLast`) is the band above the last bound, with figures of its own.
 struct CostScaleBand {
-    double upTo = 0;
+    double upTo = 0;        // for the open row, the bound it starts above
+    bool aboveLast = false; // the open top band: every value above `upTo`
     double fixedCost = 0;   // rand a year
     double fuelPerKm = 0;   // rand per km
     double maintPerKm = 0;  // rand per km

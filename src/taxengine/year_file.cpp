@@ -279,7 +279,18 @@ std::optional<Bad> readSections(Reader& r, const json& root, YearFigures& y) {
             if (!row.is_object())
                 return Bad{p, "not an object"};
             CostScaleBand b;
-            b.upTo = r.number(row, p, "upTo");
+            const bool last = i + 1 == s->size();
+            if (!row.contains("upTo")) {
+                // The band above the last bound: only as the last row, after a bounded one.
+                if (!last)
+                    return Bad{p + ".upTo", "missing (only the last row, the band above the last bound, has none)"};
+                if (rows.empty())
+                    return Bad{p + ".upTo", "missing (the band above the last bound follows a bounded row)"};
+                b.aboveLast = true;
+                b.upTo = rows.back().upTo;
+            } else {
+                b.upTo = r.number(row, p, "upTo");
+            }
             b.fixedCost = r.number(row, p, "fixedCost");
             // In rand a kilometre as the rules use them (a cents figure divided here would not
             // always land on the same double as the rand figure typed).
@@ -287,7 +298,7 @@ std::optional<Bad> readSections(Reader& r, const json& root, YearFigures& y) {
             b.maintPerKm = r.number(row, p, "maintenanceRandPerKm");
             if (r.bad)
                 return r.bad;
-            if (!rows.empty() && !(b.upTo > rows.back().upTo))
+            if (!b.aboveLast && !rows.empty() && !(b.upTo > rows.back().upTo))
                 return Bad{p + ".upTo", "not above the row before"};
             rows.push_back(b);
         }

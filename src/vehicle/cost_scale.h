@@ -14,8 +14,8 @@ struct VehicleCostRow {
 };
 
 // The row for a vehicle value: a band applies when the value is above its lower bound and not
-// above its upper one; values above the last band take the last band again. `scale` has a row
-// at least.
+// above its upper one; values above the last bound take the open top band when the year has one,
+// else the last band again. `scale` has a bounded row at least.
 VehicleCostRow costScaleRow(double vehicleValue, const std::vector<CostScaleBand>& scale);
 
 } // namespace gx

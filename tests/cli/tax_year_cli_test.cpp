@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,11 +43,12 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
-// grossup-cli with `args`, `input` on standard input, the stores in `data`.
-CliRun cli(const std::string& args, const std::string& input, const Folder& data) {
+// grossup-cli (the built one, or a copy at `exe`) with `args`, `input` on standard input, the
+// stores in `data`.
+CliRun cli(const std::string& args, const std::string& input, const Folder& data, const std::string& exe = GROSSUP_CLI) {
     Folder io;
     std::ofstream(io.path / "in") << input;
-    const std::string cmd = "GROSSUP_DATA_DIR='" + data.path.string() + "' '" GROSSUP_CLI "' " + args + " <'" +
+    const std::string cmd = "GROSSUP_DATA_DIR='" + data.path.string() + "' '" + exe + "' " + args + " <'" +
                             (io.path / "in").string() + "' >'" + (io.path / "out").string() + "' 2>'" +
                             (io.path / "err").string() + "'";
     const int status = std::system(cmd.c_str());
@@ -91,13 +94,68 @@ TEST(TaxYearCli, PublishedCasesPerYear) {
     EXPECT_NE(outside.err.find("startDate"), std::string::npos) << outside.err;
 }
 
-TEST(TaxYearCli, AYearWithoutTheCostScaleRefuses) {
+TEST(TaxYearCli, VehicleFiguresOfTheYearOrARefusal) {
     Folder data;
-    CliRun r = cli("calc car-allowance --year 2027",
-                R"({"vehicleValue": 250000, "allowance": 120000, "closeKm": 30000, "businessKm": 12000})", data);
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("vehicleCostScale"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("2027.json"), std::string::npos) << r.out;
+    const std::string allowance = R"({"vehicleValue": 950000, "allowance": 120000, "closeKm": 30000, "businessKm": 12000})";
+    CliRun y2027 = cli("calc car-allowance --year 2027", allowance, data);
+    EXPECT_EQ(y2027.code, 0) << y2027.out << y2027.err;
+    const auto shown = nlohmann::json::parse(y2027.out, nullptr, false);
+    ASSERT_TRUE(shown.is_object()) << y2027.out;
+    EXPECT_EQ(shown.value("fixedCost", 0.0), 237679) << y2027.out;
+    EXPECT_NEAR(shown.value("maintenanceRate", 0.0), 126.9, 1e-9) << y2027.out; // the open top band's
+
+    // A user's year whose vehicle figures are not published yet refuses the deemed-cost method.
+    std::string text = slurp(fs::path(GROSSUP_CLI).parent_path() / "taxyears" / "2027.json");
+    text = text.substr(0, text.find("\"companyCar\"")) +
+           "\"companyCar\": \"not published\", \"vehicleCostScale\": \"not published\"}\n";
+    for (auto [from, to] : {std::pair{"\"year\": 2027", "\"year\": 2030"}, {"01/03/2026", "01/03/2029"},
+                            {"28/02/2027", "28/02/2030"}})
+        text.replace(text.find(from), std::string(from).size(), to);
+    fs::create_directory(data.path / "taxyears");
+    std::ofstream(data.path / "taxyears" / "2030.json") << text;
+    CliRun r = cli("calc car-allowance --year 2030", allowance, data);
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("2030.json"), std::string::npos) << r.out;
+    CliRun years = cli("years", "", data);
+    EXPECT_NE(years.out.find("2030  01/03/2029 - 28/02/2030"), std::string::npos) << years.out;
+}
+
+// The delivered default year's file damaged or gone, with a fresh data folder: the other years
+// still work and the settings store is made from the first year that could be read; a run
+// refused for want of its year leaves no store behind.
+TEST(TaxYearCli, ADamagedDefaultYearFileLeavesTheOthersUsable) {
+    const fs::path built = fs::path(GROSSUP_CLI).parent_path();
+    struct Case {
+        const char* what;
+        const char* file2025; // nullptr: no file
+        bool others;          // 2026 and 2027 delivered
+    };
+    const Case cases[] = {
+        {"2025 broken", R"({"year": 2025, "rateTable": [)", true},
+        {"2025 missing", nullptr, true},
+        {"no year readable", R"({"year": 2025)", false},
+    };
+    for (const Case& c : cases) {
+        Folder program, data;
+        fs::copy_file(GROSSUP_CLI, program.path / "grossup-cli");
+        fs::create_directory(program.path / "taxyears");
+        if (c.file2025)
+            std::ofstream(program.path / "taxyears" / "2025.json") << c.file2025;
+        if (c.others)
+            for (const char* y : {"2026.json", "2027.json"})
+                fs::copy_file(built / "taxyears" / y, program.path / "taxyears" / y);
+        const CliRun r = cli("calc monthly --year 2026", R"({"age": 40, "salary": 30000})", data,
+                             (program.path / "grossup-cli").string());
+        if (c.others) {
+            EXPECT_EQ(r.code, 0) << c.what << ": " << r.out << r.err;
+            EXPECT_NE(r.out.find("\"uifEmployee\": 177.12"), std::string::npos) << c.what << ": " << r.out;
+            EXPECT_GT(fs::file_size(data.path / "Settings.db"), 0u) << c.what;
+        } else {
+            EXPECT_EQ(r.code, 2) << c.what << ": " << r.out << r.err;
+            EXPECT_NE(r.err.find("2026"), std::string::npos) << c.what << ": " << r.err;
+            EXPECT_FALSE(fs::exists(data.path / "Settings.db")) << c.what;
+        }
+    }
 }
 
 TEST(TaxYearCli, UnknownYearAndMalformedYearFile) {
@@ -112,7 +170,7 @@ TEST(TaxYearCli, UnknownYearAndMalformedYearFile) {
     CliRun years = cli("years", "", data);
     EXPECT_EQ(years.code, 2);
     EXPECT_NE(years.out.find("2027  01/03/2026 - 28/02/2027"), std::string::npos) << years.out;
-    EXPECT_NE(years.out.find("not published: companyCar vehicleCostScale"), std::string::npos) << years.out;
+    EXPECT_EQ(years.out.find("not published"), std::string::npos) << years.out;
     EXPECT_NE(years.err.find("2030.json: file: not JSON"), std::string::npos) << years.err;
 
     CliRun asked = cli("calc monthly --year 2030", "{}", data);

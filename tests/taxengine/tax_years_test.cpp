@@ -40,9 +40,9 @@ std::string readText(const std::string& path) {
 std::string deliveredText(int y) { return readText(programFolder() + "/taxyears/" + std::to_string(y) + ".json"); }
 
 // Runs a calculator of the command line in the given year, as `grossup-cli calc NAME --year`.
-io::CalcResult calc(const char* name, int y, const io::json& input) {
+io::CalcResult calc(const char* name, YearPtr y, const io::json& input) {
     SharedState shared;
-    shared.year = year(y);
+    shared.year = std::move(y);
     io::CalcContext ctx{shared, Settings{}};
     const io::Calculator* c = io::findCalculator(name);
     EXPECT_TRUE(c);
@@ -50,6 +50,7 @@ io::CalcResult calc(const char* name, int y, const io::json& input) {
     EXPECT_TRUE(std::holds_alternative<io::CalcResult>(out)) << name;
     return std::get<io::CalcResult>(out);
 }
+io::CalcResult calc(const char* name, int y, const io::json& input) { return calc(name, year(y), input); }
 
 struct TempDir {
     fs::path path;
@@ -82,8 +83,8 @@ TEST(TaxYears, TheDeliveredYearsAreReadWithoutFaults) {
     EXPECT_TRUE(taxYears().faults().empty()) << taxYears().faults().front().text();
     ASSERT_TRUE(year(2025) && year(2026) && year(2027));
     EXPECT_EQ(processYearFigures().year, kDefaultTaxYear);
-    EXPECT_EQ(year(2027)->missingSections(), (std::vector<std::string>{"companyCar", "vehicleCostScale"}));
-    EXPECT_TRUE(year(2026)->missingSections().empty());
+    for (int y : {2025, 2026, 2027})
+        EXPECT_TRUE(year(y)->missingSections().empty()) << y;
     EXPECT_EQ(year(2027)->firstDayText, "01/03/2026");
     EXPECT_EQ(year(2027)->lastDayText, "28/02/2027");
     EXPECT_EQ(year(2027)->daysInYear, 365);
@@ -157,32 +158,105 @@ TEST(TaxYears, MonthlyDeductionTableRows) {
     }
 }
 
-TEST(TaxYears, CarAllowanceUsesTheYearsCostScaleOrRefuses) {
-    const io::json input = {{"vehicleValue", 250000}, {"allowance", 120000}, {"closeKm", 30000}, {"businessKm", 12000}};
-    io::CalcResult y2025 = calc("car-allowance", 2025, input);
-    ASSERT_FALSE(y2025.refusal);
-    EXPECT_EQ(y2025.output["fixedCost"].get<double>(), 89119);
-    io::CalcResult y2026 = calc("car-allowance", 2026, input);
-    ASSERT_FALSE(y2026.refusal);
-    EXPECT_EQ(y2026.output["fixedCost"].get<double>(), 87497);
-    io::CalcResult y2027 = calc("car-allowance", 2027, input);
-    ASSERT_TRUE(y2027.refusal);
-    EXPECT_NE(y2027.refusal->text.find("vehicleCostScale"), std::string::npos) << y2027.refusal->text;
-    EXPECT_NE(y2027.refusal->text.find("2027.json"), std::string::npos) << y2027.refusal->text;
-    // The actual-cost method needs no cost scale.
-    io::json kept = input;
-    kept["recordKept"] = true;
-    kept["fuelOil"] = 10000;
-    EXPECT_FALSE(calc("car-allowance", 2027, kept).refusal);
+// SARS's worked examples for the 2027 tax year (Guide for Employers 2027): a medical scheme paid
+// through the payroll for the member and one dependant, and a pension fund at 66.
+TEST(TaxYears, Sars2027WorkedExamples) {
+    struct Example {
+        const char* what;
+        io::json input;
+        double paye, uif, sdl; // each side of UIF the same; sdl -1: the example gives none
+    };
+    const Example examples[] = {
+        {"R30 000, under 65, member and one dependant on the scheme",
+         {{"age", 40}, {"salary", 30000}, {"employeeMedical", 3000}, {"beneficiaries", 2}, {"employeeUIF", 1},
+          {"employerUIF", 1}, {"uifLimit", 17712}, {"skillsLevy", 1}},
+         3929.00, 177.12, 300},
+        {"R15 000 at 66 with R1 500 to a pension fund",
+         {{"age", 66}, {"salary", 15000}, {"employeeFund", 1500}, {"employeeUIF", 1}, {"employerUIF", 1},
+          {"uifLimit", 17712}, {"skillsLevy", 1}},
+         131.25, 150, -1},
+    };
+    for (const Example& e : examples) {
+        io::CalcResult r = calc("monthly", 2027, e.input);
+        ASSERT_FALSE(r.refusal) << e.what;
+        EXPECT_NEAR(r.output["totalTaxDeduction"].get<double>(), e.paye, 1e-9) << e.what << ": " << r.output.dump();
+        EXPECT_NEAR(r.output["uifEmployee"].get<double>(), e.uif, 1e-9) << e.what;
+        EXPECT_NEAR(r.output["uifEmployer"].get<double>(), e.uif, 1e-9) << e.what;
+        if (e.sdl >= 0)
+            EXPECT_NEAR(r.output["sdl"].get<double>(), e.sdl, 1e-9) << e.what;
+    }
 }
 
-TEST(TaxYears, CompanyCarAndSalaryPackageRefuseAYearWithoutCarRates) {
+// The car allowance by the deemed-cost method takes its row from the year's scale: the 2027
+// scale's R115 000 bands and its open top band, which has a maintenance cost of its own.
+TEST(TaxYears, CarAllowanceTakesTheYearsCostScaleRow) {
+    struct Case {
+        int year;
+        double value, fixedCost, fuelRate, maintenanceRate; // rand a year; cents a km
+    };
+    const Case cases[] = {
+        {2025, 250000, 89119, 0, 0},        {2026, 250000, 87497, 177.9, 65.4},
+        {2027, 250000, 98689, 161.2, 67.8}, {2027, 900000, 237679, 220.1, 126.1},
+        {2027, 950000, 237679, 220.1, 126.9}, {2027, 920000, 237679, 220.1, 126.1},
+        {2027, 920001, 237679, 220.1, 126.9}, {2027, 115000, 38344, 132.9, 49.1},
+        {2027, 115001, 68487, 148.4, 61.4}, {2026, 950000, 211121, 242.9, 122.5},
+    };
+    for (const Case& c : cases) {
+        const io::json input = {{"vehicleValue", c.value}, {"allowance", 120000}, {"closeKm", 30000}, {"businessKm", 12000}};
+        io::CalcResult r = calc("car-allowance", c.year, input);
+        ASSERT_FALSE(r.refusal) << c.year << " R" << c.value << ": " << r.refusal->text;
+        EXPECT_EQ(r.output["fixedCost"].get<double>(), c.fixedCost) << c.year << " R" << c.value;
+        if (c.fuelRate == 0)
+            continue;
+        EXPECT_NEAR(r.output["fuelRate"].get<double>(), c.fuelRate, 1e-9) << c.year << " R" << c.value;
+        EXPECT_NEAR(r.output["maintenanceRate"].get<double>(), c.maintenanceRate, 1e-9) << c.year << " R" << c.value;
+    }
+}
+
+// A year whose vehicle sections are marked "not published" refuses what needs them, naming the
+// section and the file, and works out everything else.
+TEST(TaxYears, AYearWithoutVehicleFiguresRefusesWhatNeedsThem) {
+    std::string text = deliveredText(2027);
+    const auto scale = text.find("\"companyCar\"");
+    ASSERT_NE(scale, std::string::npos);
+    text = text.substr(0, scale) + "\"companyCar\": \"not published\", \"vehicleCostScale\": \"not published\"\n}\n";
+    YearFileResult parsed = parseYearFile(text, "/x/taxyears/2027.json");
+    ASSERT_TRUE(parsed.figures) << parsed.fault->text();
+    const YearPtr bare = std::make_shared<const YearFigures>(*parsed.figures);
+    EXPECT_EQ(bare->missingSections(), (std::vector<std::string>{"companyCar", "vehicleCostScale"}));
+
+    const io::json allowance = {{"vehicleValue", 250000}, {"allowance", 120000}, {"closeKm", 30000}, {"businessKm", 12000}};
+    io::CalcResult deemed = calc("car-allowance", bare, allowance);
+    ASSERT_TRUE(deemed.refusal);
+    EXPECT_NE(deemed.refusal->text.find("2027.json"), std::string::npos) << deemed.refusal->text;
+    // The actual-cost method needs no cost scale.
+    io::json kept = allowance;
+    kept["recordKept"] = true;
+    kept["fuelOil"] = 10000;
+    EXPECT_FALSE(calc("car-allowance", bare, kept).refusal);
+
     const io::json car = {{"actual3802", 117000},
                           {"cars", {{{"regNumber", "CA 1"}, {"price", 300000}, {"maintenancePlan", true}}}}};
-    EXPECT_FALSE(calc("company-car", 2026, car).refusal);
-    io::CalcResult r = calc("company-car", 2027, car);
-    ASSERT_TRUE(r.refusal);
-    EXPECT_NE(r.refusal->text.find("companyCar"), std::string::npos) << r.refusal->text;
+    EXPECT_TRUE(calc("company-car", bare, car).refusal);
+    EXPECT_TRUE(calc("grossup-monthly", bare, {{"target", 20000}, {"companyCarValue", 300000}}).refusal);
+    EXPECT_FALSE(calc("monthly", bare, {{"age", 40}, {"salary", 30000}}).refusal);
+}
+
+// A company car of R300 000 with a maintenance plan over the whole year: 3.25 % a month, code
+// 3802 of 117 000 in 2025 and again in 2027; a salary package with a company car works in each.
+TEST(TaxYears, CompanyCarOverTheWholeYear) {
+    const io::json car = {{"actual3802", 117000},
+                          {"cars", {{{"regNumber", "CA 1"}, {"price", 300000}, {"maintenancePlan", true}}}}};
+    for (int y : {2025, 2026, 2027}) {
+        io::CalcResult r = calc("company-car", y, car);
+        ASSERT_FALSE(r.refusal) << y << ": " << r.refusal->text;
+        EXPECT_EQ(r.output["cars"][0]["irp53802"].get<double>(), 117000) << y << ": " << r.output.dump();
+        // A salary package with a company car takes the same year's rates.
+        for (const char* package : {"grossup-monthly", "forward-monthly"}) {
+            io::CalcResult p = calc(package, y, {{"age", 40}, {"target", 20000}, {"companyCarValue", 300000}});
+            EXPECT_FALSE(p.refusal) << y << " " << package << ": " << (p.refusal ? p.refusal->text : "");
+        }
+    }
 }
 
 // A year need not be 365 days: a 2028 file made for the test ends on 29 February 2028, and the
@@ -240,6 +314,19 @@ TEST(TaxYears, BadYearFilesAreNamedWithFieldAndReason) {
          "medicalCredits.firstTwoMembers", "not a whole number"},
         {"a cost scale out of order", replaced(good, "{\"upTo\": 200000", "{\"upTo\": 50000"), "vehicleCostScale.1.upTo",
          "not above"},
+        {"an open band that is not the last row", replaced(good, "{\"upTo\": 200000, ", "{"), "vehicleCostScale.1.upTo",
+         "only the last row"},
+        {"an open band as the only row",
+         good.substr(0, good.find("\"vehicleCostScale\"")) +
+             "\"vehicleCostScale\": [{\"fixedCost\": 1, \"fuelRandPerKm\": 1, \"maintenanceRandPerKm\": 1}]}",
+         "vehicleCostScale.0.upTo", "follows a bounded row"},
+        {"two open bands", replaced(good, "\"maintenanceRandPerKm\": 1.225}", "\"maintenanceRandPerKm\": 1.225},\n"
+                                   "    {\"fixedCost\": 1, \"fuelRandPerKm\": 1, \"maintenanceRandPerKm\": 1},\n"
+                                   "    {\"fixedCost\": 1, \"fuelRandPerKm\": 1, \"maintenanceRandPerKm\": 1}"),
+         "vehicleCostScale.8.upTo", "only the last row"},
+        {"an open band with a negative cost", replaced(good, "\"maintenanceRandPerKm\": 1.225}", "\"maintenanceRandPerKm\": 1.225},\n"
+                                   "    {\"fixedCost\": 211121, \"fuelRandPerKm\": 2.429, \"maintenanceRandPerKm\": -1}"),
+         "vehicleCostScale.8.maintenanceRandPerKm", "negative"},
         {"not JSON", good.substr(0, good.size() / 2), "file", "not JSON"},
         {"deep nesting", std::string(100000, '['), "file", "nested deeper"},
         {"not an object", "[1, 2]", "file", "not a JSON object"},
