@@ -55,10 +55,10 @@ public:
     void focusStartDate() { startLatest_ = end_; }
     void focusEndDate() { endEarliest_ = start_; }
     // The allowed range of each date edit as last set (the window applies it to its edits).
-    double startEarliest() const;                       // 01/03/2024
+    double startEarliest() const;                       // the year's first day
     double startLatest() const { return startLatest_; } // the end date at the start's last focus
     double endEarliest() const { return endEarliest_; } // the start date at the end's last focus
-    double endLatest() const;                           // 28/02/2025
+    double endLatest() const;                           // the year's last day
     // An entry in the date edit: stored when it is a date inside the edit's allowed range and
     // keeps start <= end; otherwise refused with the "Incorrect Date" message (value unchanged).
     std::optional<Message> setStartDate(double day);

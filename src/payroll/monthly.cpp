@@ -20,20 +20,6 @@ bool inTaxYear(double day, const YearFigures& y) {
 }
 } // namespace
 
-int daysOfMonth(int month) {
-    switch (month) {
-    case 2:
-        return 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    default:
-        return 31;
-    }
-}
-
 const std::vector<FieldSpec>& MonthlyModel::fields(const YearFigures& year) {
     // The amount edits take up to 8 digits and set no lower bound.
     return perYearDates<std::vector<FieldSpec>>(year, [](const YearFigures& y) -> std::vector<FieldSpec> { return {
@@ -110,7 +96,9 @@ std::optional<Message> MonthlyModel::enterEndDate(const std::string& text) {
 
 MonthlyModel::PeriodTax MonthlyModel::calculatePeriodTax() {
     PeriodTax p;
-    const double dm = daysOfMonth(civilDate(start_).month);
+    // The month's own days: a February of 29 days in a year that has one.
+    const CivilDate month = civilDate(start_);
+    const double dm = daysInMonth(month.year, month.month);
     const double k = employerFund_ + employeeFund_;
     const double g = salary_ + employerMedical_ + commissions_ + bonus_ + rate() * travelAllowance_ + employerFund_;
     p.fundDeduction = retirementFundDeduction(k, g, year().fundAnnualCap / taxyear::kMonthsPerYear, year());

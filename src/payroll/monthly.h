@@ -25,7 +25,7 @@ public:
     // Refuses start and end in different months, or a start day after the end day.
     std::optional<Message> calculateNow() override;
 
-    // ---- dates (day numbers); the edits accept 01/03/2024 .. 28/02/2025 ----
+    // ---- dates (day numbers); the edits accept the year's first to its last day ----
     // An entry in the date edit: stored when it is a date in the range, else refused with the
     // "Incorrect Date" message (value unchanged, focus back to the edit).
     std::optional<Message> setStartDate(double day);
@@ -66,8 +66,5 @@ private:
     double end_ = 0;
     double daysWorked_ = 0;
 };
-
-// Days of the month: 31, 30, or 28 for February (the tax year's February has no 29th).
-int daysOfMonth(int month);
 
 } // namespace gx

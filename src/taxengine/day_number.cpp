@@ -32,6 +32,7 @@ CivilDate civilFromDays(long long z) {
 // A constant, not a value worked out at start-up: the tax-year files may be read before the
 // start-up of this file's statics.
 constexpr long long kEpochOffset = daysFromCivil(1899, 12, 30);
+}  // namespace
 
 int daysInMonth(int y, int m) {
     static const int k[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -39,7 +40,6 @@ int daysInMonth(int y, int m) {
         return 29;
     return k[m - 1];
 }
-}  // namespace
 
 double dayNumber(int year, int month, int day) {
     return static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -

@@ -12,6 +12,8 @@ struct CivilDate {
 };
 
 double dayNumber(int year, int month, int day);
+// The days of a month of the Gregorian calendar: February has 29 in a leap year.
+int daysInMonth(int year, int month);
 CivilDate civilDate(double dayNumber);
 // "dd/mm/yyyy"
 std::string formatDate(double dayNumber);

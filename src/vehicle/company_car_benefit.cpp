@@ -115,7 +115,9 @@ void workOutCarBenefit(CompanyCarRecord& c, CompanyCarDerived& d, const YearFigu
     if (!periods)
         return;
     const double rate = m / 100;
-    d.irp5Code3802 = rounded(c.price * rate * 12 * (days / 365));
+    // The year's benefit for the days of use, over the year's own days (365, or 366 in a year
+    // with a 29 February). A record of no year (no days) leaves the figure as it was.
+    setIfFinite(d.irp5Code3802, rounded(c.price * rate * 12 * (days / year.daysInYear)));
     d.monthly80 = rounded(c.price * rate * 0.8);
     d.monthly20 = rounded(c.price * rate * 0.2);
     const double f = rounded(c.price * rate * 12 / 26);

@@ -181,3 +181,55 @@ TEST(TaxYearCli, UnknownYearAndMalformedYearFile) {
     EXPECT_EQ(other.code, 0) << other.err;
     EXPECT_NE(other.out.find("4681.0"), std::string::npos) << other.out;
 }
+
+// A year with a 29 February added as a user adds a year (its file in taxyears/ of the data
+// folder): the test year of tests/taxyears, the 2027 figures under the dates of the 2028 tax year.
+TEST(TaxYearCli, AYearWith29FebruaryCountsItsOwnDays) {
+    Folder data;
+    fs::create_directory(data.path / "taxyears");
+    fs::copy_file(GROSSUP_TEST_YEARS_DIR "/2028.json", data.path / "taxyears" / "2028.json");
+    struct Case {
+        const char* args;
+        std::string input;
+        const char* key; // a JSON pointer into the output
+        double wanted;
+    };
+    const char* const car = R"({"actual3802": 117000, "cars": [{"regNumber": "CA 1", "price": 300000, "maintenancePlan": true}]})";
+    const std::string allowance = R"({"vehicleValue": 250000, "allowance": 120000, "closeKm": 30000, "businessKm": 12000)";
+    const Case cases[] = {
+        {"calc monthly --year 2028", R"({"age": 40, "salary": 30000, "startDate": "01/02/2028", "endDate": "29/02/2028"})",
+         "/days", 29},
+        {"calc monthly --year 2028", R"({"age": 40, "salary": 30000, "startDate": "01/02/2028", "endDate": "29/02/2028"})",
+         "/totalTaxDeduction", 4681},
+        {"calc monthly --year 2028", R"({"age": 40, "salary": 15000, "startDate": "15/02/2028", "endDate": "29/02/2028"})",
+         "/taxLiability", 4421.0 * 15 / 29},
+        {"calc annual --year 2028", R"({"age": 40, "salary": 360000})", "/days", 366},
+        {"calc annual --year 2028", R"({"age": 40, "salary": 360000})", "/taxLiability", 56172},
+        {"calc company-car --year 2028", car, "/cars/0/daysOfUse", 366},
+        {"calc company-car --year 2028", car, "/cars/0/irp53802", 117000},
+        {"calc company-car --year 2028", car, "/cars/0/trueInclusion", 117000},
+        {"calc car-allowance --year 2028", allowance + "}", "/days", 366},
+        {"calc car-allowance --year 2028", allowance + "}", "/fixedCost", 98689},
+        {"calc car-allowance --year 2028", allowance + "}", "/fixedRate", 328.9633},
+        {"calc car-allowance --year 2028", allowance + R"(, "startDate": "01/09/2027"})",
+         "/fixedRate", 163.5828},
+    };
+    for (const Case& c : cases) {
+        CliRun r = cli(c.args, c.input, data);
+        ASSERT_EQ(r.code, 0) << c.args << " " << c.input << ": " << r.out << r.err;
+        const nlohmann::json out = nlohmann::json::parse(r.out, nullptr, false);
+        const nlohmann::json::json_pointer at(c.key);
+        ASSERT_TRUE(!out.is_discarded() && out.contains(at)) << c.args << ": " << r.out;
+        EXPECT_NEAR(out[at].get<double>(), c.wanted, 1e-6) << c.args << " " << c.input << " " << c.key;
+    }
+
+    // The command line's dates end where the year does.
+    CliRun years = cli("years", "", data);
+    EXPECT_NE(years.out.find("2028  01/03/2027 - 29/02/2028"), std::string::npos) << years.out;
+    CliRun after = cli("calc monthly --year 2028", R"({"endDate": "01/03/2028"})", data);
+    EXPECT_EQ(after.code, 2);
+    EXPECT_NE(after.err.find("endDate"), std::string::npos) << after.err;
+    CliRun otherYear = cli("calc monthly --year 2027", R"({"endDate": "29/02/2028"})", data);
+    EXPECT_EQ(otherYear.code, 2);
+    EXPECT_NE(otherYear.err.find("endDate"), std::string::npos) << otherYear.err;
+}

@@ -17,6 +17,7 @@ using gx::CompanyCarRecord;
 // from the rule alone and not from a year's file.
 gx::YearFigures testYear(bool withScale) {
     gx::YearFigures y;
+    y.daysInYear = 365; // the cars below run 365 days: the whole year
     y.carBenefit = gx::CarBenefitRates{.withoutPlan = 3.5, .withPlan = 3.25};
     if (withScale)
         y.costScale = std::vector<gx::CostScaleBand>{{.upTo = 100000, .fuelPerKm = 1.0},
