@@ -71,11 +71,23 @@ Outcome run(const Invocation& r) {
     const std::string in = io.file("in"), out = r.stdoutPath.empty() ? io.file("out") : r.stdoutPath,
                       err = io.file("err");
     put(in, r.input);
+    // Under a file-size limit standard error is a pipe: the limit holds for every file the
+    // program writes, and the line that says why must come through whole. It is a line or two,
+    // well within what a pipe holds.
+    int errPipe[2] = {-1, -1};
+    if (r.fileSizeLimit && ::pipe(errPipe) != 0)
+        ADD_FAILURE() << "no pipe: " << std::strerror(errno);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(::open(in.c_str(), O_RDONLY), 0);
         ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        if (errPipe[1] >= 0) {
+            ::dup2(errPipe[1], 2);
+            ::close(errPipe[0]);
+            ::close(errPipe[1]);
+        } else {
+            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        }
         ::setenv("GROSSUP_DATA_DIR", r.data.c_str(), 1);
         if (r.fileSizeLimit) {
             // The limit must end in a failed write, not in the signal's silent end.
@@ -93,6 +105,8 @@ Outcome run(const Invocation& r) {
     }
     Outcome o;
     int status = 0;
+    if (errPipe[1] >= 0)
+        ::close(errPipe[1]);
     if (!r.fifo.empty()) {
         // Read without blocking: the program may never open the FIFO (then it is done when it
         // has ended and nothing is left).
@@ -119,7 +133,14 @@ Outcome run(const Invocation& r) {
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (r.stdoutPath.empty())
         o.out = slurp(out);
-    o.err = slurp(err);
+    if (errPipe[0] >= 0) {
+        char buf[4096];
+        for (ssize_t n; (n = ::read(errPipe[0], buf, sizeof buf)) > 0;)
+            o.err.append(buf, static_cast<std::size_t>(n));
+        ::close(errPipe[0]);
+    } else {
+        o.err = slurp(err);
+    }
     return o;
 }
 
