@@ -302,7 +302,18 @@ bool plainText(std::string_view t) {
     return validUtf8(t);
 }
 
+UsageError nulByte(std::size_t at) {
+    const std::string where = "byte " + std::to_string(at + 1);
+    return {"input", where, "a text without NUL bytes (" + where + " is a NUL byte)"};
+}
+
 bool parseJsonText(std::string_view text, json& value, UsageError& error) {
+    // The JSON reader takes a NUL for the end of the text: what follows it would be passed over
+    // unread, never refused.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        error = nulByte(nul);
+        return false;
+    }
     json result;
     JsonReader reader(result);
     const bool ok = json::sax_parse(text, &reader);

@@ -260,9 +260,12 @@ std::string text(const json& input, const std::string& key, const std::string& f
 
 // Reads a JSON text as the command line takes it: nesting deeper than kMaxJsonDepth, a number
 // a double cannot hold (1e400) or cannot hold as typed (more digits than a double keeps) and
-// malformed JSON are a UsageError naming the key (dotted, "input" for the whole text).
+// malformed JSON are a UsageError naming the key (dotted, "input" for the whole text). A NUL
+// byte anywhere is refused naming its place (nulByte).
 inline constexpr std::size_t kMaxJsonDepth = 64;
 bool parseJsonText(std::string_view text, json& value, UsageError& error);
+// The refusal of a NUL byte at offset `at` of a text (named counting from byte 1).
+UsageError nulByte(std::size_t at);
 
 // Shortest text that reads back as the same double, never in exponent form below 1e16
 // (CSV cells; the JSON output uses the library's own shortest form).

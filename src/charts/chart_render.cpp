@@ -5,6 +5,7 @@
 #include <QBarSet>
 #include <QBuffer>
 #include <QChart>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QGraphicsLayout>
@@ -266,12 +267,34 @@ QImage toImage(const ChartData& data, const QSize& size) {
 
 namespace {
 
-bool commit(QSaveFile& file, QString* error) {
-    if (!file.commit()) {
+// A regular file (or a name not yet taken) is written beside the name and put in place once
+// complete, so that a failed write leaves no half picture. Anything else under the name (a
+// device, a FIFO, a socket) is written directly, every write checked: putting a file in its
+// place would replace the device itself.
+bool writeBytes(const QByteArray& bytes, const QString& path, QString* error) {
+    auto failed = [&](const QFileDevice& file) {
         if (error)
             *error = file.errorString();
         return false;
+    };
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size())
+            return failed(file);
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            return failed(file);
+        return true;
     }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        failed(file);
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return failed(file);
     return true;
 }
 
@@ -280,14 +303,14 @@ bool commit(QSaveFile& file, QString* error) {
 bool writePng(const ChartData& data, const QString& path, QString* error) {
     const QSizeF n = naturalSize(data) * 1.5;
     const QImage image = toImage(data, n.toSize());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG")) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
         if (error)
-            *error = file.errorString();
-        file.cancelWriting();
+            *error = QStringLiteral("the picture could not be made");
         return false;
     }
-    return commit(file, error);
+    return writeBytes(buffer.data(), path, error);
 }
 
 bool writeSvg(const ChartData& data, const QString& path, QString* error) {
@@ -306,14 +329,7 @@ bool writeSvg(const ChartData& data, const QString& path, QString* error) {
         paint(painter, data, QRectF(QPointF(0, 0), n));
         painter.end();
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return commit(file, error);
+    return writeBytes(buffer.data(), path, error);
 }
 
 } // namespace gx::charts

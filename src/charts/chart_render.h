@@ -29,7 +29,8 @@ void paint(QPainter& painter, const ChartData& data, const QRectF& target);
 // The picture on white, `size` pixels.
 QImage toImage(const ChartData& data, const QSize& size);
 // Writes the picture as a PNG or an SVG file; false (and `error` set) when the file cannot be
-// written. The file is written beside the target first and put in place once complete.
+// written. A file is written beside the target first and put in place once complete; a device
+// or a FIFO under the name is written directly (never replaced).
 bool writePng(const ChartData& data, const QString& path, QString* error = nullptr);
 bool writeSvg(const ChartData& data, const QString& path, QString* error = nullptr);
 

@@ -425,12 +425,9 @@ public:
         }
         Message failure;
         auto settings = loadStoreSettings(failure);
-        if (!settings) {
-            // Nothing has been written yet; standard output carries CSV, so the refusal goes
-            // to standard error.
-            std::fprintf(stderr, "%s: %s\n", failure.title.c_str(), failure.text.c_str());
-            return kExitRefused;
-        }
+        // Nothing has been written yet: the refusal is the whole output, as calc writes it.
+        if (!settings)
+            return refused(failure);
         const SharedState fresh = freshSharedState();
         for (auto& w : workers_)
             w->start(fresh, *settings);
@@ -438,7 +435,8 @@ public:
         auto code = pass(true);
         if (code)
             return *code;
-        out_.flush();
+        if (!out_.flush())
+            return kExitRefused; // said by finishStandardOutput
         progress_.done(rows_);
         return kExitOk;
     }
@@ -559,7 +557,10 @@ private:
             progress_.tick(rows, !compute);
             if (compute) {
                 rows_ = rows;
-                out_.maybeFlush();
+                // Standard output failed: nothing more can get through, so the run ends here
+                // (finishStandardOutput says why).
+                if (!out_.maybeFlush())
+                    return kExitRefused;
             }
         }
         if (!reader_.error().empty())
@@ -578,7 +579,10 @@ private:
                 rows_ = rows + b.records;
                 // A block's output is written as it stands, not copied once more; its buffer
                 // stays with the block, so no more buffers are touched than there are blocks.
-                out_.writeThrough(b.out);
+                if (!out_.writeThrough(b.out)) {
+                    code = kExitRefused;
+                    return false;
+                }
             }
             if (b.bad) {
                 const long at = line + std::max(b.bad->line, 1L) - 1;

@@ -2,7 +2,7 @@
 // Like print, only this path needs Qt (Qt Charts draws the picture), and it starts Qt only
 // when it gets here.
 #include <filesystem>
-#include <iostream>
+#include <string>
 
 #include "calc/calculator_list.h"
 #include "cli/cli.h"
@@ -31,12 +31,13 @@ std::string chartNames() {
 
 int runChart(const std::vector<std::string>& args) {
     std::string name, input, out;
-    bool svg = false, outGiven = false;
+    bool svg = false, outGiven = false, inputGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << kChartUsage << "\n  writes the picture of the calculation (the calc input, as JSON)\n"
-                      << "  calculators with a picture: " << chartNames() << '\n';
+            writeStandardOutput(std::string(kChartUsage) +
+                                "\n  writes the picture of the calculation (the calc input, as JSON)\n" +
+                                "  calculators with a picture: " + chartNames() + '\n');
             return kExitOk;
         }
         if (arg == "--svg" || arg == "--png") {
@@ -48,6 +49,9 @@ int runChart(const std::vector<std::string>& args) {
             out = args[++i];
             outGiven = true;
         } else if (arg == "--input") {
+            if (inputGiven) // a mistake in the call, not a choice for the later one
+                return usage({"--input", i + 1 < args.size() ? args[i + 1] : "", "--input once"});
+            inputGiven = true;
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return usage({"--input", "", "a file name after --input"});
             input = args[++i];

@@ -38,8 +38,9 @@ std::optional<Settings> loadStoreSettings(Message& failure);
 // A SharedState with the store paths of this run.
 SharedState freshSharedState();
 
-// Prints {"error": {"title", "message"}} on standard output and returns kExitRefused.
-int refused(const Message& m);
+// Prints {"error": {"title", "message"}} on standard output and returns kExitRefused; `compact`:
+// on one line, as JSON Lines writes it.
+int refused(const Message& m, bool compact = false);
 
 // Calculates a checked input on a fresh shared state as calc does. A usage error or a refusal
 // is reported (usage(), refused()) and its exit code returned; otherwise nullopt, with `result`.
@@ -56,18 +57,24 @@ int runLines(const io::Calculator& calc, const std::string& inputPath, int jobs 
 // this thread and the others on threads of their own; returns when all are done.
 void inSlices(int jobs, std::size_t count, const std::function<void(int, std::size_t, std::size_t)>& work);
 
-// Standard output through a large buffer (written when it passes 1 MiB, and by flush()).
+// Everything this program writes on standard output goes through here. The first write that
+// fails is kept and nothing is written after it: false from then on, so that a long run can
+// stop. finishStandardOutput, at the end of every run, flushes and closes standard output and
+// turns a failure into one line on standard error and exit 1 (for a `code` of 0).
+bool writeStandardOutput(std::string_view bytes);
+bool standardOutputFailed();
+int finishStandardOutput(int code);
+
+// Standard output through a large buffer (written when it passes kFlushAt, and by flush()).
+// False from each write once standard output has failed.
 class Output {
 public:
     Output();
     std::string& buf() { return buf_; }
-    void maybeFlush() {
-        if (buf_.size() >= kFlushAt)
-            flush();
-    }
-    void flush();
+    bool maybeFlush() { return buf_.size() < kFlushAt || flush(); }
+    bool flush();
     // Writes what is held, then `bytes` as they stand (a block of output already gathered).
-    void writeThrough(std::string_view bytes);
+    bool writeThrough(std::string_view bytes);
 
 private:
     // Small enough that the pages it touches stay few, large enough that write() calls are rare.

@@ -1,7 +1,8 @@
 // calc NAME --lines: JSON Lines. One input object a line, one result a line, in the same order;
 // a refusal is its {"error": {"title", "message"}} object and a line that cannot be calculated
 // (not JSON, an unknown key, a value outside its limits) an {"error": {"line", "key", "message"}}
-// object, and the run goes on. Blank lines are passed over. Lines are read a block at a time
+// object, and the run goes on. Every line is answered, a blank one with an error object, so that
+// line N of the output answers line N of the input. Lines are read a block at a time
 // through a fixed buffer, so memory stays flat on any length of input; with --jobs the lines of
 // a block are shared out over threads and written back in order.
 #include <unistd.h>
@@ -21,34 +22,6 @@
 #include "cli/cli.h"
 
 namespace gx::cli {
-
-namespace {
-
-void writeAll(const char* p, std::size_t left) {
-    while (left > 0) {
-        ssize_t n = ::write(STDOUT_FILENO, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return; // standard output is gone; nothing more can be said there
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-}
-
-} // namespace
-
-Output::Output() { buf_.reserve(kFlushAt + 4096); }
-
-void Output::flush() {
-    writeAll(buf_.data(), buf_.size());
-    buf_.clear();
-}
-
-void Output::writeThrough(std::string_view bytes) {
-    flush();
-    writeAll(bytes.data(), bytes.size());
-}
 
 void inSlices(int jobs, std::size_t count, const std::function<void(int, std::size_t, std::size_t)>& work) {
     if (jobs <= 1 || count < 2) {
@@ -78,6 +51,11 @@ bool blank(std::string_view s) {
 
 std::string dumped(const io::json& j) {
     return j.dump(-1, ' ', false, io::json::error_handler_t::replace);
+}
+
+// A line longer than calc's input may be, its end ("\n", "\r\n") not counted.
+io::UsageError lineTooLong() {
+    return {"input", "", "a line of at most " + std::to_string(kMaxInput >> 20) + " MiB"};
 }
 
 struct Block {
@@ -121,6 +99,11 @@ struct Worker {
 };
 
 void calculateLine(const io::Calculator& calc, Worker& w, std::string_view text, long line, Block& b) {
+    // Before any reader sees it: the JSON reader would end the line at a NUL.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        appendLineError(b, line, io::nulByte(nul));
+        return;
+    }
     if (io::LineFunction fast = io::lineFunction(calc.name)) {
         w.shared = w.fresh;
         w.text.clear();
@@ -164,7 +147,7 @@ void runBlock(const io::Calculator& calc, Worker& w, Block& b) {
     b.lines = 0;
     if (b.tooLong) {
         b.lines = 1;
-        appendLineError(b, 1, {"input", "", "a line of at most " + std::to_string(kMaxInput >> 20) + " MiB"});
+        appendLineError(b, 1, lineTooLong());
         b.out += '\n';
         return;
     }
@@ -179,8 +162,11 @@ void runBlock(const io::Calculator& calc, Worker& w, Block& b) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (blank(line))
-            continue;
-        calculateLine(calc, w, line, b.lines, b);
+            appendLineError(b, b.lines, {"input", std::string(line), "a JSON object on every line"});
+        else if (line.size() > kMaxInput)
+            appendLineError(b, b.lines, lineTooLong());
+        else
+            calculateLine(calc, w, line, b.lines, b);
         b.out += '\n';
     }
 }
@@ -190,7 +176,7 @@ public:
     Lines(const io::Calculator& calc, int fd, std::vector<Worker>& workers)
         : calc_(calc), fd_(fd), workers_(workers) {}
 
-    // Returns the read error, if any.
+    // Returns the read error, if any. Stops early when standard output fails.
     std::string run() {
         const std::size_t threads = workers_.size() > 1 ? workers_.size() : 0;
         queue_.makeBlocks(threads ? 2 * threads + 2 : 1, [](Block& b) {
@@ -201,14 +187,13 @@ public:
         queue_.start(threads, [this](std::size_t k) {
             return [this, &w = workers_[k]](Block& b) { runBlock(calc_, w, b); };
         });
-        auto written = [this](Block& b) {
-            write(b);
-            return true;
-        };
+        auto written = [this](Block& b) { return write(b); };
         ByteBuffer carry;
         bool end = false;
         while (!end || !carry.empty()) {
             Block* b = queue_.nextFree(written);
+            if (!b)
+                return readError_;
             fill(*b, carry, end);
             if (b->size == 0 && !b->tooLong) {
                 queue_.giveBack(b);
@@ -216,8 +201,10 @@ public:
             }
             if (!queue_.threaded()) {
                 runBlock(calc_, workers_.front(), *b);
-                write(*b);
+                const bool ok = write(*b);
                 queue_.giveBack(b);
+                if (!ok)
+                    return readError_;
             } else {
                 queue_.submit(b);
             }
@@ -248,8 +235,9 @@ private:
             if (const void* nl = memrchr(b.data.data() + scanned, '\n', size - scanned))
                 cutAt = static_cast<std::size_t>(static_cast<const char*>(nl) - b.data.data()) + 1;
             scanned = size;
-            // No line ends in the block yet: one longer than kMaxInput is passed over unkept.
-            if (cutAt == 0 && size > kMaxInput) {
+            // No line ends in the block yet: one longer than kMaxInput (and its "\r") is passed
+            // over unkept. One that ends within the block is measured when it is split off.
+            if (cutAt == 0 && size > kMaxInput + 1) {
                 skipLine(end, carry);
                 b.tooLong = true;
                 return;
@@ -295,16 +283,16 @@ private:
         }
     }
 
-    void write(Block& b) {
+    // False when standard output has failed.
+    bool write(Block& b) {
         std::size_t from = 0;
         for (const auto& n : b.numbers) {
-            writeAll(b.out.data() + from, n.at - from);
-            const std::string number = std::to_string(lineBase_ + n.line);
-            writeAll(number.data(), number.size());
+            writeStandardOutput(std::string_view(b.out).substr(from, n.at - from));
+            writeStandardOutput(std::to_string(lineBase_ + n.line));
             from = n.at;
         }
-        writeAll(b.out.data() + from, b.out.size() - from);
         lineBase_ += b.lines;
+        return writeStandardOutput(std::string_view(b.out).substr(from));
     }
 
     const io::Calculator& calc_;
@@ -325,11 +313,10 @@ int runLines(const io::Calculator& calc, const std::string& inputPath, int jobs)
     Message failure;
     auto settings = loadStoreSettings(failure);
     if (!settings) {
-        // Standard output carries results, so the refusal goes to standard error.
-        std::fprintf(stderr, "%s: %s\n", failure.title.c_str(), failure.text.c_str());
         if (fd != STDIN_FILENO)
             ::close(fd);
-        return kExitRefused;
+        // Nothing has been answered yet: the refusal is the one line of output, as calc writes it.
+        return refused(failure, true);
     }
     const SharedState start = freshSharedState();
     std::vector<Worker> workers;
@@ -343,6 +330,8 @@ int runLines(const io::Calculator& calc, const std::string& inputPath, int jobs)
     }
     if (fd != STDIN_FILENO)
         ::close(fd);
+    if (standardOutputFailed())
+        return kExitRefused; // said by finishStandardOutput
     if (!readError.empty())
         return usage({"input", "", "a readable input (" + readError + ")"});
     return kExitOk;

@@ -27,25 +27,26 @@ namespace gx::cli {
 namespace {
 char** gCommandLine = nullptr;
 
-// Standard output and error through stdio: <iostream> would build the locale and its facets at
-// every start, a good part of a one-line calculation's time.
+// Standard output through writeStandardOutput (every write checked) and standard error through
+// stdio: <iostream> would build the locale and its facets at every start, a good part of a
+// one-line calculation's time.
 class Stream {
 public:
     explicit Stream(std::FILE* f) : f_(f) {}
     Stream& operator<<(std::string_view s) {
-        std::fwrite(s.data(), 1, s.size(), f_);
+        if (f_)
+            std::fwrite(s.data(), 1, s.size(), f_);
+        else
+            writeStandardOutput(s);
         return *this;
     }
-    Stream& operator<<(char c) {
-        std::fputc(c, f_);
-        return *this;
-    }
+    Stream& operator<<(char c) { return *this << std::string_view(&c, 1); }
     Stream& operator<<(int v) { return *this << std::string_view(std::to_string(v)); }
 
 private:
-    std::FILE* f_;
+    std::FILE* f_; // null: standard output
 };
-Stream standardOutput(stdout);
+Stream standardOutput(nullptr);
 Stream standardError(stderr);
 } // namespace
 
@@ -143,10 +144,10 @@ std::optional<int> calculate(const io::Calculator& calc, const io::json& input, 
     return std::nullopt;
 }
 
-int refused(const Message& window) {
+int refused(const Message& window, bool compact) {
     const Message m = io::explained(window);
     io::json out = {{"error", {{"title", m.title}, {"message", m.text}}}};
-    standardOutput << out.dump(2, ' ', false, io::json::error_handler_t::replace) << '\n';
+    standardOutput << out.dump(compact ? -1 : 2, ' ', false, io::json::error_handler_t::replace) << '\n';
     return kExitRefused;
 }
 
@@ -174,8 +175,9 @@ const char* kUsage =
     "  grossup-cli --version                       the program's version, as the About box shows it\n"
     "\n"
     "Input comes from standard input when --input is not given. Exit 0: done; 1: the calculation was\n"
-    "refused as the window refuses it ({\"error\": {...}} on standard output); 2: bad usage or input\n"
-    "(one line on standard error, nothing written).\n"
+    "refused as the window refuses it ({\"error\": {...}} on standard output), or standard output\n"
+    "could not be written (one line on standard error); 2: bad usage or input (one line on standard\n"
+    "error, nothing written).\n"
     "In batch, nested keys are columns with dotted names (beneficiaries.Jan, otherExpenses.0.amount);\n"
     "an empty cell leaves its key out; refused rows get the columns errorTitle and errorMessage.\n";
 
@@ -304,6 +306,8 @@ struct Args {
     std::string pdf;
     std::string year;
     bool yearGiven = false;
+    bool inputGiven = false;
+    bool jobsGiven = false;
     bool help = false;
     bool lines = false; // calc --lines: JSON Lines in and out
     int jobs = 1;       // --jobs N: threads for batch and calc --lines
@@ -331,6 +335,10 @@ int run(int argc, char** argv) {
         return usage({"command", args.command, "calc, batch, print, chart, years, --help or --version"});
     for (std::size_t i = 1; i < a.size(); ++i) {
         const std::string& arg = a[i];
+        // An option given twice is a mistake in the call, not a choice for the later one.
+        auto twice = [&] {
+            return usage({arg, i + 1 < a.size() ? a[i + 1] : "", arg + " once"});
+        };
         auto value = [&](std::string& into, bool* given) -> bool {
             if (i + 1 >= a.size())
                 return false;
@@ -342,23 +350,33 @@ int run(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             args.help = true;
         } else if (arg == "--input") {
-            if (!value(args.input, nullptr))
+            if (args.inputGiven)
+                return twice();
+            if (!value(args.input, &args.inputGiven))
                 return usage({"--input", "", "a file name after --input"});
             if (args.input.empty())
                 return usage({"--input", "", "a file name"});
         } else if (arg == "--lines" && args.command == "calc") {
             args.lines = true;
         } else if (arg == "--jobs" && args.command != "print") {
+            if (args.jobsGiven)
+                return twice();
             std::string n;
-            if (!value(n, nullptr) || !parseJobs(n, args.jobs))
+            if (!value(n, &args.jobsGiven) || !parseJobs(n, args.jobs))
                 return usage({"--jobs", n, "a number of threads from 1 to " + std::to_string(kMaxJobs)});
         } else if (arg == "--year") {
+            if (args.yearGiven)
+                return twice();
             if (!value(args.year, &args.yearGiven))
                 return usage({"--year", "", "a tax year after --year (2025, 2026 ...)"});
         } else if (arg == "--language" && args.command == "print") {
+            if (args.languageGiven)
+                return twice();
             if (!value(args.language, &args.languageGiven))
                 return usage({"--language", "", "en or af"});
         } else if (arg == "--pdf" && args.command == "print") {
+            if (args.pdfGiven)
+                return twice();
             if (!value(args.pdf, &args.pdfGiven))
                 return usage({"--pdf", "", "an output file name after --pdf"});
         } else if (!arg.empty() && arg[0] != '-' && args.name.empty()) {
@@ -422,5 +440,5 @@ int main(int argc, char** argv) {
     // the signal's silent end of the program.
     std::signal(SIGXFSZ, SIG_IGN);
     gx::cli::rememberCommandLine(argv);
-    return gx::cli::run(argc, argv);
+    return gx::cli::finishStandardOutput(gx::cli::run(argc, argv));
 }

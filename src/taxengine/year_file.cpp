@@ -319,6 +319,9 @@ YearFileResult parseYearFile(std::string_view text, const std::string& file) {
     };
     if (text.size() > kMaxYearFileBytes)
         return fail("file", "larger than " + std::to_string(kMaxYearFileBytes / 1024) + " KB");
+    // The JSON reader would take a NUL for the end of the file and pass over what follows.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+        return fail("file", "a NUL byte at byte " + std::to_string(nul + 1));
     if (tooDeep(text))
         return fail("file", "nested deeper than a year file is");
     json root = json::parse(text.begin(), text.end(), nullptr, false);

@@ -160,8 +160,9 @@ Result lines(const std::string& name, const std::string& jobs, const std::string
     return r;
 }
 
-// --lines reads blocks of whole lines too: the line numbers in the error objects count every
-// line of the input (blank ones, CRLF ones, a line too long to hold) across the block cuts.
+// --lines reads blocks of whole lines too: every line of the input (blank ones, CRLF ones, a line
+// too long to hold) has its output line, and the error objects name their lines across the
+// block cuts.
 TEST(LinesJobsBlocks, LineNumbersAndOrderAcrossBlocks) {
     std::string input;
     std::vector<long> bad;                // lines that must come back as errors
@@ -175,8 +176,9 @@ TEST(LinesJobsBlocks, LineNumbersAndOrderAcrossBlocks) {
             bad.push_back(line);
             expectKey.push_back("input");
         } else if (i % 1301 == 7) {
-            input += " \t\r\n"; // blank: passed over, but counted
-            continue;
+            input += " \t\r\n"; // blank: answered with an error object like any bad line
+            bad.push_back(line);
+            expectKey.push_back("input");
         } else if (i == 60000) {
             input += "{\"taxableIncome\": \"" + std::string((5u << 20), '1') + "\"}\n";
             bad.push_back(line);

@@ -177,14 +177,17 @@ TEST(Lines, BadLinesAreAnsweredInPlaceAndTheRunGoesOn) {
     for (const char* jobs : {"1", "3"}) {
         Result r = cli({"calc", "tax", "--lines", "--jobs", jobs}, input, data);
         EXPECT_EQ(r.code, 0) << r.err;
+        // One output line for every input line: the blank one is answered too.
         const auto got = linesOf(r.out);
-        ASSERT_EQ(got.size(), 4u) << r.out;
+        ASSERT_EQ(got.size(), 5u) << r.out;
         EXPECT_EQ(json::parse(got[0]), json::parse(cli({"calc", "tax"}, "{\"taxableIncome\": 237100}", data).out));
-        EXPECT_EQ(json::parse(got[1])["error"]["line"], 3);
+        EXPECT_EQ(json::parse(got[1])["error"]["line"], 2);
         EXPECT_EQ(json::parse(got[1])["error"]["key"], "input");
-        EXPECT_EQ(json::parse(got[2])["error"]["line"], 4);
-        EXPECT_EQ(json::parse(got[2])["error"]["key"], "colour");
-        EXPECT_EQ(json::parse(got[3]), json::parse(cli({"calc", "tax"}, "{\"taxableIncome\": 100000}", data).out));
+        EXPECT_EQ(json::parse(got[2])["error"]["line"], 3);
+        EXPECT_EQ(json::parse(got[2])["error"]["key"], "input");
+        EXPECT_EQ(json::parse(got[3])["error"]["line"], 4);
+        EXPECT_EQ(json::parse(got[3])["error"]["key"], "colour");
+        EXPECT_EQ(json::parse(got[4]), json::parse(cli({"calc", "tax"}, "{\"taxableIncome\": 100000}", data).out));
     }
     // Bad usage of the call itself is still exit 2 with nothing written.
     for (const auto& args : std::vector<std::vector<std::string>>{{"calc", "tax", "--jobs", "2"},

@@ -298,7 +298,7 @@ TEST(TaxYears, BadYearFilesAreNamedWithFieldAndReason) {
         const char* what;
         std::string text;
         const char* field;
-        const char* reason; // a part of the reason
+        std::string reason; // a part of the reason
     };
     const Case cases[] = {
         {"a gap between bands", replaced(good, "{\"from\": 370500, \"to\": 512800", "{\"from\": 370600, \"to\": 512800"),
@@ -330,6 +330,10 @@ TEST(TaxYears, BadYearFilesAreNamedWithFieldAndReason) {
         {"not JSON", good.substr(0, good.size() / 2), "file", "not JSON"},
         {"deep nesting", std::string(100000, '['), "file", "nested deeper"},
         {"not an object", "[1, 2]", "file", "not a JSON object"},
+        // The JSON reader would take a NUL for the end of the text and never see what follows.
+        {"a NUL after the object", good + std::string("\0{\"x", 3), "file",
+         "a NUL byte at byte " + std::to_string(good.size() + 1)},
+        {"a NUL inside", replaced(good, "\"rebates\"", std::string("\"rebates\0\"", 10)), "file", "a NUL byte at byte "},
     };
     for (const Case& c : cases) {
         YearFileResult r = parseYearFile(c.text, "/x/taxyears/2026.json");
