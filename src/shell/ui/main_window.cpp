@@ -63,6 +63,16 @@ public:
     bool hasMural() const { return !mural_.isNull(); }
 
 protected:
+    // The picture stays put while the windows scroll. The area's own scrolling copies what is
+    // drawn along with the windows, which would repeat the picture with a seam at the strip
+    // drawn anew (seen as soon as the windows outgrow the area, as at a scale factor of 2), so
+    // the whole area is drawn again instead.
+    void scrollContentsBy(int dx, int dy) override {
+        QMdiArea::scrollContentsBy(dx, dy);
+        if (!mural_.isNull())
+            viewport()->update();
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(viewport());
         const QRect r = viewport()->rect();
