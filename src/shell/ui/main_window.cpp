@@ -746,15 +746,19 @@ void MDIForm1::startCalculator() {
 
 void MDIForm1::tileWindows() {
     area_->tileSubWindows();
-    // A calculator window keeps its size, which can be larger than its tile: it is moved back
-    // inside the area (as far as it fits), never left standing half outside it.
+    // A calculator window keeps its size, which can be larger than its tile: one that fits the
+    // area is moved back inside it, never left standing half outside. One wider or taller than
+    // the area keeps its tile's place that way (the area scrolls to it), so that the windows
+    // still do not all pile up in one corner.
     const QRect inside = area_->viewport()->rect();
     for (QMdiSubWindow* sub : area_->subWindowList()) {
         if (!sub->isVisible() || sub->isMinimized() || sub->isMaximized())
             continue;
         QRect r = sub->geometry();
-        r.moveLeft(std::max(0, std::min(r.left(), inside.right() + 1 - r.width())));
-        r.moveTop(std::max(0, std::min(r.top(), inside.bottom() + 1 - r.height())));
+        if (r.width() <= inside.width())
+            r.moveLeft(std::max(0, std::min(r.left(), inside.width() - r.width())));
+        if (r.height() <= inside.height())
+            r.moveTop(std::max(0, std::min(r.top(), inside.height() - r.height())));
         sub->move(r.topLeft());
     }
 }
