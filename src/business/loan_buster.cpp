@@ -112,12 +112,23 @@ void LoanBusterModel::calculate() {
     // The extra field shows the extra actually needed, and so holds it from now on; the note
     // says so whenever that is not the amount typed.
     if (typedExtra > 0 && LoansModel::formatAmount(x) != LoansModel::formatAmount(typedExtra))
-        note_ = "The extra payment typed, " + LoansModel::formatAmount(typedExtra) + ", was adjusted to " +
-                LoansModel::formatAmount(x) +
-                (x == 0 ? ": the loan is repaid in one month as agreed, so no extra payment can shorten it."
-                        : ": the extra payment that repays the loan in a whole number of months (" +
-                              std::to_string(static_cast<long long>(d_.newPeriod)) + ").");
+        note_ = extraNoteText(typedExtra, x, d_.newPeriod);
     l_.busterExtra = x;
+}
+
+std::string LoanBusterModel::extraNoteText(double typed, double needed, double months) {
+    return "The extra payment typed, " + LoansModel::noteAmount(typed) + ", was adjusted to " +
+           LoansModel::noteAmount(needed) +
+           (needed == 0 ? ": the loan is repaid in one month as agreed, so no extra payment can shorten it."
+                        : ": the extra payment that repays the loan in a whole number of months (" +
+                              std::to_string(static_cast<long long>(months)) + ").");
+}
+
+std::string LoanBusterModel::longestNote() {
+    const double most = fields().at(3).max;
+    const std::string shortened = extraNoteText(most, most, LoansModel::field(LoansModel::Period).max);
+    const std::string none = extraNoteText(most, 0, 0);
+    return shortened.size() >= none.size() ? shortened : none;
 }
 
 std::optional<PrintJob> LoanBusterModel::print() {

@@ -71,6 +71,11 @@ public:
     bool resultsStale() const { return stale_; }
     // What the last calculation did to the extra payment typed (empty when it kept it).
     const std::string& extraNote() const { return note_; }
+    // The note's text for an extra payment typed as `typed` and held as `needed` (0: none can
+    // shorten a one-month loan), the loan then running `months`.
+    static std::string extraNoteText(double typed, double needed, double months);
+    // The longest note (the window keeps room for it).
+    static std::string longestNote();
 
     // Print: calculates; nothing (the focus goes to OK) without a principal; otherwise the
     // BondBust row, and the print panel shows.

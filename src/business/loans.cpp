@@ -82,6 +82,8 @@ LoansModel::Quantity LoansModel::mode() const {
 }
 
 void LoansModel::chooseMode(Quantity q) {
+    if (q != mode())
+        modeChosen_ = true;
     l_.calculationMode = kModes[q];
 }
 
@@ -127,6 +129,7 @@ void LoansModel::solveRate() {
 void LoansModel::calculate() {
     rateError_ = false;
     stale_ = false;
+    modeChosen_ = false;
     note_.clear();
     // A negative repayment or principal cannot be typed; one left in the shared loan by another
     // window is no loan, and nothing negative is solved from it.
@@ -152,9 +155,7 @@ void LoansModel::calculate() {
         if (l_.period == 0)
             l_.repayment = typed;
         else if (formatAmount(l_.repayment) != formatAmount(typed))
-            note_ = "The repayment typed, " + formatAmount(typed) + ", was adjusted to " +
-                    formatAmount(l_.repayment) + ": the repayment that pays the loan off in a whole number of "
-                    "months (" + std::to_string(static_cast<long long>(l_.period)) + ").";
+            note_ = adjustmentNoteText(typed, l_.repayment, l_.period);
         break;
     }
     case InterestRate:
@@ -172,14 +173,47 @@ bool LoansModel::rateRefused() const {
     return rateError_ || l_.rate > field(InterestRate).max;
 }
 
+namespace {
+
+std::string rateErrorText() {
+    return "The interest rate this loan needs lies above " + shortestText(LoansModel::field(LoansModel::InterestRate).max) +
+           "% a year, the highest rate the loans calculator works with, so no schedule, totals or "
+           "printout are made from it. Lower the repayment or raise the principal.";
+}
+
+} // namespace
+
 std::optional<Message> LoansModel::rateErrorMessage() const {
     if (!rateRefused())
         return std::nullopt;
-    return Message{"Incorrect Interest Rate!",
-                   "The interest rate this loan needs lies above " + shortestText(field(InterestRate).max) +
-                       "% a year, the highest rate the loans calculator works with, so no schedule, totals or "
-                       "printout are made from it. Lower the repayment or raise the principal.",
-                   Message::Icon::Error, control(InterestRate)};
+    return Message{"Incorrect Interest Rate!", rateErrorText(), Message::Icon::Error, control(InterestRate)};
+}
+
+std::string LoansModel::adjustmentNoteText(double typed, double adjusted, double months) {
+    return "The repayment typed, " + noteAmount(typed) + ", was adjusted to " + noteAmount(adjusted) +
+           ": the repayment that pays the loan off in a whole number of months (" +
+           std::to_string(static_cast<long long>(months)) + ").";
+}
+
+std::vector<std::string> LoansModel::longestNotes() {
+    const double most = field(Repayment).max;
+    return {rateErrorText(), adjustmentNoteText(most, most, field(Period).max)};
+}
+
+std::string LoansModel::noteAmount(double v) {
+    std::string s = formatAmount(v);
+    const std::size_t point = s.find('.');
+    if (point == 0 || (point == 1 && s[0] == '-'))
+        s.insert(point, "0");
+    return s;
+}
+
+std::optional<Message> LoansModel::openPrintPanel() {
+    calculate();
+    if (auto why = rateErrorMessage())
+        return why;
+    showPrintPanel();
+    return std::nullopt;
 }
 
 bool LoansModel::totalsAvailable() const {

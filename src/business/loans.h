@@ -63,6 +63,10 @@ public:
     void setRepayment(double v) { change(l_.repayment, v); }
     // A value changed since the last Calculate: the totals are shown blank.
     bool resultsStale() const { return stale_; }
+    // The solved field holds a result of the last Calculate that its inputs no longer give: shown
+    // blank like the totals. After a mode choice the field solved is another one, and what it
+    // shows is a value typed or kept, not a result.
+    bool solvedStale() const { return stale_ && !modeChosen_; }
     double principal() const { return l_.principal; }
     double period() const { return l_.period; }
     double rate() const { return l_.rate; }
@@ -81,6 +85,12 @@ public:
     std::optional<Message> rateErrorMessage() const;
     // What the last Calculate did to a typed value it replaced (empty when it kept it).
     const std::string& adjustmentNote() const { return note_; }
+    // The note's text for a repayment adjusted so that `months` repay the loan.
+    static std::string adjustmentNoteText(double typed, double adjusted, double months);
+    // The longest texts the note beside the figures can hold (the window keeps room for them).
+    static std::vector<std::string> longestNotes();
+    // An amount in a sentence: the grid's form, with a 0 before the point ("0.00", not ".00").
+    static std::string noteAmount(double v);
 
     // Fin. charges: shows or hides the totals.
     void toggleTotals();
@@ -110,6 +120,8 @@ public:
     // The print panel.
     bool printPanelVisible() const { return printChoice_.visible(); }
     void showPrintPanel() { printChoice_.show(); }
+    // Print: Calculate first; a rate in error refuses the panel with its reason.
+    std::optional<Message> openPrintPanel();
     void cancelPrint() { printChoice_.hide(); }
     void setIncludeSchedule(bool include);
     bool includeSchedule() const { return include_; }
@@ -133,6 +145,7 @@ private:
     LoanState& l_;
     bool rateError_ = false;
     bool stale_ = false;
+    bool modeChosen_ = false; // another mode was chosen since the last Calculate
     std::string note_;
     PrintChoice printChoice_;
     bool include_ = false;

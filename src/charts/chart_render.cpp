@@ -4,6 +4,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,6 @@
 #include <QSaveFile>
 #include <QStackedBarSeries>
 #include <QSvgGenerator>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -64,15 +64,62 @@ void styleAxis(QAbstractAxis* axis, const std::string& title) {
     axis->setTitleText(q(title));
 }
 
-QValueAxis* valueAxis(double low, double high, const std::string& title) {
-    auto* axis = new QValueAxis;
+// A figure on an axis: grouped in threes by spaces as every figure of the program is, with as
+// many decimals as the step between the ticks needs; never "-0".
+QString axisFigure(double v, int decimals) {
+    QString text = QString::number(std::abs(v), 'f', decimals);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    for (qsizetype i = (point < 0 ? text.size() : point) - 3; i > 0; i -= 3)
+        text.insert(i, QLatin1Char(' '));
+    const bool zero = std::none_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    return v < 0 && !zero ? QLatin1Char('-') + text : text;
+}
+
+// The step between ticks: 1, 2 or 5 times a power of ten, giving at most `most` ticks over the
+// span; on an axis that counts whole months or years, a whole number.
+double tickStep(double span, int most, bool whole) {
+    const double rough = span / std::max(1, most - 1);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * magnitude;
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * magnitude >= rough * (1 - 1e-9)) {
+            step = m * magnitude;
+            break;
+        }
+    return whole ? std::max(1.0, std::round(step)) : step;
+}
+
+// An axis labelled by the program itself, at values it chose. A money axis reaches from and to
+// a tick below and above the figures; an axis of whole months or years spans exactly the
+// figures (a curve that ends at 12 years ends at the axis's end) with ticks on whole numbers
+// only.
+QCategoryAxis* figureAxis(double low, double high, const std::string& title, bool whole, int most) {
     if (!(high > low))
         high = low + 1;
+    const double step = tickStep(high - low, most, whole);
+    if (!whole) {
+        low = std::floor(low / step + 1e-9) * step;
+        high = std::ceil(high / step - 1e-9) * step;
+    }
+    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setRange(low, high);
-    axis->setLabelFormat("%.0f");
-    axis->applyNiceNumbers();
+    axis->setStartValue(low);
+    const double first = std::ceil(low / step - 1e-9) * step;
+    for (int k = 0; k < 200; ++k) {
+        const double tick = first + k * step;
+        if (tick > high + step * 1e-9)
+            break;
+        axis->append(axisFigure(tick, decimals), tick);
+    }
     styleAxis(axis, title);
     return axis;
+}
+
+bool wholeNumbers(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(),
+                       [](double v) { return std::isfinite(v) && v == std::floor(v); });
 }
 
 } // namespace
@@ -124,9 +171,10 @@ std::unique_ptr<QChart> buildChart(const ChartPlot& plot) {
             chart->addSeries(line);
             lines.push_back(line);
         }
-        auto* x = valueAxis(xLow, xHigh, plot.xTitle);
-        x->setTickCount(7);
-        auto* y = valueAxis(std::min(0.0, yLow), yHigh, plot.yTitle);
+        const bool wholeX = std::all_of(plot.series.begin(), plot.series.end(),
+                                        [](const ChartSeries& s) { return wholeNumbers(s.x); });
+        auto* x = figureAxis(xLow, xHigh, plot.xTitle, wholeX, 8);
+        auto* y = figureAxis(std::min(0.0, yLow), yHigh, plot.yTitle, false, 7);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
         for (auto* line : lines) {
@@ -171,7 +219,7 @@ std::unique_ptr<QChart> buildChart(const ChartPlot& plot) {
             cats << (k % step == 0 ? q(plot.categories[k]) : QString(static_cast<int>(k), QChar(0x200B)));
         x->append(cats);
         styleAxis(x, plot.xTitle);
-        auto* y = valueAxis(yLow, yHigh, plot.yTitle);
+        auto* y = figureAxis(yLow, yHigh, plot.yTitle, false, 7);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
         bars->attachAxis(x);
@@ -195,7 +243,7 @@ std::unique_ptr<QChart> buildChart(const ChartPlot& plot) {
         auto* y = new QBarCategoryAxis;
         y->append(QStringList{QString()});
         y->setVisible(false);
-        auto* x = valueAxis(low, high, plot.yTitle);
+        auto* x = figureAxis(low, high, plot.yTitle, false, 6);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
         bars->attachAxis(x);

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -66,6 +67,14 @@ void ChartWindow::setChart(const ChartData& data) {
     view_->setChart(data);
     copy_->setEnabled(!data.empty());
     save_->setEnabled(!data.empty());
+}
+
+void ChartWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ChartWindow::copyToClipboard() const {
@@ -150,6 +159,12 @@ ChartLink::ChartLink(QWidget* window, QPushButton* print, Source picture)
 
 void ChartLink::refresh() {
     last_ = picture_();
+    if (chartWindow_)
+        chartWindow_->setChart(last_);
+}
+
+void ChartLink::blank() {
+    last_ = ChartData{};
     if (chartWindow_)
         chartWindow_->setChart(last_);
 }

@@ -8,6 +8,7 @@
 
 #include "core/chart_data.h"
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -46,6 +47,9 @@ public:
     bool savePng(const QString& path);
     bool saveSvg(const QString& path);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override; // Esc closes it, as it does a dialog
+
 private:
     void saveAs();
 
@@ -56,7 +60,8 @@ private:
 
 // The Chart button of a calculator window (cmdChart, "&Diagram"), put right after `print` in its
 // row, and the picture window it opens. After each click of the window's cmdCalculate the open
-// picture is drawn again from `picture` (an empty one, after a refused Calculate, clears it).
+// picture is drawn again from `picture` (an empty one, after a refused Calculate, clears it);
+// blank() clears it when the window's results go out of date.
 // Until a Calculate of this window has given a picture, the window shows none.
 class ChartLink : public QObject {
     Q_OBJECT
@@ -70,6 +75,9 @@ public:
     // Calculate is not the cmdCalculate button.
     void refresh();
     void open();
+    // The window's results went out of date: the picture of them goes too, until the next
+    // Calculate (connect the window's out-of-date signal here).
+    void blank();
 
 private:
     QWidget* window_;

@@ -18,6 +18,6 @@ inline constexpr const char* kUpdateFilePath = "/dev/textfiles/gx2025.txt";
 inline constexpr const char* kVideoLecturesPath = "/gx2022-video-lectures/";
 // Desktop calculators tried in turn by "&MS-Calculator"; the first that starts is used.
 inline constexpr const char* kDefaultCalculatorPrograms =
-    "gnome-calculator;kcalc;galculator;qalculate-gtk;xcalc";
+    "gnome-calculator;kcalc;galculator;qalculate-gtk;mate-calc;xcalc";
 
 } // namespace gx

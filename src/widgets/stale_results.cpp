@@ -29,6 +29,7 @@ void StaleResults::mirror() {
         r->clearValue();
     if (blankOthers_)
         blankOthers_();
+    emit wentStale();
 }
 
 } // namespace gx::ui

@@ -25,6 +25,10 @@ public:
     // Blanks the results when the model has them out of date; call after showing them.
     void mirror();
 
+signals:
+    // The results were blanked as out of date (whatever else shows them, a picture, follows).
+    void wentStale();
+
 private:
     std::function<bool()> stale_;
     std::vector<ResultField*> results_;

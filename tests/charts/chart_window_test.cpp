@@ -1,7 +1,11 @@
 // The pictures in the windows: the Chart button next to Print in each window with a picture,
 // the picture window that follows Calculate (and is cleared by a refused one), resizes, copies
 // and saves; and the picture on the printout, as vectors in the PDF.
+#include <QCategoryAxis>
+#include <QChart>
 #include <QClipboard>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QGroupBox>
 #include <QImage>
 #include <QProcess>
@@ -19,6 +23,7 @@
 #include "business/ui/loans_window.h"
 #include "charts/chart_render.h"
 #include "charts/chart_window.h"
+#include "widgets/spin_buttons.h"
 #include "payroll/ui/rozuzeze_window.h"
 #include "report/report.h"
 #include "salarypackage/salary_package.h"
@@ -110,6 +115,20 @@ QChar accessKey(const QString& text) {
     return QChar();
 }
 
+// The labels of an axis of a built chart, with the value each stands at.
+QList<QPair<QString, double>> axisLabels(QChart* chart, Qt::Orientation o) {
+    QList<QPair<QString, double>> out;
+    const auto axes = chart->axes(o);
+    if (axes.isEmpty())
+        return out;
+    auto* axis = qobject_cast<QCategoryAxis*>(axes.first());
+    if (!axis)
+        return out;
+    for (const QString& l : axis->categoriesLabels())
+        out.append({l, axis->endValue(l)});
+    return out;
+}
+
 ChartWindow* chartWindowOf(QWidget* w) {
     return w->findChild<ChartWindow*>(QString::fromLatin1(ChartWindow::kObjectName));
 }
@@ -124,7 +143,141 @@ private slots:
     void pictureResizesCopiesAndSaves();
     void everyWindowDrawsItsPicture();
     void printoutHoldsThePictureAsVectors();
+    void axesTickWholeNumbersAndGroupFigures_data();
+    void axesTickWholeNumbersAndGroupFigures();
+    void pictureBlanksWhenOutOfDate_data();
+    void pictureBlanksWhenOutOfDate();
+    void pictureFollowsTheInflationSpins();
+    void escapeClosesThePicture();
 };
+
+void ChartWindowTest::axesTickWholeNumbersAndGroupFigures_data() {
+    QTest::addColumn<double>("lastX"); // a line from (0, top) to (lastX, 0) at whole-number x
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("xEnd");       // where the x axis must end
+    QTest::addColumn<QString>("xLabelSeen"); // a label the x axis must carry
+    QTest::addColumn<QString>("yLabelSeen");
+    QTest::newRow("13 months") << 13.0 << 100000.0 << 13.0 << "12" << "100 000";
+    QTest::newRow("a one-month loan") << 1.0 << 1000.0 << 1.0 << "1" << "1 000";
+    QTest::newRow("12 years of inflation") << 12.0 << 50000.0 << 12.0 << "12" << "50 000";
+    QTest::newRow("600 months, a large loan") << 600.0 << 1500000000.0 << 600.0 << "600" << "1 500 000 000";
+    QTest::newRow("small figures") << 7.0 << 0.8 << 7.0 << "7" << "0.8";
+}
+
+void ChartWindowTest::axesTickWholeNumbersAndGroupFigures() {
+    QFETCH(double, lastX);
+    QFETCH(double, top);
+    QFETCH(double, xEnd);
+    QFETCH(QString, xLabelSeen);
+    QFETCH(QString, yLabelSeen);
+    gx::ChartPlot plot;
+    plot.kind = gx::ChartPlot::Kind::Lines;
+    gx::ChartSeries s{"Balance", {}, {}};
+    for (int x = 0; x <= static_cast<int>(lastX); ++x) {
+        s.x.push_back(x);
+        s.y.push_back(top * (1 - x / lastX));
+    }
+    plot.series.push_back(s);
+    auto chart = gx::charts::buildChart(plot);
+    const auto xs = axisLabels(chart.get(), Qt::Horizontal);
+    const auto ys = axisLabels(chart.get(), Qt::Vertical);
+    QVERIFY(xs.size() >= 2);
+    QVERIFY(ys.size() >= 2);
+    QStringList xTexts, yTexts;
+    for (const auto& [text, at] : xs) {
+        xTexts << text;
+        // A whole number, standing at its own value, inside the axis.
+        QCOMPARE(at, std::floor(at));
+        QCOMPARE(text, QString::number(static_cast<long long>(at)));
+        QVERIFY(at >= 0 && at <= xEnd);
+    }
+    auto* xAxis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).first());
+    QCOMPARE(xAxis->max(), xEnd);
+    for (const auto& [text, at] : ys) {
+        yTexts << text;
+        QVERIFY2(!text.contains(QRegularExpression("\\d{4}")), qPrintable(text)); // grouped in threes
+        QCOMPARE(QString(text).remove(' ').toDouble(), at);
+    }
+    QVERIFY2(xTexts.contains(xLabelSeen), qPrintable(xTexts.join(',')));
+    QVERIFY2(yTexts.contains(yLabelSeen), qPrintable(yTexts.join(',')));
+    QCOMPARE(xTexts.removeDuplicates(), 0);
+}
+
+void ChartWindowTest::pictureBlanksWhenOutOfDate_data() {
+    QTest::addColumn<int>("window"); // into kWindows
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("loans") << 0 << "numPrinAmount" << "900000";
+    QTest::newRow("loan buster") << 1 << "numPeriod" << "120";
+    QTest::newRow("loan comparison") << 2 << "numBAmt" << "900000";
+    QTest::newRow("inflation") << 3 << "numPeriod" << "10";
+    QTest::newRow("rozuzeze") << 4 << "sidbEdit1(0)" << "700000";
+    QTest::newRow("salary package") << 5 << "numNetMonSalReq" << "25000";
+}
+
+void ChartWindowTest::pictureBlanksWhenOutOfDate() {
+    QFETCH(int, window);
+    QFETCH(QString, edit);
+    QFETCH(QString, value);
+    const WindowCase& c = kWindows[window];
+    StoreFolder store;
+    auto w = c.make(store.shared);
+    QVERIFY(showActive(w.get()));
+    c.type(w.get());
+    click(w.get(), "cmdCalculate");
+    click(w.get(), "cmdChart");
+    ChartWindow* cw = chartWindowOf(w.get());
+    QVERIFY(cw);
+    QVERIFY(!cw->chart().empty());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    typeInto(w.get(), qPrintable(edit), value);
+    QVERIFY(cw->chart().empty());
+    QVERIFY(!child<QPushButton>(cw, "cmdSave")->isEnabled());
+    // Opened again before a Calculate: still none.
+    cw->close();
+    QTRY_VERIFY(!chartWindowOf(w.get()));
+    click(w.get(), "cmdChart");
+    QVERIFY(chartWindowOf(w.get())->chart().empty());
+    click(w.get(), "cmdCalculate");
+    QVERIFY(!chartWindowOf(w.get())->chart().empty());
+}
+
+void ChartWindowTest::pictureFollowsTheInflationSpins() {
+    StoreFolder store;
+    gx::ui::InflationWindow w(store.shared);
+    QVERIFY(showActive(&w));
+    kWindows[3].type(&w); // 20 years
+    click(&w, "cmdCalculate");
+    click(&w, "cmdChart");
+    ChartWindow* cw = chartWindowOf(&w);
+    QVERIFY(cw);
+    QCOMPARE(cw->chart().plots.at(0).series.at(0).x.back(), 20.0);
+    auto* spin = child<gx::ui::SpinButtons>(&w, "spPeriod");
+    QTest::mouseClick(spin->upButton(), Qt::LeftButton);
+    QCOMPARE(shown(&w, "numPeriod"), QString("21"));
+    QVERIFY(!cw->chart().empty());
+    QCOMPARE(cw->chart().plots.at(0).series.at(0).x.back(), 21.0);
+    const std::string before = cw->chart().title;
+    QTest::mouseClick(child<gx::ui::SpinButtons>(&w, "spInflation")->downButton(), Qt::LeftButton);
+    QVERIFY(!cw->chart().empty());
+    QVERIFY(cw->chart().title != before); // the rate is in the title
+}
+
+void ChartWindowTest::escapeClosesThePicture() {
+    StoreFolder store;
+    gx::ui::LoansWindow w(store.shared);
+    QVERIFY(showActive(&w));
+    kWindows[0].type(&w);
+    click(&w, "cmdCalculate");
+    click(&w, "cmdChart");
+    ChartWindow* cw = chartWindowOf(&w);
+    QVERIFY(cw);
+    QVERIFY(QTest::qWaitForWindowActive(cw));
+    // Where the focus is inside the picture window (a button that lets Esc pass).
+    QTest::keyClick(cw->focusWidget() ? cw->focusWidget() : cw, Qt::Key_Escape);
+    QTRY_VERIFY(!chartWindowOf(&w));
+}
 
 void ChartWindowTest::chartButtonSitsAfterPrintWithItsOwnAccessKey() {
     for (const auto& c : kWindows) {

@@ -75,6 +75,8 @@ private slots:
     void dateEditLimitsMoveAtRunTime();
     void dateEditEmpty();
     void textEditCapsLength();
+    void textEditDropsControlCharacters_data();
+    void textEditDropsControlCharacters();
     void spinButtonsSignal();
     void panelShowsInFront();
     void messageHookRecordsAndFocuses();
@@ -546,6 +548,38 @@ void WidgetsTest::textEditCapsLength() {
     QCOMPARE(edit.objectName(), QString("txtCCRegNumber"));
     QCOMPARE(edit.text(), QString("ABC 123 GP"));
     QCOMPARE(changed.last().at(0).toString(), QString("ABC 123 GP"));
+}
+
+void WidgetsTest::textEditDropsControlCharacters_data() {
+    // What a text box keeps of a paste: the command line refuses a text with any C0, DEL or C1
+    // character, so the box takes them out; everything else stays.
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("tab and line breaks") << QString("ABC\t123\r\nGP") << QString("ABC123GP");
+    QTest::newRow("escape, NUL and DEL") << QString("A\x1b" "B") + QChar(0) + QString("C\x7f" "D") << QString("ABCD");
+    QTest::newRow("C1 controls") << QString("Kei") + QChar(0x85) + QString("ser") + QChar(0x9F) << QString("Keiser");
+    QTest::newRow("letters and spaces stay")
+        << QString("Ren") + QChar(0xE9) + QChar(0xA0) + QString("du Pl") + QChar(0x2019)
+        << QString("Ren") + QChar(0xE9) + QChar(0xA0) + QString("du Pl") + QChar(0x2019);
+}
+
+void WidgetsTest::textEditDropsControlCharacters() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    gx::FieldSpec f;
+    f.control = "txtCCMake";
+    f.kind = gx::FieldKind::Text;
+    f.maxLength = 30;
+    TextEdit edit(f);
+    QSignalSpy changed(&edit, &TextEdit::valueChanged);
+    QTest::keyClicks(&edit, "x");
+    QApplication::clipboard()->setText(pasted);
+    edit.paste();
+    QCOMPARE(edit.text(), "x" + kept);
+    QCOMPARE(changed.last().at(0).toString(), "x" + kept);
+    QCOMPARE(edit.cursorPosition(), static_cast<int>(kept.size()) + 1);
+    QTest::keyClicks(&edit, "y");
+    QCOMPARE(edit.text(), "x" + kept + "y");
 }
 
 void WidgetsTest::spinButtonsSignal() {

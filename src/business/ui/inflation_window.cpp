@@ -88,7 +88,8 @@ InflationWindow::InflationWindow(gx::SharedState& shared, QWidget* parent) : QWi
 
     tabChain({presentCost_, period_, rate_, ok_, buttons.calculate, buttons.print});
     enterRunsCalculate(this, buttons.calculate);
-    new gx::charts::ChartLink(this, buttons.print, [this] { return gx::inflationChart(model_); });
+    chart_ = new gx::charts::ChartLink(this, buttons.print, [this] { return gx::inflationChart(model_); });
+    connect(stale_, &StaleResults::wentStale, chart_, &gx::charts::ChartLink::blank);
 
     activate();
     setFixedSize(sizeHint());
@@ -128,6 +129,7 @@ void InflationWindow::spun(bool beeped) {
     period_->setValue(v.period);
     rate_->setValue(v.rate);
     showResults();
+    chart_->refresh(); // the spin worked out new results: the picture follows them
     ok_->setFocus();
 }
 

@@ -9,6 +9,10 @@
 class QLabel;
 class QPushButton;
 
+namespace gx::charts {
+class ChartLink;
+}
+
 namespace gx::ui {
 
 class StaleResults;
@@ -39,6 +43,7 @@ private:
     ResultField* futureCost_ = nullptr;  // numAns1
     ResultField* buyingPower_ = nullptr; // numAns2
     StaleResults* stale_ = nullptr;   // blanks the results while out of date
+    gx::charts::ChartLink* chart_ = nullptr;
     QLabel* tooLarge_ = nullptr;
     FinancePrintView* printView_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -116,6 +116,7 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     line(QStringLiteral("Total saving"), QStringLiteral(": R"), answers_[7], nullptr, QString());
     grid->addWidget(rule(this), row++, 2);
     grid->setColumnStretch(0, 1);
+    loans::reserveNoteRoom(extraNote_, grid->sizeHint().width(), {Model::longestNote()});
 
     auto* ok = namedButton("cmdOK", "&OK", this);
     auto* calc = namedButton("cmdCalculate", "&Calculate", this);
@@ -153,7 +154,7 @@ LoanBusterWindow::LoanBusterWindow(gx::SharedState& shared, QWidget* parent)
     setTabOrder(ok, calc);
     setTabOrder(calc, printButton);
     enterRunsCalculate(this, calc);
-    new gx::charts::ChartLink(this, printButton, [this] { return gx::loanBusterChart(model_); });
+    chart_ = new gx::charts::ChartLink(this, printButton, [this] { return gx::loanBusterChart(model_); });
 
     showValues();
     setFixedSize(sizeHint());
@@ -186,6 +187,7 @@ void LoanBusterWindow::showValues() {
         results.push_back(repayment_);
         results.push_back(newPeriod_);
         stale_ = new StaleResults(this, [this] { return model_.resultsStale(); }, results);
+        connect(stale_, &StaleResults::wentStale, chart_, &gx::charts::ChartLink::blank);
     }
     stale_->mirror();
 }

@@ -10,6 +10,10 @@
 
 class QLabel;
 
+namespace gx::charts {
+class ChartLink;
+}
+
 namespace gx::ui {
 
 class NumberEdit;
@@ -46,6 +50,7 @@ private:
     ResultField* newPeriod_ = nullptr;      // numAns2
     QLabel* extraNote_ = nullptr;           // what was done to the extra payment typed
     StaleResults* stale_ = nullptr;
+    gx::charts::ChartLink* chart_ = nullptr;
     PrintPanel* printPanel_ = nullptr;
 };
 

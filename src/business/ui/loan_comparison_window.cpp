@@ -89,7 +89,8 @@ LoanComparisonWindow::LoanComparisonWindow(gx::SharedState& shared, QWidget* par
 
     tabChain({amount_, rate_, ok_, buttons.calculate, buttons.print});
     enterRunsCalculate(this, buttons.calculate);
-    new gx::charts::ChartLink(this, buttons.print, [this] { return gx::loanComparisonChart(model_); });
+    auto* chart = new gx::charts::ChartLink(this, buttons.print, [this] { return gx::loanComparisonChart(model_); });
+    connect(stale_, &StaleResults::wentStale, chart, &gx::charts::ChartLink::blank);
 
     activate();
     setFixedSize(sizeHint());

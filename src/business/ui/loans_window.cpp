@@ -135,6 +135,19 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     note_->setMinimumHeight(fontMetrics().lineSpacing() * 3 + 4);
     fields->addWidget(note_, row++, 0, 1, 4);
+    // The totals keep their room while hidden: Fin. charges shows them without moving the rest.
+    for (QWidget* w : {static_cast<QWidget*>(totalLabels_[0]), static_cast<QWidget*>(totalLabels_[1]),
+                       static_cast<QWidget*>(totalLabels_[2]), static_cast<QWidget*>(totalLabels_[3]),
+                       static_cast<QWidget*>(totalInterest_), static_cast<QWidget*>(totalRepayments_)}) {
+        QSizePolicy keep = w->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(keep);
+    }
+    error_->setSizePolicy([p = error_->sizePolicy()]() mutable {
+        p.setRetainSizeWhenHidden(true);
+        return p;
+    }());
+    loans::reserveNoteRoom(note_, fields->sizeHint().width(), Model::longestNotes());
 
     auto* modeFrame = new QGroupBox(QStringLiteral("Calculate Mode"), this);
     modeFrame->setObjectName(QStringLiteral("fraCalcMode"));
@@ -146,6 +159,8 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
         connect(options_[i], &QRadioButton::clicked, this, [this, i] {
             model_.chooseMode(static_cast<Model::Quantity>(i));
             showMode();
+            // A field blanked as out of date shows its value again once it is typed into.
+            showValues();
             focusNamedChild(this, QString::fromStdString(model_.focusAfterModeChoice()));
         });
     }
@@ -230,8 +245,11 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     connect(monthly, &QPushButton::clicked, this, [this] { showSchedule(false); });
     connect(gridClose, &QPushButton::clicked, this, &LoansWindow::closeGrid);
     connect(printButton, &QPushButton::clicked, this, [this] {
-        model_.showPrintPanel();
+        const auto refused = model_.openPrintPanel();
+        showValues(); // Calculate ran first
         syncPrintPanel();
+        if (refused)
+            showMessage(this, *refused);
     });
     connect(include_, &QCheckBox::toggled, this, [this](bool on) {
         model_.setIncludeSchedule(on);
@@ -247,7 +265,7 @@ LoansWindow::LoansWindow(gx::SharedState& shared, QWidget* parent)
     });
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &LoansWindow::activate);
 
-    new gx::charts::ChartLink(this, printButton, [this] { return gx::loansChart(model_); });
+    chart_ = new gx::charts::ChartLink(this, printButton, [this] { return gx::loansChart(model_); });
     showMode();
     showValues();
     // Room for the grid frame at its largest (ten rows and a scroll bar) over the window.
@@ -308,16 +326,25 @@ void LoansWindow::showValues() {
         totalInterest_->clearValue();
         totalRepayments_->clearValue();
     }
+    // In its place in the layout, under any panel shown over the window.
     error_->setVisible(model_.rateError());
-    if (model_.rateError())
-        error_->raise();
     const auto why = model_.rateErrorMessage();
     QPalette p = note_->palette();
     p.setColor(QPalette::WindowText, why ? QColor(Qt::red) : palette().color(QPalette::WindowText));
     note_->setPalette(p);
     note_->setText(QString::fromStdString(why ? why->text : model_.adjustmentNote()));
     if (!stale_)
-        stale_ = new StaleResults(this, [this] { return model_.resultsStale(); }, {totalInterest_, totalRepayments_});
+        stale_ = new StaleResults(this, [this] { return model_.resultsStale(); }, {totalInterest_, totalRepayments_},
+                                  [this] {
+                                      // The solved figure and what was told of it belong to the
+                                      // last Calculate, not to the values now beside them.
+                                      if (model_.solvedStale())
+                                          edit(model_.mode())->clear();
+                                      error_->hide();
+                                      note_->clear();
+                                  });
+    if (chart_)
+        connect(stale_, &StaleResults::wentStale, chart_, &gx::charts::ChartLink::blank, Qt::UniqueConnection);
     stale_->mirror();
 }
 
@@ -384,6 +411,15 @@ void LoansWindow::syncPrintPanel() {
 void LoansWindow::print(bool direct) {
     auto printout = direct ? model_.printDirect() : model_.viewReport();
     showValues(); // Calculate ran first
+    if (!printout) {
+        if (const auto why = model_.rateErrorMessage()) {
+            // Nothing can be printed from this loan: the panel goes, and the reason is told.
+            model_.cancelPrint();
+            syncPrintPanel();
+            showMessage(this, *why);
+            return;
+        }
+    }
     if (printout) {
         if (!printout->schedule) {
             runPrintJob(this, shared_, printout->loans);

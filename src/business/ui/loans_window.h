@@ -16,6 +16,10 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
+namespace gx::charts {
+class ChartLink;
+}
+
 namespace gx::ui {
 
 class StaleResults;
@@ -57,6 +61,7 @@ private:
     QLineEdit* error_ = nullptr; // Text1, "   Error"
     QLabel* note_ = nullptr;     // why the rate is in error, or what was done to a typed value
     StaleResults* stale_ = nullptr;
+    gx::charts::ChartLink* chart_ = nullptr;
     QPushButton* ok_ = nullptr;
     Panel* gridFrame_ = nullptr;
     QTableWidget* grid_ = nullptr;

@@ -171,10 +171,11 @@ RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
     setTabOrder(age_, ok_);
     setTabOrder(ok_, calculate_);
     setTabOrder(calculate_, print_);
-    new gx::charts::ChartLink(this, print_, [this] { return gx::rozuzEzeChart(model_); });
+    auto* chart = new gx::charts::ChartLink(this, print_, [this] { return gx::rozuzEzeChart(model_); });
 
     stale_ = new StaleResults(this, [this] { return model_.resultsStale(); },
                               std::vector<ResultField*>(results_.begin() + 2, results_.end()));
+    connect(stale_, &StaleResults::wentStale, chart, &gx::charts::ChartLink::blank);
     showValues();
     setFixedSize(sizeHint());
 }

@@ -267,12 +267,13 @@ SalaryPackageWindow::SalaryPackageWindow(gx::SharedState& shared, const gx::Sala
         syncPanels();
     });
 
-    new gx::charts::ChartLink(this, print_, [this] { return gx::salaryPackageChart(model_); });
+    auto* chart = new gx::charts::ChartLink(this, print_, [this] { return gx::salaryPackageChart(model_); });
 
     buildSetupPanel();
     buildPrintPanel();
     stale_ = new StaleResults(this, [this] { return model_.resultsStale(); },
                               {uif_, uifCC_, skills_, taxDue_, taxCredit_, taxDeduct_, gross_, total_, onceOff_});
+    connect(stale_, &StaleResults::wentStale, chart, &gx::charts::ChartLink::blank);
 
     const std::vector<gx::Message> loaded = model_.load();
     showSetupValues();

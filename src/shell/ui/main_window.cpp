@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -61,6 +63,16 @@ public:
     bool hasMural() const { return !mural_.isNull(); }
 
 protected:
+    // The picture stays put while the windows scroll. The area's own scrolling copies what is
+    // drawn along with the windows, which would repeat the picture with a seam at the strip
+    // drawn anew (seen as soon as the windows outgrow the area, as at a scale factor of 2), so
+    // the whole area is drawn again instead.
+    void scrollContentsBy(int dx, int dy) override {
+        QMdiArea::scrollContentsBy(dx, dy);
+        if (!mural_.isNull())
+            viewport()->update();
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(viewport());
         const QRect r = viewport()->rect();
@@ -257,7 +269,7 @@ void MDIForm1::buildMenus() {
 
     QMenu* windows = menu("mnuWindow", "&Window");
     command(windows, "mnuCascade", "&Cascade", [this] { area_->cascadeSubWindows(); });
-    command(windows, "mnuTile", "&Tile", [this] { area_->tileSubWindows(); });
+    command(windows, "mnuTile", "&Tile", [this] { tileWindows(); });
     separator(windows, "Space4");
     // The open windows are listed each time the menu opens.
     connect(windows, &QMenu::aboutToShow, this, [this, windows] { listOpenWindows(windows); });
@@ -678,15 +690,77 @@ void MDIForm1::openVideoLectures() {
         QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
-void MDIForm1::startCalculator() {
-    for (const std::string& program : readProgramSettings(startupStorePath()).calculatorPrograms) {
-        if (QProcess::startDetached(QString::fromStdString(program), {}))
-            return;
+namespace {
+
+// A program's bare name, as a setting may list it: letters, digits, ".", "_", "+" and "-" only,
+// so that no path, option or shell text can come in with it.
+bool programName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_+][A-Za-z0-9._+-]*$"));
+    return plain.match(name).hasMatch();
+}
+
+// The calculators to try, the running desktop's own first.
+QStringList calculatorsInTurn(const std::vector<std::string>& listed) {
+    QStringList names;
+    for (const std::string& n : listed)
+        if (programName(QString::fromStdString(n)))
+            names << QString::fromStdString(n);
+    static const std::pair<const char*, const char*> kOwn[] = {
+        {"KDE", "kcalc"}, {"GNOME", "gnome-calculator"}, {"MATE", "mate-calc"}, {"XFCE", "galculator"}};
+    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper();
+    for (const auto& [name, program] : kOwn) {
+        const QString own = QString::fromLatin1(program);
+        if (desktop.split(QLatin1Char(':')).contains(QLatin1String(name)) && names.contains(own)) {
+            names.removeAll(own);
+            names.prepend(own);
+            break;
+        }
     }
-    showMessage(this, gx::Message{gx::kProgramTitle,
-                                  "The Microsoft Calculator is not installed or in the Windows directory",
-                                  gx::Message::Icon::Warning,
-                                  {}});
+    return names;
+}
+
+} // namespace
+
+void MDIForm1::startCalculator() {
+    const QStringList names = calculatorsInTurn(readProgramSettings(startupStorePath()).calculatorPrograms);
+    QStringList failed;
+    for (const QString& name : names) {
+        // Started by its full path, without a shell and without arguments.
+        const QString path = QStandardPaths::findExecutable(name);
+        if (path.isEmpty())
+            continue;
+        if (QProcess::startDetached(path, {}))
+            return;
+        failed << path;
+    }
+    const std::string text =
+        failed.isEmpty()
+            ? "No desktop calculator was found" +
+                  (names.isEmpty() ? std::string(".")
+                                   : " (looked for " + names.join(QStringLiteral(", ")).toStdString() +
+                                         " on the search path).")
+            : "The desktop calculator could not be started: " + failed.join(QStringLiteral(", ")).toStdString() +
+                  ".";
+    showMessage(this, gx::Message{gx::kProgramTitle, text, gx::Message::Icon::Warning, {}});
+}
+
+void MDIForm1::tileWindows() {
+    area_->tileSubWindows();
+    // A calculator window keeps its size, which can be larger than its tile: one that fits the
+    // area is moved back inside it, never left standing half outside. One wider or taller than
+    // the area keeps its tile's place that way (the area scrolls to it), so that the windows
+    // still do not all pile up in one corner.
+    const QRect inside = area_->viewport()->rect();
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+        if (!sub->isVisible() || sub->isMinimized() || sub->isMaximized())
+            continue;
+        QRect r = sub->geometry();
+        if (r.width() <= inside.width())
+            r.moveLeft(std::max(0, std::min(r.left(), inside.width() - r.width())));
+        if (r.height() <= inside.height())
+            r.moveTop(std::max(0, std::min(r.top(), inside.height() - r.height())));
+        sub->move(r.topLeft());
+    }
 }
 
 void MDIForm1::printerSetup() {

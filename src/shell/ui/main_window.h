@@ -59,6 +59,8 @@ public:
     void showHelp();
     void openVideoLectures();
     void startCalculator();
+    // Tile, with every window left inside the document area.
+    void tileWindows();
     void printerSetup();
 
     // The open window of that name (calculators, frmAbout, frmWebExpiry, frmHelpBrowser), or null.

@@ -3,6 +3,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMap>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <memory>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -45,6 +50,37 @@ QStringList headers(QTableWidget* t) {
     return out;
 }
 
+// Where a word-wrapped text fails to show whole: the height its text needs at its width is more
+// than it has, or it runs under a button. Empty when it shows whole.
+QString clipped(QWidget* w, QLabel* text) {
+    if (!text || !text->isVisible())
+        return QStringLiteral("not shown");
+    if (text->heightForWidth(text->width()) > text->height())
+        return QStringLiteral("needs %1 px, has %2").arg(text->heightForWidth(text->width())).arg(text->height());
+    const QRect r(text->mapTo(w, QPoint(0, 0)), text->size());
+    for (auto* b : w->findChildren<QPushButton*>())
+        if (b->isVisible() && QRect(b->mapTo(w, QPoint(0, 0)), b->size()).intersects(r))
+            return QStringLiteral("under ") + b->objectName();
+    return {};
+}
+
+// A visible control of the window (outside the panel) drawn over the open panel.
+QString drawnOverPanel(QWidget* w, QWidget* panel) {
+    const QRect area = panel->geometry();
+    for (auto* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisible() || c == panel || panel->isAncestorOf(c))
+            continue;
+        const QRect r = QRect(c->mapTo(w, QPoint(0, 0)), c->size()).intersected(area);
+        if (r.isEmpty())
+            continue;
+        QWidget* top = w->childAt(r.center());
+        if (top && top != panel && !panel->isAncestorOf(top))
+            return top->objectName().isEmpty() ? QString::fromLatin1(top->metaObject()->className())
+                                               : top->objectName();
+    }
+    return {};
+}
+
 void typeLoan(QWidget* w, const QString& principal, const QString& period, const QString& rate) {
     typeInto(w, "numPrinAmount", principal);
     typeInto(w, "numPeriod", period);
@@ -63,6 +99,12 @@ private slots:
     void scheduleGrids();
     void outOfRangeEntries();
     void rateAboveFiftyShowsTheErrorBox();
+    void solvedFieldBlanksWhenOutOfDate_data();
+    void solvedFieldBlanksWhenOutOfDate();
+    void rateErrorToldWholeAndRefusesPrint();
+    void notesShowWhole_data();
+    void notesShowWhole();
+    void finChargesMovesNothing();
     void printWithMonthlySchedule();
     void loanBusterCalculatesAndPrints();
     void menuEntriesAndInitialiseAll();
@@ -227,6 +269,163 @@ void LoansWindowTest::rateAboveFiftyShowsTheErrorBox() {
     click(&w, "cmdCalculate");
     QVERIFY(!child<QWidget>(&w, "Text1")->isVisible());
     QCOMPARE(shown(&w, "numIntRate"), QString("9.990"));
+}
+
+void LoansWindowTest::solvedFieldBlanksWhenOutOfDate_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("changed"); // an input typed anew after the Calculate
+    QTest::addColumn<QString>("value");
+    QTest::newRow("repayment, new principal") << 0 << "numPrinAmount" << "250000";
+    QTest::newRow("principal, new rate") << 1 << "numIntRate" << "11";
+    QTest::newRow("period, new principal") << 2 << "numPrinAmount" << "90000";
+    QTest::newRow("rate, new period") << 3 << "numPeriod" << "120";
+}
+
+void LoansWindowTest::solvedFieldBlanksWhenOutOfDate() {
+    QFETCH(int, mode);
+    QFETCH(QString, changed);
+    QFETCH(QString, value);
+    StoreFolder stores;
+    LoansWindow w(stores.shared);
+    QVERIFY(showActive(&w));
+    click(&w, qPrintable(QString("optLoanCalc(%1)").arg(mode)));
+    // A loan every mode solves: 100 000 over 60 months at 10 %, 2 124.71 a month.
+    typeLoan(&w, "100000", "60", "10");
+    typeInto(&w, "numMonRePay", "2124.71");
+    click(&w, "cmdFinCharge");
+    click(&w, "cmdCalculate");
+    const char* solved = kFields[mode];
+    const QString result = shown(&w, solved);
+    QVERIFY(!result.isEmpty());
+    QVERIFY(!shown(&w, "numAns1").isEmpty());
+
+    typeInto(&w, qPrintable(changed), value);
+    QCOMPARE(shown(&w, solved), QString());
+    QCOMPARE(shown(&w, "numAns1"), QString());
+    QCOMPARE(shown(&w, "numAns2"), QString());
+    // Blank on the screen only: the loan still holds the value, and Calculate shows the new one.
+    QCOMPARE(shown(&w, qPrintable(changed)).isEmpty(), false);
+    click(&w, "cmdCalculate");
+    QVERIFY(!shown(&w, solved).isEmpty());
+    QVERIFY(shown(&w, solved) != result);
+    QVERIFY(!shown(&w, "numAns1").isEmpty());
+}
+
+void LoansWindowTest::rateErrorToldWholeAndRefusesPrint() {
+    StoreFolder stores;
+    MessageRecorder seen;
+    LoansWindow w(stores.shared);
+    QVERIFY(showActive(&w));
+    click(&w, "optLoanCalc(3)");
+    typeInto(&w, "numPrinAmount", "1000");
+    typeInto(&w, "numPeriod", "12");
+    typeInto(&w, "numMonRePay", "1000");
+    click(&w, "cmdCalculate");
+    auto* note = child<QLabel>(&w, "lblLoanNote");
+    const auto why = gx::LoansModel(stores.shared).rateErrorMessage();
+    QVERIFY(why);
+    QCOMPARE(note->text().toStdString(), why->text);
+    QCOMPARE(clipped(&w, note), QString());
+    screenshot(&w, "loans-rate-error.png");
+
+    // Print is refused with the reason; no panel opens.
+    click(&w, "cmdPrint");
+    QVERIFY(!panelShowing(&w, "fraPrint"));
+    QCOMPARE(seen.count(), 1);
+    QCOMPARE(seen.last().title, std::string("Incorrect Interest Rate!"));
+    QCOMPARE(seen.last().text, why->text);
+
+    // A panel opened on a loan that prints; the rate then found above 50 %: nothing of the
+    // window is drawn over the panel, and View/Export tells why it prints nothing.
+    seen.clear();
+    typeInto(&w, "numMonRePay", "50");
+    click(&w, "cmdPrint");
+    QVERIFY(panelShowing(&w, "fraPrint"));
+    QCOMPARE(seen.count(), 0);
+    typeInto(&w, "numMonRePay", "1000");
+    click(&w, "cmdCalculate");
+    QVERIFY(child<QWidget>(&w, "Text1")->isVisible());
+    QVERIFY(panelShowing(&w, "fraPrint"));
+    QCOMPARE(drawnOverPanel(&w, child<QWidget>(&w, "fraPrint")), QString());
+    click(&w, "cmdVR");
+    QCOMPARE(seen.count(), 1);
+    QCOMPARE(seen.last().text, why->text);
+    QVERIFY(!panelShowing(&w, "fraPrint"));
+    QVERIFY(newestPreview() == nullptr);
+}
+
+void LoansWindowTest::notesShowWhole_data() {
+    QTest::addColumn<bool>("buster");
+    QTest::addColumn<QStringList>("typed"); // name=value, in order
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("says"); // a part of the note
+    QTest::newRow("loans, repayment adjusted")
+        << false
+        << QStringList{"optLoanCalc(2)", "numPrinAmount=10000", "numIntRate=12", "numMonRePay=1000"}
+        << "lblLoanNote" << "was adjusted to 1 055.83: ";
+    QTest::newRow("loans, rate above 50")
+        << false << QStringList{"optLoanCalc(3)", "numPrinAmount=1000", "numPeriod=12", "numMonRePay=1000"}
+        << "lblLoanNote" << "lies above 50%";
+    QTest::newRow("buster, a one-month loan")
+        << true << QStringList{"numPrinAmount=1003", "numPeriod=1", "numIntRate=10", "numXtraPay=100"}
+        << "lblExtraNote" << "was adjusted to 0.00: ";
+    QTest::newRow("buster, a one-month loan, a cent more")
+        << true << QStringList{"numPrinAmount=1000", "numPeriod=1", "numIntRate=10", "numXtraPay=100"}
+        << "lblExtraNote" << "was adjusted to 0.01: ";
+    QTest::newRow("buster, extra adjusted")
+        << true
+        << QStringList{"numPrinAmount=100000", "numPeriod=240", "numIntRate=10", "numXtraPay=100"}
+        << "lblExtraNote" << "was adjusted to 101.99: ";
+}
+
+void LoansWindowTest::notesShowWhole() {
+    QFETCH(bool, buster);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, note);
+    QFETCH(QString, says);
+    StoreFolder stores;
+    std::unique_ptr<QWidget> w;
+    if (buster)
+        w = std::make_unique<LoanBusterWindow>(stores.shared);
+    else
+        w = std::make_unique<LoansWindow>(stores.shared);
+    QVERIFY(showActive(w.get()));
+    for (const QString& t : typed) {
+        if (t.contains('='))
+            typeInto(w.get(), qPrintable(t.section('=', 0, 0)), t.section('=', 1));
+        else
+            click(w.get(), qPrintable(t));
+    }
+    click(w.get(), "cmdCalculate");
+    auto* label = child<QLabel>(w.get(), qPrintable(note));
+    QVERIFY2(label->text().contains(says), qPrintable(label->text()));
+    // Every amount in the sentence has a digit before its point.
+    QVERIFY2(!label->text().contains(QRegularExpression("(^|[^0-9])[.][0-9]")), qPrintable(label->text()));
+    QCOMPARE(clipped(w.get(), label), QString());
+}
+
+void LoansWindowTest::finChargesMovesNothing() {
+    StoreFolder stores;
+    LoansWindow w(stores.shared);
+    QVERIFY(showActive(&w));
+    typeLoan(&w, "100000", "240", "10");
+    click(&w, "cmdCalculate");
+    auto places = [&w] {
+        QMap<QString, QRect> out;
+        for (auto* c : w.findChildren<QWidget*>())
+            if (c->isVisible() && !c->objectName().isEmpty())
+                out.insert(c->objectName(), QRect(c->mapTo(&w, QPoint(0, 0)), c->size()));
+        return out;
+    };
+    const auto before = places();
+    QVERIFY(before.contains("cmdOk") && before.contains("lblLoanNote"));
+    click(&w, "cmdFinCharge");
+    QVERIFY(child<QWidget>(&w, "numAns1")->isVisible());
+    const auto after = places();
+    for (auto it = before.begin(); it != before.end(); ++it)
+        QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    click(&w, "cmdFinCharge");
+    QCOMPARE(places(), before);
 }
 
 void LoansWindowTest::printWithMonthlySchedule() {

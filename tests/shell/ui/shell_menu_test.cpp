@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -127,6 +129,10 @@ private slots:
     void exitClosesEverything();
     void aboutBoxOnceAndPlaced();
     void calculatorProgram();
+    void calculatorOfTheDesktop_data();
+    void calculatorOfTheDesktop();
+    void tileKeepsEveryWindowInside_data();
+    void tileKeepsEveryWindowInside();
     void videoLectures();
     void printerSetup();
     void helpWindowOnceAndFitted();
@@ -506,8 +512,15 @@ void ShellMenuTest::calculatorProgram() {
     action(&w, "mnuMSCalculator")->trigger();
     QCOMPARE(seen.count(), 1);
     QCOMPARE(seen.last().title, std::string("Grossup 2025"));
-    QCOMPARE(seen.last().text,
-             std::string("The Microsoft Calculator is not installed or in the Windows directory"));
+    QCOMPARE(seen.last().text, std::string("No desktop calculator was found (looked for gx-no-such-calculator-1, "
+                                           "gx-no-such-calculator-2 on the search path)."));
+
+    // Only a program's bare name is looked up: a path, or text for a shell, is never run.
+    seen.clear();
+    folder.writeSetting(gx::kSettingCalculatorPrograms, "/bin/true;sh -c true;true --version;../true");
+    action(&w, "mnuMSCalculator")->trigger();
+    QCOMPARE(seen.count(), 1);
+    QCOMPARE(seen.last().text, std::string("No desktop calculator was found."));
 
     // The first program that starts is used; later ones are not tried.
     seen.clear();
@@ -518,6 +531,96 @@ void ShellMenuTest::calculatorProgram() {
     folder.writeSetting(gx::kSettingCalculatorPrograms, "");
     action(&w, "mnuMSCalculator")->trigger();
     QCOMPARE(seen.count(), 1);
+}
+
+void ShellMenuTest::calculatorOfTheDesktop_data() {
+    QTest::addColumn<QString>("desktop");      // XDG_CURRENT_DESKTOP
+    QTest::addColumn<QStringList>("installed"); // on the search path
+    QTest::addColumn<QString>("started");      // empty: none, and the message says so
+    const QStringList both{"gnome-calculator", "kcalc"};
+    QTest::newRow("KDE: its own") << "KDE" << both << "kcalc";
+    QTest::newRow("GNOME: its own") << "ubuntu:GNOME" << both << "gnome-calculator";
+    QTest::newRow("MATE: its own") << "MATE" << QStringList{"xcalc", "mate-calc", "kcalc"} << "mate-calc";
+    QTest::newRow("another desktop: the first listed") << "LXQt" << QStringList{"xcalc", "galculator"}
+                                                       << "galculator";
+    QTest::newRow("none installed") << "LXQt" << QStringList{} << "";
+}
+
+void ShellMenuTest::calculatorOfTheDesktop() {
+    QFETCH(QString, desktop);
+    QFETCH(QStringList, installed);
+    QFETCH(QString, started);
+    gx::test::DataFolder folder;
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString log = bin.filePath("started.log");
+    for (const QString& name : installed) {
+        QFile script(bin.filePath(name));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho %1 >> '%2'\n").arg(name, log).toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH"), xdg = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    qputenv("XDG_CURRENT_DESKTOP", desktop.toLocal8Bit());
+    gx::SharedState state;
+    MDIForm1 w(state, gx::ui::WindowFactory{});
+    gx::ui::MessageRecorder seen;
+    action(&w, "mnuMSCalculator")->trigger();
+    qputenv("PATH", path);
+    qputenv("XDG_CURRENT_DESKTOP", xdg);
+    if (started.isEmpty()) {
+        QCOMPARE(seen.count(), 1);
+        QCOMPARE(seen.last().text, std::string("No desktop calculator was found (looked for gnome-calculator, kcalc, "
+                                               "galculator, qalculate-gtk, mate-calc, xcalc on the search path)."));
+        QTest::qWait(100);
+        QVERIFY(!QFile::exists(log));
+        return;
+    }
+    QCOMPARE(seen.count(), 0);
+    QFile file(log);
+    QTRY_VERIFY(file.exists() && file.size() > 0);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()).trimmed(), started); // that one, and only it
+}
+
+void ShellMenuTest::tileKeepsEveryWindowInside_data() {
+    QTest::addColumn<QSize>("mainSize");
+    QTest::addColumn<int>("windows");
+    QTest::newRow("six in a small main window") << QSize(520, 420) << 6;
+    QTest::newRow("three side by side") << QSize(560, 600) << 3;
+    QTest::newRow("two in a roomy one") << QSize(1000, 700) << 2;
+}
+
+void ShellMenuTest::tileKeepsEveryWindowInside() {
+    QFETCH(QSize, mainSize);
+    QFETCH(int, windows);
+    gx::test::DataFolder folder;
+    gx::SharedState state;
+    Dummies dummies;
+    MDIForm1 w(state, dummies.factory());
+    w.resize(mainSize);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < windows; ++i)
+        w.openWindow(kCalculatorWindows[i]);
+    action(&w, "mnuTile")->trigger();
+    const QRect area = w.mdiArea()->viewport()->rect();
+    const QList<QMdiSubWindow*> all = w.mdiArea()->subWindowList();
+    QCOMPARE(all.size(), windows);
+    for (QMdiSubWindow* sub : all) {
+        QVERIFY2(area.contains(sub->geometry()),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                .arg(sub->windowTitle())
+                                .arg(sub->x())
+                                .arg(sub->y())
+                                .arg(sub->width())
+                                .arg(sub->height())
+                                .arg(area.width())
+                                .arg(area.height())));
+        QCOMPARE(sub->widget()->size(), QSize(240, 120)); // a calculator keeps its size
+    }
 }
 
 void ShellMenuTest::videoLectures() {

@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScreen>
+#include <QScrollBar>
 #include <QtTest>
 #include <memory>
 
@@ -33,6 +35,8 @@ private slots:
     void unreadableStartupStore();
     void startUpSetsTitleStoresAndResetsState();
     void backgroundPicture();
+    void backgroundStaysWholeWhenScrolled_data();
+    void backgroundStaysWholeWhenScrolled();
 };
 
 namespace {
@@ -315,6 +319,53 @@ void ShellStartupTest::backgroundPicture() {
     // Without it the area is plain grey.
     w->loadBackground(folder.path() + "/no-such-picture.jpg");
     QCOMPARE(corner(), grey);
+}
+
+void ShellStartupTest::backgroundStaysWholeWhenScrolled_data() {
+    QTest::addColumn<int>("horizontal"); // how far along each scroll bar, in per cent
+    QTest::addColumn<int>("vertical");
+    QTest::newRow("down") << 0 << 50;
+    QTest::newRow("across") << 60 << 0;
+    QTest::newRow("both, to the end") << 100 << 100;
+}
+
+void ShellStartupTest::backgroundStaysWholeWhenScrolled() {
+    QFETCH(int, horizontal);
+    QFETCH(int, vertical);
+    gx::test::DataFolder folder;
+    folder.writeStartup(false, 120);
+    gx::SharedState state;
+    auto w = start(state);
+    w->showNormal();
+    w->resize(400, 300);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    // A window standing beyond the area's edges: the area scrolls.
+    QMdiArea* area = w->mdiArea();
+    auto* big = new QWidget;
+    big->setFixedSize(300, 200);
+    QMdiSubWindow* sub = area->addSubWindow(big);
+    sub->show();
+    sub->move(500, 400);
+    QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0 && area->horizontalScrollBar()->maximum() > 0);
+    // What the screen holds (the window's backing store), not a fresh drawing of it.
+    auto onScreen = [&] {
+        QApplication::processEvents();
+        const QPoint at = area->viewport()->mapTo(w.get(), QPoint(0, 0));
+        return w->screen()
+            ->grabWindow(w->winId(), at.x(), at.y(), area->viewport()->width(), area->viewport()->height())
+            .toImage();
+    };
+    onScreen();
+    auto* h = area->horizontalScrollBar();
+    auto* v = area->verticalScrollBar();
+    h->setValue(h->maximum() * horizontal / 100);
+    v->setValue(v->maximum() * vertical / 100);
+    const QImage scrolled = onScreen();
+    QVERIFY(!scrolled.isNull());
+    area->viewport()->update();
+    const QImage drawnAfresh = onScreen();
+    QCOMPARE(scrolled.size(), drawnAfresh.size());
+    QVERIFY2(scrolled == drawnAfresh, "the scrolled area is not the picture drawn afresh");
 }
 
 QTEST_MAIN(ShellStartupTest)
