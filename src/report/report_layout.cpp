@@ -260,15 +260,17 @@ private:
         QString current;
         for (const QString& word : text.split(QLatin1Char(' '))) {
             const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            bool alone = current.isEmpty();
             if (!current.isEmpty() && textWidth(style, candidate) > width) {
                 lines << current;
                 current = word;
+                alone = true;
             } else {
                 current = candidate;
             }
             // A word longer than the line (a name typed without a space) is broken where it
             // reaches the margin rather than run off the page.
-            while (current.size() > 1 && textWidth(style, current) > width) {
+            while (alone && current.size() > 1 && textWidth(style, current) > width) {
                 qsizetype fits = 1;
                 while (fits + 1 < current.size() && textWidth(style, current.left(fits + 1)) <= width)
                     ++fits;
@@ -294,12 +296,19 @@ private:
             return 0;
         switch (e.kind) {
         case Element::Text:
-            return lineHeight(styleIndex(e.style)) *
-                   wrap(styleIndex(e.style), fill(e.cells[0], scope).trimmed()).size();
-        case Element::Band:
-            return lineHeight(styleIndex(e.style)) *
-                       bandLines(styleIndex(e.style), fill(e.cells[0], scope).trimmed()).size() +
-                   ptToUnits(6);
+        case Element::Band: {
+            // A repeat's first line is measured for keeping its block together and again for
+            // placing it: its text is filled and wrapped once.
+            if (&e == measured_ && scope.repeatRow == measuredRow_)
+                return measuredHeight_;
+            const int st = styleIndex(e.style);
+            const QString text = fill(e.cells[0], scope).trimmed();
+            measured_ = &e;
+            measuredRow_ = scope.repeatRow;
+            measuredHeight_ = e.kind == Element::Text ? lineHeight(st) * wrap(st, text).size()
+                                                      : lineHeight(st) * bandLines(st, text).size() + ptToUnits(6);
+            return measuredHeight_;
+        }
         case Element::Row:
             return lineHeight(styleIndex(e.style));
         case Element::Rule:
@@ -332,10 +341,15 @@ private:
                 y_ += e.amount;
             return;
         }
-        reserve(measure(e, scope));
+        const double height = measure(e, scope);
+        reserve(height);
         if (stop_)
             return;
-        draw(e, scope);
+        // Finding the page starts needs only the height.
+        if (page_)
+            draw(e, scope);
+        else
+            y_ += height;
         fresh_ = false;
     }
 
@@ -350,7 +364,7 @@ private:
             const int st = styleIndex(e.style);
             for (const QString& line : wrap(st, fill(e.cells[0], scope).trimmed())) {
                 if (page)
-                    page->push_back(textItem(st, line, alignedX(st, line, left, width, e.align), baselineIn(st, y_),
+                    page->push_back(lineItem(st, line, textWidth(st, line), left, width, e.align, baselineIn(st, y_),
                                              left, left + width, e.line));
                 y_ += lineHeight(st);
             }
@@ -370,7 +384,7 @@ private:
                 const double from = left + kBandInset, to = left + width - kBandInset;
                 double y = y_ + pad;
                 for (const QString& text : lines) {
-                    page->push_back(textItem(st, text, alignedX(st, text, from, to - from, e.align),
+                    page->push_back(lineItem(st, text, textWidth(st, text), from, to - from, e.align,
                                              baselineIn(st, y), from, to, e.line));
                     y += lineHeight(st);
                 }
@@ -480,14 +494,13 @@ private:
                 x -= w;
             else if (tab.align == Align::Center)
                 x -= w / 2;
-            LayoutItem item = textItem(st, text, left + x, base, left + from, left + to, e.line, i, scale);
+            LayoutItem item = textItem(st, text, left + x, base, left + from, left + to, e.line, w, i, scale);
             page.push_back(std::move(item));
             drawnTo = std::max(drawnTo, x + w);
         }
     }
 
-    double alignedX(int style, const QString& text, double left, double width, Align align) const {
-        const double w = textWidth(style, text);
+    double alignedX(double w, double left, double width, Align align) const {
         switch (align) {
         case Align::Left:
             return left;
@@ -499,9 +512,10 @@ private:
         return left;
     }
 
-    // A text at its baseline, noted with its own box and the column [from, to] it may fill.
+    // A text at its baseline, noted with its own box and the column [from, to] it may fill;
+    // `drawn` is its width as drawn (scaled).
     LayoutItem textItem(int style, const QString& text, double x, double baseline, double from, double to,
-                        int line, int cell = -1, double scale = 1) const {
+                        int line, double drawn, int cell = -1, double scale = 1) const {
         const QFontMetricsF& fm = l_.metrics[static_cast<std::size_t>(style)];
         LayoutItem it;
         it.kind = LayoutItem::Text;
@@ -511,12 +525,18 @@ private:
         it.color = l_.colors[static_cast<std::size_t>(style)];
         const double top = baseline - fm.ascent() * scale;
         const double height = (fm.ascent() + fm.descent()) * scale;
-        it.rect = QRectF(x, top, fm.horizontalAdvance(text) * scale, height);
+        it.rect = QRectF(x, top, drawn, height);
         it.box = QRectF(from, top, to - from, height);
         it.line = line;
         it.cell = cell;
         it.scale = scale;
         return it;
+    }
+
+    // A whole line's text (a text, band or footer line) aligned between left and left + width.
+    LayoutItem lineItem(int style, const QString& text, double w, double left, double width, Align align,
+                        double baseline, double from, double to, int line) const {
+        return textItem(style, text, alignedX(w, left, width, align), baseline, from, to, line, w);
     }
 
     void addFooters() {
@@ -528,7 +548,7 @@ private:
             const int st = styleIndex(it->style);
             y -= lineHeight(st);
             const QString text = fill(it->content, scope).trimmed();
-            page_->items.push_back(textItem(st, text, alignedX(st, text, tpl_.left, l_.width, it->align),
+            page_->items.push_back(lineItem(st, text, textWidth(st, text), tpl_.left, l_.width, it->align,
                                             baselineIn(st, y), tpl_.left, tpl_.left + l_.width, 0));
         }
     }
@@ -543,6 +563,9 @@ private:
     PageStart at_;
     double y_ = 0;
     double topOfBody_ = 0; // below the carried headings
+    mutable const Element* measured_ = nullptr; // the text or band measured last, in which row
+    mutable const std::vector<sql::Value>* measuredRow_ = nullptr;
+    mutable double measuredHeight_ = 0;
     bool fresh_ = true;
     bool skip_ = false;
     bool stop_ = false;
