@@ -442,16 +442,17 @@ private:
         const double base = baselineIn(st, y_);
         const int n = static_cast<int>(e.cells.size());
         // The stops in the order of their positions (a template may write them in any order).
-        int order[64];
-        const int count = std::min(n, 64);
-        for (int i = 0; i < count; ++i)
-            order[i] = i;
-        std::stable_sort(order, order + count, [&](int a, int b) {
+        std::vector<int>& order = order_;
+        order.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            order[static_cast<std::size_t>(i)] = i;
+        const int count = n;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return e.tabs[static_cast<std::size_t>(a)].x < e.tabs[static_cast<std::size_t>(b)].x;
         });
         double drawnTo = -1; // the right edge of the text last drawn in this row, -1 for none
         for (int k = 0; k < count; ++k) {
-            const int i = order[k];
+            const int i = order[static_cast<std::size_t>(k)];
             if (e.cells[i].isEmpty())
                 continue;
             const QString text = fill(e.cells[i], scope).trimmed();
@@ -460,13 +461,13 @@ private:
             const TabStop& tab = e.tabs[static_cast<std::size_t>(i)];
             double before = 0, after = l_.width;
             for (int j = k - 1; j >= 0; --j)
-                if (!e.cells[order[j]].isEmpty()) {
-                    before = e.tabs[static_cast<std::size_t>(order[j])].x;
+                if (!e.cells[order[static_cast<std::size_t>(j)]].isEmpty()) {
+                    before = e.tabs[static_cast<std::size_t>(order[static_cast<std::size_t>(j)])].x;
                     break;
                 }
             for (int j = k + 1; j < count; ++j)
-                if (!e.cells[order[j]].isEmpty()) {
-                    after = e.tabs[static_cast<std::size_t>(order[j])].x - kCellGap;
+                if (!e.cells[order[static_cast<std::size_t>(j)]].isEmpty()) {
+                    after = e.tabs[static_cast<std::size_t>(order[static_cast<std::size_t>(j)])].x - kCellGap;
                     break;
                 }
             if (drawnTo >= 0)
@@ -566,6 +567,7 @@ private:
     mutable const Element* measured_ = nullptr; // the text or band measured last, in which row
     mutable const std::vector<sql::Value>* measuredRow_ = nullptr;
     mutable double measuredHeight_ = 0;
+    mutable std::vector<int> order_; // a row's cells by the positions of their stops
     bool fresh_ = true;
     bool skip_ = false;
     bool stop_ = false;
