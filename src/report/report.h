@@ -5,10 +5,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 #include <variant>
 
@@ -24,6 +26,24 @@ struct Error {
 };
 
 struct Layout; // the laid-out pages (private to the engine)
+
+// One text as the engine draws it on a page, in points from the page's top left corner.
+struct DrawnText {
+    QString text;
+    QRectF rect;   // its advance from its ascent to its descent, as drawn (after any shrinking)
+    QRectF column; // where the template lets it stand: a row cell's column (the room between its
+                   // neighbours' stops), otherwise the width between the margins; at rect's height
+    int line = 0;  // the template line that drew it; 0 for a footer
+    int cell = -1; // a row's cell (0-based), -1 for a text, band or footer line
+    double scale = 1; // below 1 where a figure was drawn smaller to fit its column
+};
+
+// Everything one page draws that can collide: its texts and its pictures.
+struct DrawnPage {
+    QSizeF size; // the page, points
+    std::vector<DrawnText> texts;
+    std::vector<QRectF> pictures;
+};
 
 class Report {
 public:
@@ -60,6 +80,10 @@ public:
 
     // The template's own title line (the "title" directive), empty when it has none.
     QString title() const;
+
+    // What page pageIndex (0-based) draws, laid out exactly as it is painted; empty when there
+    // is no such page.
+    DrawnPage drawnPage(int pageIndex) const;
 
 private:
     Report();

@@ -181,11 +181,17 @@ struct LayoutItem {
     enum Kind { Text, Line, Fill, Chart } kind = Text;
     QPointF at;  // Text: baseline start; Line: start
     QPointF to;  // Line: end
-    QRectF rect; // Fill, Chart
+    QRectF rect; // Fill, Chart; Text: the text's advance from its ascent to its descent
     QString text;
     int style = 0;
     double pen = 0;
     QColor color;
+    // Text: what the page records of it (Report::drawnPage). `box` is where the template lets it
+    // stand (a row cell's column, otherwise the width between the margins), at the text's height.
+    QRectF box;
+    int line = 0;      // the template line that drew it; 0 for a footer
+    int cell = -1;     // a row's cell, else -1
+    double scale = 1;  // below 1: drawn smaller to fit its column
 };
 
 // One laid-out page. Every one alive is counted: a printout of any length is written holding

@@ -55,6 +55,13 @@ namespace detail {
 
 namespace {
 
+// Between a text and the amount right-aligned after it (an "R" and its figure).
+const double kCellGap = ptToUnits(2);
+// A figure wider than its column is drawn no smaller than this part of its size.
+constexpr double kSmallestScale = 0.5;
+// A band's text stands this far in from the band's ends.
+const double kBandInset = ptToUnits(6);
+
 double lineHeightOf(const Layout& layout, int style) {
     return layout.metrics[static_cast<std::size_t>(style)].height() * layout.tpl.lineFactor;
 }
@@ -127,6 +134,8 @@ public:
                 for (std::size_t r = resumed ? from.row : 0; r < t.rows.size(); ++r) {
                     inner.repeatRow = &t.rows[r];
                     const std::size_t first = resumed && r == from.row ? from.child : 0;
+                    if (first == 0 && !keepTogether(i, r, e, inner))
+                        return finish();
                     for (std::size_t c = first; c < e.children.size(); ++c)
                         if (!step(i, r, c, e.children[c], inner))
                             return finish();
@@ -162,6 +171,28 @@ private:
             addFooters();
     }
 
+    // One row's lines of a repeat (a car's heading and its figures) start on a new page rather
+    // than leave the heading behind, unless they would not fit on a page of their own either.
+    // Spaces at the block's end do not count: they are dropped at a page's foot anyway.
+    bool keepTogether(std::size_t element, std::size_t row, const Element& block, const Scope& scope) {
+        if (fresh_ || block.children.size() < 2)
+            return true;
+        std::size_t last = block.children.size();
+        while (last > 0 && block.children[last - 1].kind == Element::Space)
+            --last;
+        double height = 0;
+        for (std::size_t c = 0; c < last; ++c) {
+            if (block.children[c].kind == Element::NewPage)
+                return true;
+            height += measure(block.children[c], scope);
+        }
+        if (y_ + height <= l_.bottom || height > l_.bottom - topOfBody_)
+            return true;
+        at_ = PageStart{element, row, 0, false, {}};
+        newPage(false);
+        return !stop_;
+    }
+
     int styleIndex(const QString& name) const { return styleIndexOf(l_, name); }
 
     double lineHeight(int style) const { return lineHeightOf(l_, style); }
@@ -190,6 +221,7 @@ private:
                             draw(e, scope_);
             }
         }
+        topOfBody_ = y_;
         fresh_ = true;
     }
 
@@ -212,20 +244,40 @@ private:
             newPage(false);
     }
 
-    QStringList wrap(int style, const QString& text) const {
+    // A band's text wraps inside the band's insets.
+    QStringList bandLines(int style, const QString& text) const {
+        return wrap(style, text, l_.width - 2 * kBandInset);
+    }
+
+    QStringList wrap(int style, const QString& text) const { return wrap(style, text, l_.width); }
+
+    QStringList wrap(int style, const QString& text, double width) const {
         QStringList lines;
-        if (textWidth(style, text) <= l_.width) {
+        if (textWidth(style, text) <= width) {
             lines << text;
             return lines;
         }
         QString current;
         for (const QString& word : text.split(QLatin1Char(' '))) {
             const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-            if (!current.isEmpty() && textWidth(style, candidate) > l_.width) {
+            bool alone = current.isEmpty();
+            if (!current.isEmpty() && textWidth(style, candidate) > width) {
                 lines << current;
                 current = word;
+                alone = true;
             } else {
                 current = candidate;
+            }
+            // A word longer than the line (a name typed without a space) is broken where it
+            // reaches the margin rather than run off the page.
+            while (alone && current.size() > 1 && textWidth(style, current) > width) {
+                qsizetype fits = 1;
+                while (fits + 1 < current.size() && textWidth(style, current.left(fits + 1)) <= width)
+                    ++fits;
+                if (fits > 1 && current[fits - 1].isHighSurrogate())
+                    --fits;
+                lines << current.left(fits);
+                current = current.mid(fits);
             }
         }
         lines << current;
@@ -244,10 +296,19 @@ private:
             return 0;
         switch (e.kind) {
         case Element::Text:
-            return lineHeight(styleIndex(e.style)) *
-                   wrap(styleIndex(e.style), fill(e.cells[0], scope).trimmed()).size();
-        case Element::Band:
-            return lineHeight(styleIndex(e.style)) + ptToUnits(6);
+        case Element::Band: {
+            // A repeat's first line is measured for keeping its block together and again for
+            // placing it: its text is filled and wrapped once.
+            if (&e == measured_ && scope.repeatRow == measuredRow_)
+                return measuredHeight_;
+            const int st = styleIndex(e.style);
+            const QString text = fill(e.cells[0], scope).trimmed();
+            measured_ = &e;
+            measuredRow_ = scope.repeatRow;
+            measuredHeight_ = e.kind == Element::Text ? lineHeight(st) * wrap(st, text).size()
+                                                      : lineHeight(st) * bandLines(st, text).size() + ptToUnits(6);
+            return measuredHeight_;
+        }
         case Element::Row:
             return lineHeight(styleIndex(e.style));
         case Element::Rule:
@@ -280,10 +341,15 @@ private:
                 y_ += e.amount;
             return;
         }
-        reserve(measure(e, scope));
+        const double height = measure(e, scope);
+        reserve(height);
         if (stop_)
             return;
-        draw(e, scope);
+        // Finding the page starts needs only the height.
+        if (page_)
+            draw(e, scope);
+        else
+            y_ += height;
         fresh_ = false;
     }
 
@@ -298,8 +364,8 @@ private:
             const int st = styleIndex(e.style);
             for (const QString& line : wrap(st, fill(e.cells[0], scope).trimmed())) {
                 if (page)
-                    page->push_back(
-                        textItem(st, line, alignedX(st, line, left, width, e.align), baselineIn(st, y_)));
+                    page->push_back(lineItem(st, line, textWidth(st, line), left, width, e.align, baselineIn(st, y_),
+                                             left, left + width, e.line));
                 y_ += lineHeight(st);
             }
             break;
@@ -307,39 +373,29 @@ private:
         case Element::Band: {
             const int st = styleIndex(e.style);
             const double pad = ptToUnits(3);
-            const double h = lineHeight(st) + 2 * pad;
+            const QStringList lines = bandLines(st, fill(e.cells[0], scope).trimmed());
+            const double h = lineHeight(st) * lines.size() + 2 * pad;
             if (page) {
                 LayoutItem fillItem;
                 fillItem.kind = LayoutItem::Fill;
                 fillItem.rect = QRectF(left, y_, width, h);
                 fillItem.color = e.color;
                 page->push_back(fillItem);
-                const QString text = fill(e.cells[0], scope).trimmed();
-                const double inset = ptToUnits(6);
-                page->push_back(textItem(st, text, alignedX(st, text, left + inset, width - 2 * inset, e.align),
-                                         baselineIn(st, y_ + pad)));
+                const double from = left + kBandInset, to = left + width - kBandInset;
+                double y = y_ + pad;
+                for (const QString& text : lines) {
+                    page->push_back(lineItem(st, text, textWidth(st, text), from, to - from, e.align,
+                                             baselineIn(st, y), from, to, e.line));
+                    y += lineHeight(st);
+                }
             }
             y_ += h;
             break;
         }
         case Element::Row: {
             const int st = styleIndex(e.style);
-            if (page) {
-                const double base = baselineIn(st, y_);
-                for (int i = 0; i < e.cells.size(); ++i) {
-                    const QString text = fill(e.cells[i], scope).trimmed();
-                    if (text.isEmpty())
-                        continue;
-                    const TabStop& tab = e.tabs[static_cast<std::size_t>(i)];
-                    const double w = textWidth(st, text);
-                    double x = left + tab.x;
-                    if (tab.align == Align::Right)
-                        x -= w;
-                    else if (tab.align == Align::Center)
-                        x -= w / 2;
-                    page->push_back(textItem(st, text, x, base));
-                }
-            }
+            if (page)
+                drawRow(e, scope, st, *page);
             y_ += lineHeight(st);
             break;
         }
@@ -376,8 +432,76 @@ private:
         }
     }
 
-    double alignedX(int style, const QString& text, double left, double width, Align align) const {
-        const double w = textWidth(style, text);
+    // A row's cells from left to right. A cell's column reaches from the stop before it to the
+    // stop after it, counting only the stops the template writes something at (a stop whose
+    // cell is "" leaves its room to its neighbours); an amount also stops short of the text drawn
+    // to its left. A figure wider than its column is drawn smaller, down to kSmallestScale of
+    // its size; what does not fit even then stands out of its column (the overlap test's fault).
+    void drawRow(const Element& e, const Scope& scope, int st, std::vector<LayoutItem>& page) const {
+        const double left = tpl_.left;
+        const double base = baselineIn(st, y_);
+        const int n = static_cast<int>(e.cells.size());
+        // The stops in the order of their positions (a template may write them in any order).
+        std::vector<int>& order = order_;
+        order.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            order[static_cast<std::size_t>(i)] = i;
+        const int count = n;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return e.tabs[static_cast<std::size_t>(a)].x < e.tabs[static_cast<std::size_t>(b)].x;
+        });
+        double drawnTo = -1; // the right edge of the text last drawn in this row, -1 for none
+        for (int k = 0; k < count; ++k) {
+            const int i = order[static_cast<std::size_t>(k)];
+            if (e.cells[i].isEmpty())
+                continue;
+            const QString text = fill(e.cells[i], scope).trimmed();
+            if (text.isEmpty())
+                continue;
+            const TabStop& tab = e.tabs[static_cast<std::size_t>(i)];
+            double before = 0, after = l_.width;
+            for (int j = k - 1; j >= 0; --j)
+                if (!e.cells[order[static_cast<std::size_t>(j)]].isEmpty()) {
+                    before = e.tabs[static_cast<std::size_t>(order[static_cast<std::size_t>(j)])].x;
+                    break;
+                }
+            for (int j = k + 1; j < count; ++j)
+                if (!e.cells[order[static_cast<std::size_t>(j)]].isEmpty()) {
+                    after = e.tabs[static_cast<std::size_t>(order[static_cast<std::size_t>(j)])].x - kCellGap;
+                    break;
+                }
+            if (drawnTo >= 0)
+                before = std::max(before, drawnTo + kCellGap);
+            double from = before, to = after;
+            if (tab.align == Align::Left) {
+                from = tab.x;
+            } else if (tab.align == Align::Right) {
+                to = tab.x;
+            } else {
+                const double half = std::min(tab.x - before, after - tab.x);
+                from = tab.x - half;
+                to = tab.x + half;
+            }
+            from = std::max(from, 0.0);
+            to = std::min(to, l_.width);
+            double w = textWidth(st, text);
+            double scale = 1;
+            if (w > to - from && to > from) {
+                scale = std::max(kSmallestScale, (to - from) / w);
+                w *= scale;
+            }
+            double x = tab.x;
+            if (tab.align == Align::Right)
+                x -= w;
+            else if (tab.align == Align::Center)
+                x -= w / 2;
+            LayoutItem item = textItem(st, text, left + x, base, left + from, left + to, e.line, w, i, scale);
+            page.push_back(std::move(item));
+            drawnTo = std::max(drawnTo, x + w);
+        }
+    }
+
+    double alignedX(double w, double left, double width, Align align) const {
         switch (align) {
         case Align::Left:
             return left;
@@ -389,14 +513,31 @@ private:
         return left;
     }
 
-    LayoutItem textItem(int style, const QString& text, double x, double baseline) const {
+    // A text at its baseline, noted with its own box and the column [from, to] it may fill;
+    // `drawn` is its width as drawn (scaled).
+    LayoutItem textItem(int style, const QString& text, double x, double baseline, double from, double to,
+                        int line, double drawn, int cell = -1, double scale = 1) const {
+        const QFontMetricsF& fm = l_.metrics[static_cast<std::size_t>(style)];
         LayoutItem it;
         it.kind = LayoutItem::Text;
         it.at = QPointF(x, baseline);
         it.text = text;
         it.style = style;
         it.color = l_.colors[static_cast<std::size_t>(style)];
+        const double top = baseline - fm.ascent() * scale;
+        const double height = (fm.ascent() + fm.descent()) * scale;
+        it.rect = QRectF(x, top, drawn, height);
+        it.box = QRectF(from, top, to - from, height);
+        it.line = line;
+        it.cell = cell;
+        it.scale = scale;
         return it;
+    }
+
+    // A whole line's text (a text, band or footer line) aligned between left and left + width.
+    LayoutItem lineItem(int style, const QString& text, double w, double left, double width, Align align,
+                        double baseline, double from, double to, int line) const {
+        return textItem(style, text, alignedX(w, left, width, align), baseline, from, to, line, w);
     }
 
     void addFooters() {
@@ -408,8 +549,8 @@ private:
             const int st = styleIndex(it->style);
             y -= lineHeight(st);
             const QString text = fill(it->content, scope).trimmed();
-            page_->items.push_back(
-                textItem(st, text, alignedX(st, text, tpl_.left, l_.width, it->align), baselineIn(st, y)));
+            page_->items.push_back(lineItem(st, text, textWidth(st, text), tpl_.left, l_.width, it->align,
+                                            baselineIn(st, y), tpl_.left, tpl_.left + l_.width, 0));
         }
     }
 
@@ -422,6 +563,11 @@ private:
     std::vector<const Element*> carries_;
     PageStart at_;
     double y_ = 0;
+    double topOfBody_ = 0; // below the carried headings
+    mutable const Element* measured_ = nullptr; // the text or band measured last, in which row
+    mutable const std::vector<sql::Value>* measuredRow_ = nullptr;
+    mutable double measuredHeight_ = 0;
+    mutable std::vector<int> order_; // a row's cells by the positions of their stops
     bool fresh_ = true;
     bool skip_ = false;
     bool stop_ = false;
@@ -470,7 +616,15 @@ void paintItems(QPainter& painter, const Layout& layout, const std::vector<Layou
         case LayoutItem::Text:
             painter.setFont(layout.fonts[static_cast<std::size_t>(it.style)]);
             painter.setPen(it.color);
-            painter.drawText(it.at, it.text);
+            if (it.scale != 1) {
+                painter.save();
+                painter.translate(it.at);
+                painter.scale(it.scale, it.scale);
+                painter.drawText(QPointF(0, 0), it.text);
+                painter.restore();
+            } else {
+                painter.drawText(it.at, it.text);
+            }
             break;
         case LayoutItem::Chart:
             // Qt Charts draws through this painter: shapes and text stay vectors in a PDF.
@@ -553,6 +707,26 @@ void Report::paintPage(QPainter& painter, int pageIndex, const QRectF& target) c
     LaidOutPage page;
     layPage(*layout_, pageIndex, page);
     paintItems(painter, *layout_, page.items, target);
+}
+
+DrawnPage Report::drawnPage(int pageIndex) const {
+    DrawnPage out;
+    if (!layout_ || pageIndex < 0 || pageIndex >= pageCount())
+        return out;
+    LaidOutPage page;
+    layPage(*layout_, pageIndex, page);
+    auto points = [](const QRectF& r) {
+        return QRectF(r.x() / kUnitsPerPoint, r.y() / kUnitsPerPoint, r.width() / kUnitsPerPoint,
+                      r.height() / kUnitsPerPoint);
+    };
+    out.size = pageSizePoints();
+    for (const LayoutItem& it : page.items) {
+        if (it.kind == LayoutItem::Text)
+            out.texts.push_back(DrawnText{it.text, points(it.rect), points(it.box), it.line, it.cell, it.scale});
+        else if (it.kind == LayoutItem::Chart)
+            out.pictures.push_back(points(it.rect));
+    }
+    return out;
 }
 
 std::optional<Error> Report::writePdf(QIODevice& device) const {
