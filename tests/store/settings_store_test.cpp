@@ -351,7 +351,8 @@ TEST_F(SettingsStoreTest, ASaveIntoAStoreWithoutSettingsKeepsItAsideAndSaysSo) {
 TEST_F(SettingsStoreTest, AReadOnlyStoreWithoutSettingsIsAFailedLoadAndLeftAsItIs) {
     for (const auto& damage : test::storeDamages()) {
         SCOPED_TRACE(damage.name);
-        fs::permissions(path_, fs::perms::owner_all, std::error_code{});
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, ec);
         fs::remove(path_);
         damage.make(path_);
         const std::string before = bytesOf(path_);
