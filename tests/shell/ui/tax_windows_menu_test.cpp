@@ -247,6 +247,9 @@ void TaxWindowsMenuTest::aReplacedSettingsStoreIsSaidOnceARun() {
             QVERIFY2(a, entry);
             a->trigger();
         }
+        // The windows tell what the store said once they are up.
+        QTRY_VERIFY(!aboutTheStore(seen).isEmpty());
+        QTest::qWait(100);
         const QStringList said = aboutTheStore(seen);
         QCOMPARE(said.size(), 1);
         QVERIFY2(said[0].contains("could not be read") && said[0].contains("kept as"), qPrintable(said[0]));
@@ -259,6 +262,8 @@ void TaxWindowsMenuTest::aReplacedSettingsStoreIsSaidOnceARun() {
     QVERIFY(showActive(&w));
     for (const char* entry : {"mnuFortNight", "mnuFTaxMon", "mnuMonthly"})
         action(&w, entry)->trigger();
+    QTRY_VERIFY(!aboutTheStore(seen).isEmpty());
+    QTest::qWait(100);
     const QStringList said = aboutTheStore(seen);
     QCOMPARE(said.size(), 1);
     QVERIFY2(said[0].contains("delivered settings"), qPrintable(said[0]));
