@@ -3,8 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace gx {
 
@@ -73,10 +75,19 @@ std::string dataFolder() {
     fs::create_directories(dir, ec);
     // Seeded once: a store already there holds the user's own settings. The copy is made
     // writable (the delivered file is read-only, and a read-only store refuses every save).
+    // The copy is made whole under a name of its own and linked into place, so that another
+    // run starting at the same moment never meets an empty or half-written store (which it
+    // would keep aside as damaged).
     const fs::path settings = dir / "Settings.db";
     if (!fs::exists(settings, ec) && fs::exists(share / "Settings.db", ec)) {
-        if (fs::copy_file(share / "Settings.db", settings, ec))
-            fs::permissions(settings, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        const fs::path copy = dir / ("Settings.db.new-" + std::to_string(::getpid()));
+        fs::remove(copy, ec);
+        if (fs::copy_file(share / "Settings.db", copy, ec)) {
+            fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+            if (::link(copy.c_str(), settings.c_str()) != 0 && errno != EEXIST && !fs::exists(settings, ec))
+                fs::rename(copy, settings, ec);
+        }
+        fs::remove(copy, ec);
     }
     return dir.string();
 }

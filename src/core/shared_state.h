@@ -57,6 +57,9 @@ public:
     // The tax year a calculator opened now works in (the main window's choice; --year on the
     // command line). A model takes it when it is made and keeps it while it lives.
     YearPtr year = processYear();
+    // The windows have said that the settings store holds the delivered settings in place of a
+    // replaced one: said once a run, not again by every window that opens (windowNotice).
+    bool deliveredSettingsSaid = false;
 
     // Back to the initial values (every calculator's inputs and results, the RozuzEze ones and
     // the taxable income it shows too), except the store paths, printDestination and

@@ -30,8 +30,17 @@ void RozuzEzeModel::setAge(double age) {
     s_.rozuzeze.age = whole;
 }
 
+void RozuzEzeModel::activated() {
+    if (s_.tax.taxableIncome == 0 && (stale_ || calculatedOn_ != 0.0)) {
+        stale_ = true;
+        return;
+    }
+    calculate();
+}
+
 void RozuzEzeModel::calculate() {
     stale_ = false;
+    calculatedOn_ = s_.tax.taxableIncome;
     auto& r = s_.rozuzeze;
     r.printedIncome = s_.tax.taxableIncome;
     const YearFigures& y = year();

@@ -2,6 +2,7 @@
 // RozuzEze (frmDaroRud): the breakdown of the annual tax on one taxable income. Its inputs and
 // results live in the shared state, so the window itself holds nothing; the income is the
 // tax table's own taxableIncome, which every tax calculator also sets.
+#include <optional>
 #include <vector>
 
 #include "core/field_spec.h"
@@ -31,8 +32,14 @@ public:
     void setTaxableIncome(double income);
     void setAge(double age);  // rounded to a whole number, halves to even
 
-    // Calculate; also run whenever the window becomes the active child window.
+    // Calculate.
     void calculate();
+    // The window became the active child window: Calculate, so that it shows the income another
+    // calculator left in the tax table; but an income of 0 has no tax to break down (its
+    // "average rate" would be the first band's rate on nothing), so the window opened empty, or
+    // left at 0 by another calculator, shows its results blank until a Calculate asks for them.
+    // Results already worked out on 0 stay shown.
+    void activated();
     // An input changed since the last Calculate: the results are shown blank, never printed.
     bool resultsStale() const { return stale_; }
 
@@ -72,7 +79,8 @@ private:
     SharedState& s_;
     YearPtr year_;
     PrintChoice printChoice_;
-    bool stale_ = false;
+    bool stale_ = true;                  // nothing worked out in this window yet
+    std::optional<double> calculatedOn_; // the income of this window's last Calculate
 };
 
 }  // namespace gx

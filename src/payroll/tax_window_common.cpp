@@ -81,8 +81,8 @@ std::vector<Message> TaxWindowModel::load() {
                  ". This window shows and uses the delivered settings instead; its figures are not worked "
                  "out with your own settings. Close the window and open it again once the store can be read.";
         out.push_back(m);
-    } else if (loaded.message) {
-        out.push_back(*loaded.message);
+    } else if (auto notice = windowNotice(loaded, shared_.deliveredSettingsSaid)) {
+        out.push_back(*notice);
     }
     for (auto& m : loadWith(loaded.settings))
         out.push_back(std::move(m));
@@ -154,7 +154,7 @@ std::vector<Message> TaxWindowModel::setupOk() {
     values.uifLimit = uifLimitShown();
     values.travelInclusionRate = rate_;
     SettingsSave saved = saveSettings(shared_.settingsStorePath, values, taxWindowColumns());
-    if (!saved.ok && saved.message)
+    if (saved.message)
         out.push_back(*saved.message);
     setupPanel_ = false;
     if (auto refusal = calculate())

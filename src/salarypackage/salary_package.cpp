@@ -119,8 +119,8 @@ std::vector<Message> SalaryPackageModel::load() {
     loadWith(loaded.settings);
     restoreInputs();
     std::vector<Message> out;
-    if (loaded.message)
-        out.push_back(*loaded.message);
+    if (auto notice = windowNotice(loaded, shared_.deliveredSettingsSaid))
+        out.push_back(*notice);
     return out;
 }
 
@@ -253,7 +253,7 @@ std::vector<Message> SalaryPackageModel::setupOk() {
     Settings values = settings_;
     values.uifLimit = roundHalfEven(settings_.uifLimit); // numUIFLimit holds whole rands
     SettingsSave saved = saveSettings(shared_.settingsStorePath, values, allSetupColumns());
-    if (!saved.ok && saved.message)
+    if (saved.message)
         out.push_back(*saved.message);
     setupPanel_ = false;
     if (auto m = calculate().message)
@@ -478,7 +478,9 @@ SalaryPackageModel::Outcome SalaryPackageModel::calculate() {
         // part of the package and are not taken home.
         r_.grossSalary = target_ - medical_ - otherFringeBenefits_ - employeeFundAmount_ - medicalDeduction_ - r_.uifContribution - r_.taxDeduction -
                          employerMedical_ - employerFundAmount_ - otherExpenses_;
-        r_.costToCompany = target_ + employerFundAmount_ + r_.employerUifContribution + r_.employerSkillsLevy + companyCarCost_;
+        // The package already holds the employer's fund contribution (it is taken off above on
+        // the way to the net salary): the company's cost adds only what is paid beside it.
+        r_.costToCompany = target_ + r_.employerUifContribution + r_.employerSkillsLevy + companyCarCost_;
     }
 
     if (companyCar_ > 0 && companyCarCost_ == 0 && !refused_) {

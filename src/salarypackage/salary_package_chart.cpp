@@ -30,15 +30,13 @@ ChartData salaryPackageChart(const SalaryPackageModel& m) {
             {"Other expenses", m.otherExpenses()},
         };
     } else {
-        // The package already holds the employer's fund contribution (it is taken off for the
-        // net pay) and the cost to company adds it again: both are shown, as the model counts them.
         parts = {
             {"Net pay", r.grossSalary},
             {"PAYE", r.taxDeduction},
             {"UIF", r.uifContribution + r.employerUifContribution},
             {"Skills levy", r.employerSkillsLevy},
             {"Medical aid", m.medical() + m.employerMedical() + m.medicalDeduction()},
-            {"Retirement funds", m.employeeFundAmount() + 2 * m.employerFundAmount()},
+            {"Retirement funds", m.employeeFundAmount() + m.employerFundAmount()},
             {"Car and travel", m.companyCarCost()},
             {"Other expenses", m.otherExpenses() + m.otherFringeBenefits()},
         };

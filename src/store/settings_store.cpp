@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -227,9 +228,100 @@ struct Replacement {
     std::string kept; // the damaged store's new name
 };
 
-bool readable(const std::string& path) {
+// What a load finds: settings to read, a store that holds none (and why), or a failure that
+// says nothing about the file itself (a lock held elsewhere, a folder closed to us).
+struct Probe {
+    std::optional<std::string> damage;
+    std::optional<sql::Error> error;
+};
+
+Probe judged(const std::optional<sql::Error>& e) {
+    Probe p;
+    const sql::Error err = e.value_or(sql::Error{0, "the store could not be read"});
+    if (isUnreadable(err))
+        p.damage = "the file is damaged: " + err.message;
+    else
+        p.error = err;
+    return p;
+}
+
+// A store holds settings when SQLite reads it and its Setup table has a row. An empty file, one
+// without the table or its row, or one that SQLite finds damaged on the way to the row holds
+// none: no repair brings the user's settings back, so it is kept aside like any damaged store
+// and the delivered settings put in its place say so until Setup is saved.
+Probe probe(sql::Db& db, const std::string& path) {
+    if (auto e = db.checkReadable())
+        return judged(e);
+    sql::Statement table =
+        db.prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'Setup' COLLATE NOCASE");
+    if (!table.step())
+        return judged(table.error());
+    Probe p;
+    if (table.columnInt(0) == 0) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        p.damage = !ec && size == 0 ? "the file is empty" : "it holds no Setup table";
+        return p;
+    }
+    sql::Statement rows = db.prepare("SELECT count(*) FROM Setup");
+    if (!rows.step())
+        return judged(rows.error());
+    if (rows.columnInt(0) == 0)
+        p.damage = "its Setup table holds no row";
+    return p;
+}
+
+// Whether the store at `path` still holds no settings; a store that cannot be judged (held by
+// another program) is not damaged as far as this run knows, and is left where it is.
+bool stillDamaged(const std::string& path) {
     sql::Db db;
-    return !db.open(path, sql::Db::Mode::ReadOnly) && !db.checkReadable();
+    if (auto e = db.open(path, sql::Db::Mode::ReadOnly))
+        return isUnreadable(*e);
+    return probe(db, path).damage.has_value();
+}
+
+// A name of its own beside `path`, for a store made whole before it is put in place.
+std::string freshName(const std::string& path) {
+    static std::atomic<unsigned> made{0};
+    return path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
+}
+
+// A new store with the delivered settings at `fresh`; `marked`: as the delivered settings put
+// in place of a damaged store.
+std::optional<sql::Error> makeFresh(const std::string& fresh, bool marked) {
+    std::error_code ec;
+    std::filesystem::remove(fresh, ec);
+    sql::Db db;
+    bool repaired = false;
+    std::optional<sql::Error> e = db.open(fresh, sql::Db::Mode::ReadWriteCreate);
+    if (!e)
+        e = ensureSchema(db, repaired);
+    if (!e && marked)
+        e = db.exec("PRAGMA user_version = " + std::to_string(kDeliveredInPlace));
+    db.close();
+    if (e)
+        std::filesystem::remove(fresh, ec);
+    return e;
+}
+
+// The first store in a data folder, put in place whole: no run ever meets it empty or half
+// made (which would be a damaged store). A store another run put there first is kept.
+std::optional<sql::Error> createMissing(const std::string& path) {
+    const std::string fresh = freshName(path);
+    if (auto e = makeFresh(fresh, false))
+        return e;
+    std::error_code ec;
+    std::optional<sql::Error> out;
+    if (::link(fresh.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+        // A file system without links: the plain rename, unless a store came meanwhile.
+        if (!std::filesystem::exists(path, ec)) {
+            std::filesystem::rename(fresh, path, ec);
+            if (ec)
+                out = sql::Error{0, ec.message()};
+        }
+    }
+    std::filesystem::remove(fresh, ec);
+    return out;
 }
 
 // Puts a new store with the delivered settings, marked as such, in place of the damaged one,
@@ -251,26 +343,17 @@ Replacement replaceDamaged(const std::string& path) {
         return out;
     struct stat locked {}, now {};
     if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &now) != 0 || locked.st_ino != now.st_ino ||
-        locked.st_dev != now.st_dev || readable(path)) {
+        locked.st_dev != now.st_dev || !stillDamaged(path)) {
         out.result = Replacement::Result::AlreadyReplaced;
         return out;
     }
 
     // The new store is made whole beside the old one and renamed over it, so that no run ever
     // opens a half-made store or none at all.
-    const std::string fresh = path + ".new-" + std::to_string(::getpid());
+    const std::string fresh = freshName(path);
     std::error_code ec;
-    std::filesystem::remove(fresh, ec);
-    {
-        sql::Db db;
-        bool repaired = false;
-        if (db.open(fresh, sql::Db::Mode::ReadWriteCreate) || ensureSchema(db, repaired) ||
-            db.exec("PRAGMA user_version = " + std::to_string(kDeliveredInPlace))) {
-            db.close();
-            std::filesystem::remove(fresh, ec);
-            return out;
-        }
-    }
+    if (makeFresh(fresh, true))
+        return out;
     std::time_t t = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
@@ -401,15 +484,13 @@ std::string moveAside(const std::string& path) {
 SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
     SettingsLoad result;
     const std::string name = fileName(path);
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(path, ec);
-    const bool readOnly = existed && fileMarkedReadOnly(path);
     // The user's own settings could not be had: say so, and let no figure be worked out with
     // the delivered ones in their place.
     auto failed = [&](const std::string& why) {
         result.settings = Settings{};
         result.readFailed = true;
-
+        result.deliveredInPlace = result.replacedNow = false;
+        result.refusedValues.clear();
         result.message = Message{kProgramTitle,
                                  "The settings in " + name + " could not be read (" + why +
                                      "), so nothing is worked out with other settings. If another program "
@@ -419,6 +500,8 @@ SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
         return result;
     };
 
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
     if (!existed && !deliveredLevies().known) {
         // Nothing to make the store from: say why, and leave no empty file behind for a later
         // run to take for a damaged store.
@@ -431,47 +514,75 @@ SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
                                  {}};
         return result;
     }
-    sql::Db db;
-    auto openErr = db.open(path, readOnly ? sql::Db::Mode::ReadOnly : sql::Db::Mode::ReadWriteCreate);
-    if (!openErr)
-        db.setBusyTimeout(busyTimeoutMs);
-    std::optional<sql::Error> err = openErr ? openErr : db.checkReadable();
-
-    if (err && existed && isUnreadable(*err)) {
-        db.close();
-        if (readOnly)
-            return failed("the file is damaged and marked read-only, so it was left as it is");
-        const Replacement replaced = replaceDamaged(path);
-        if (replaced.result == Replacement::Result::Failed)
-            return failed("the file is damaged and could not be moved aside");
-        if (replaced.result == Replacement::Result::Replaced)
-            result.message =
-                warning("The settings store " + name + " could not be read. It was kept as " + fileName(replaced.kept) +
-                        " and a new store with the delivered settings was created.");
-        err = db.open(path, sql::Db::Mode::ReadWriteCreate);
-        if (!err)
-            db.setBusyTimeout(busyTimeoutMs);
-        if (!err)
-            err = db.checkReadable();
-    }
     // A store that was not there yet (the first start in a data folder) is simply made with the
     // delivered settings: nothing was lost, so there is nothing to warn about.
-    if (err)
-        return failed(err->message);
-
-    // Only a store that lacks a part is written to; reading one takes no write lock.
-    if (!readOnly && !schemaComplete(db)) {
-        bool repaired = false;
-        if (auto e = ensureSchema(db, repaired))
+    if (!existed)
+        if (auto e = createMissing(path))
             return failed(e->message);
-        if (repaired && existed && !result.message)
-            result.message = warning("The settings store " + name +
-                                     " was incomplete; the missing parts were added with the delivered settings.");
-    }
+    const bool readOnly = fileMarkedReadOnly(path);
+
+    sql::Db db;
+    Probe found;
+    auto openStore = [&] {
+        db.close();
+        found = Probe{};
+        if (auto e = db.open(path, readOnly ? sql::Db::Mode::ReadOnly : sql::Db::Mode::ReadWrite)) {
+            found = judged(e);
+            return;
+        }
+        db.setBusyTimeout(busyTimeoutMs);
+        found = probe(db, path);
+    };
+    openStore();
+
     std::vector<std::string> replaced;
-    if (auto e = readRow(db, result.settings, replaced))
-        return failed(e->message);
-    if (!result.message && userVersion(db) == kDeliveredInPlace)
+    for (int attempt = 0;; ++attempt) {
+        if (found.error)
+            return failed(found.error->message);
+        if (!found.damage) {
+            // Only a store that lacks a column is written to; reading one takes no write lock.
+            if (!readOnly && !schemaComplete(db)) {
+                bool repaired = false;
+                if (auto e = ensureSchema(db, repaired))
+                    found = judged(e);
+                else if (repaired && !result.message)
+                    result.message = warning("The settings store " + name +
+                                             " was incomplete; the missing columns were added with the delivered "
+                                             "settings.");
+            }
+            if (!found.damage && !found.error) {
+                replaced.clear();
+                result.settings = Settings{};
+                if (auto e = readRow(db, result.settings, replaced))
+                    found = judged(e);
+            }
+            if (found.error)
+                return failed(found.error->message);
+            if (!found.damage)
+                break;
+        }
+        // The store holds no settings to read: kept under another name, and the delivered
+        // settings put in its place, marked as such.
+        db.close();
+        if (attempt > 0)
+            return failed(*found.damage + ", also after the store was replaced");
+        if (readOnly)
+            return failed(*found.damage + "; the file is marked read-only, so it was left as it is");
+        result.message.reset();
+        const Replacement moved = replaceDamaged(path);
+        if (moved.result == Replacement::Result::Failed)
+            return failed(*found.damage + ", and the file could not be moved aside");
+        if (moved.result == Replacement::Result::Replaced) {
+            result.replacedNow = true;
+            result.message = warning("The settings store " + name + " could not be read (" + *found.damage +
+                                     "). It was kept as " + fileName(moved.kept) +
+                                     " and a new store with the delivered settings was created.");
+        }
+        openStore();
+    }
+
+    result.deliveredInPlace = userVersion(db) == kDeliveredInPlace;
+    if (!result.message && result.deliveredInPlace)
         result.message = warning("The settings store " + name +
                                  " holds the delivered settings, put in place when the store could not be read; "
                                  "your own settings are not in use. Check the values on a Setup panel and press "
@@ -482,6 +593,7 @@ SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs) {
                            "for each of them:";
         for (const auto& r : replaced)
             text += "\n" + r;
+        result.refusedValues = text;
         if (result.message)
             result.message->text += "\n\n" + text;
         else
@@ -506,11 +618,16 @@ SettingsSave saveSettings(const std::string& path, const Settings& values, const
         return fail("the file is read-only");
 
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        // Recreate the store first, the same way loading does.
+    if (!std::filesystem::exists(path, ec) || stillDamaged(path)) {
+        // Made, or kept aside and replaced, first, the same way loading does; the replacement
+        // is said, as a load says it.
         auto load = loadSettings(path);
-        if (!std::filesystem::exists(path, ec))
+        if (load.readFailed || !std::filesystem::exists(path, ec))
             return fail(load.message ? load.message->text : "the store could not be created");
+        if (load.replacedNow && load.message) {
+            result.message = load.message;
+            result.message->text += " The values of this Setup panel were saved to it.";
+        }
     }
     sql::Db db;
     if (auto e = db.open(path, sql::Db::Mode::ReadWrite))
@@ -546,6 +663,22 @@ SettingsSave saveSettings(const std::string& path, const Settings& values, const
         return fail(e->message);
     result.ok = true;
     return result;
+}
+
+std::optional<Message> windowNotice(const SettingsLoad& load, bool& reminded) {
+    if (load.readFailed)
+        return load.message;
+    if (!load.deliveredInPlace) {
+        reminded = false;
+        return load.message;
+    }
+    const bool said = reminded;
+    reminded = true;
+    if (load.replacedNow || !said)
+        return load.message;
+    if (!load.refusedValues.empty())
+        return warning(load.refusedValues);
+    return std::nullopt;
 }
 
 }  // namespace gx

@@ -67,7 +67,21 @@ struct SettingsLoad {
     // then NOT the user's and nothing must be worked out with them. A store that was missing,
     // or unreadable and moved aside, is recreated instead and counts as read.
     bool readFailed = false;
+    // The settings are the delivered ones put in place of a store that held none to read (damaged,
+    // empty, or without its Setup table or row), and no Setup panel has saved since: this load
+    // put them there (`replacedNow`; `message` names where the old store was kept) or an earlier
+    // one did (`message` says the delivered settings are in use).
+    bool deliveredInPlace = false;
+    bool replacedNow = false;
+    // The part of `message` that names stored values no Setup panel allows (empty when none).
+    std::string refusedValues;
 };
+
+// What a window that has just loaded the settings shows of `load`. The reminder that the
+// delivered settings stand in for a replaced store is shown once a run (`reminded` keeps that
+// for the run, and is cleared once the store holds the user's own settings again); everything
+// else, the replacement itself included, every time.
+std::optional<Message> windowNotice(const SettingsLoad& load, bool& reminded);
 
 // The limits the Setup panels put on a column (keys as the command line names them), or
 // nullptr for the columns the panels show as options (the two 80%/20% factors, the maintenance
@@ -84,11 +98,15 @@ inline constexpr int kSettingsBusyTimeoutMs = 10000;
 
 struct SettingsSave {
     bool ok = false;
-    std::optional<Message> message;  // set on failure (and the stored row is unchanged)
+    // Set on failure (and the stored row is unchanged), or with `ok` when a store that held no
+    // settings to read had to be kept aside and replaced before the values were written.
+    std::optional<Message> message;
 };
 
-// Reads the first row of Setup. A missing file, table, row or column is created with the
-// delivered values; a file that is not a readable store is moved aside (kept) and recreated.
+// Reads the first row of Setup. A missing file, or a missing column, is created with the
+// delivered values; a file that holds no settings to read (not a store SQLite reads, empty,
+// without its Setup table or row) is moved aside (kept) and recreated, and every load says so
+// until a Setup panel saves.
 // A stored value outside storedValueFits is replaced by the delivered value and named in
 // `message` (column and value).
 SettingsLoad loadSettings(const std::string& path, int busyTimeoutMs = kSettingsBusyTimeoutMs);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "calc/calculator_io.h"
 #include "store/report_store.h"
 #include "store/settings_store.h"
+#include "../support/damaged_store.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -419,18 +421,22 @@ TEST(PackageToNet, BatchRowIsRefusedWithAMessage) {
 
 // ---- 27: every run that does not use the user's settings says so ----
 
-void damage(const std::string& path) {
-    writeFile(path, std::string(4096, 'x'));
-}
+// Every way a store can hold no settings to read: the run that keeps it aside says so, and
+// so does every run after it, until Setup is saved.
+class SettingsStoreNotices : public testing::TestWithParam<std::size_t> {
+protected:
+    const gx::test::StoreDamage& damage() const { return gx::test::storeDamages()[GetParam()]; }
+};
 
-TEST(SettingsStoreNotices, EveryRunAfterADamagedStoreWasReplacedSaysSo) {
+TEST_P(SettingsStoreNotices, EveryRunAfterADamagedStoreWasReplacedSaysSo) {
     TempDir data;
-    damage(data.file("Settings.db"));
+    damage().make(data.file("Settings.db"));
     Outcome first = cli({"calc", "monthly"}, R"({"salary": 20000})", data);
     ASSERT_EQ(first.code, 0) << first.out << first.err;
     EXPECT_NE(first.err.find("could not be read"), std::string::npos) << first.err;
+    EXPECT_NE(first.err.find(damage().reason), std::string::npos) << first.err;
     // The runs after it use the delivered settings too, and say so, until Setup is saved.
-    for (const char* command : {"calc", "batch"}) {
+    for (const char* command : {"calc", "batch", "calc", "batch"}) {
         SCOPED_TRACE(command);
         Outcome again = cli({command, "monthly"},
                             std::string(command) == "calc" ? R"({"salary": 20000})" : "salary\n20000\n", data);
@@ -446,9 +452,9 @@ TEST(SettingsStoreNotices, EveryRunAfterADamagedStoreWasReplacedSaysSo) {
     EXPECT_EQ(saved.err, "");
 }
 
-TEST(SettingsStoreNotices, RunsMeetingOneDamagedStoreAtOnceEachSaySo) {
+TEST_P(SettingsStoreNotices, RunsMeetingOneDamagedStoreAtOnceEachSaySo) {
     TempDir data;
-    damage(data.file("Settings.db"));
+    damage().make(data.file("Settings.db"));
     constexpr int kRuns = 12;
     std::vector<std::unique_ptr<TempDir>> io;
     std::vector<pid_t> pids;
@@ -474,7 +480,15 @@ TEST(SettingsStoreNotices, RunsMeetingOneDamagedStoreAtOnceEachSaySo) {
     EXPECT_EQ(kept, 1);
 }
 
-TEST(SettingsStoreNotices, ANullSetupColumnIsNamed) {
+INSTANTIATE_TEST_SUITE_P(Cli, SettingsStoreNotices, testing::Range<std::size_t>(0, gx::test::storeDamages().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             std::string name;
+                             for (const char* c = gx::test::storeDamages()[info.param].name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+TEST(SettingsStoreNullColumn, ANullSetupColumnIsNamed) {
     TempDir data;
     gx::Settings s;
     s.employeeUIF = 2;

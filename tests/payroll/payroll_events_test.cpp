@@ -465,6 +465,13 @@ TEST(RozuzEzeEvents, RandomSequencesKeepTheWindowsRules) {
         calculatedOn = shared.tax.taxableIncome;
         model->calculate();
     };
+    // The window becomes the active one: it recalculates, except on an income of 0 it has not
+    // worked out itself, whose results it shows blank.
+    auto activated = [&] {
+        model->activated();
+        if (!model->resultsStale())
+            calculatedOn = shared.tax.taxableIncome;
+    };
     auto results = [&] {
         auto d = model->display();
         return std::vector<double>{d.bandBase,      d.bandRate,          d.taxAboveLower,     d.totalTax,
@@ -472,7 +479,7 @@ TEST(RozuzEzeEvents, RandomSequencesKeepTheWindowsRules) {
     };
     auto open = [&] {
         model = std::make_unique<RozuzEzeModel>(shared);
-        calculate();
+        activated();
     };
     auto unchanged = [&](const std::function<void()>& change) {
         const auto before = results();
@@ -492,7 +499,7 @@ TEST(RozuzEzeEvents, RandomSequencesKeepTheWindowsRules) {
          }},
         {"activated", nullptr,
          [&](Rng&) {
-             calculate();
+             activated();
              return std::string();
          }},
         {"another window's tax", nullptr,
@@ -500,7 +507,7 @@ TEST(RozuzEzeEvents, RandomSequencesKeepTheWindowsRules) {
              // The tax table's income as another calculator leaves it, then RozuzEze is activated.
              shared.tax.taxableIncome = std::floor(std::uniform_real_distribution<double>(-1e6, 5e7)(rng));
              fillTaxOnAnnualIncome(shared.tax);
-             calculate();
+             activated();
              return std::string();
          }},
         {"Print", nullptr,
@@ -543,7 +550,7 @@ TEST(RozuzEzeEvents, RandomSequencesKeepTheWindowsRules) {
         {"Initialise All", nullptr,
          [&](Rng&) {
              shared.initialiseAll();
-             calculate(); // the window stays open and is active again
+             activated(); // the window stays open and is active again
              return std::string();
          }},
     };

@@ -14,6 +14,7 @@
 #include "payroll/daily.h"
 #include "payroll/fortnightly_weekly.h"
 #include "payroll/monthly.h"
+#include "payroll/rozuzeze.h"
 #include "store/settings_store.h"
 
 namespace fs = std::filesystem;
@@ -159,6 +160,61 @@ TEST_F(StaleResults, ARefusedCalculateLeavesNothingToShowOrPrint) {
         ASSERT_TRUE(refusal.has_value());
         EXPECT_FALSE(refusal->title.empty());
         EXPECT_FALSE(m->printPanelVisible());
+    }
+}
+
+// RozuzEze recalculates when it becomes the active window, but an income of 0 has no tax to
+// break down: opened on it, or left at it by another calculator, the window shows its results
+// blank (no "average rate" of 18% on nothing) until a Calculate asks for them.
+TEST(RozuzEzeActivation, AnIncomeOfZeroShowsNothingUntilACalculate) {
+    struct Case {
+        const char* name;
+        std::function<void(SharedState&, RozuzEzeModel&)> before; // then the window is activated
+        bool shown;
+    };
+    const Case cases[] = {
+        {"opened empty", [](SharedState&, RozuzEzeModel&) {}, false},
+        {"opened on another calculator's income",
+         [](SharedState& s, RozuzEzeModel&) { s.tax.taxableIncome = 237100; }, true},
+        {"worked out, then another calculator leaves 0",
+         [](SharedState& s, RozuzEzeModel& m) {
+             m.setTaxableIncome(370500);
+             m.calculate();
+             s.tax.taxableIncome = 0;
+         },
+         false},
+        {"a Calculate on 0, activated again",
+         [](SharedState&, RozuzEzeModel& m) {
+             m.activated();
+             m.calculate();
+         },
+         true},
+        {"0 typed after a Calculate",
+         [](SharedState&, RozuzEzeModel& m) {
+             m.setTaxableIncome(90000);
+             m.calculate();
+             m.setTaxableIncome(0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedState shared;
+        RozuzEzeModel m(shared);
+        c.before(shared, m);
+        m.activated();
+        EXPECT_EQ(m.resultsStale(), !c.shown);
+        m.showPrintPanel();
+        EXPECT_EQ(m.viewReport().table.empty(), !c.shown);
+        if (!c.shown) {
+            // A Calculate shows the breakdown of 0: the first band's rate, no tax.
+            m.calculate();
+            EXPECT_FALSE(m.resultsStale());
+            EXPECT_EQ(m.display().averageRateBefore, 18);
+            EXPECT_EQ(m.display().totalTax, 0);
+            m.activated();
+            EXPECT_FALSE(m.resultsStale());
+        }
     }
 }
 

@@ -226,6 +226,67 @@ TEST(SalaryPackage, PrintRowFollowsTheTableInOrder) {
     }
 }
 
+// A package's cost to company is the package plus what the company pays beside it: the
+// employer's UIF, the skills levy and the company car's cost to the employer. The employer's
+// fund contribution is inside the package (it comes off the net salary), so it is counted once;
+// the printout's row carries the same figure. The net-to-gross windows build the gross salary
+// without it and add it to the cost to company, as before.
+TEST(SalaryPackage, APackagesCostToCompanyCountsTheEmployerFundOnce) {
+    struct Case {
+        const char* name;
+        const gx::SalaryPackageForm* form;
+        double package, employeePercent, employerPercent, employerAmount, carCost;
+        double costToCompany;
+    };
+    const Case cases[] = {
+        {"monthly, 7.5% and 10%", &gx::kForwardMonthly, 20000, 7.5, 10, 0, 0, 20365},
+        {"monthly, no fund", &gx::kForwardMonthly, 20000, 0, 0, 0, 0, 20400},
+        {"monthly, the employer's amount typed", &gx::kForwardMonthly, 20000, 0, 0, 1000, 0, 20390},
+        {"monthly, with the car's cost", &gx::kForwardMonthly, 20000, 7.5, 10, 0, 4500, 24865},
+        {"annual, 7.5% and 10%", &gx::kForwardAnnual, 240000, 7.5, 10, 0, 0, 244380},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gx::Settings s = plainSettings();
+        s.uifLimit = 20000;
+        s.pensionPercent = c.employeePercent;
+        s.employerPensionPercent = c.employerPercent;
+        Window w(*c.form, s);
+        w.model.setAge(40);
+        w.model.setTarget(c.package);
+        w.model.setEmployerFundAmount(c.employerAmount);
+        w.model.setCompanyCarCost(c.carCost);
+        ASSERT_FALSE(w.model.calculate().refused);
+        const auto& r = w.model.results();
+        EXPECT_NEAR(r.costToCompany, c.costToCompany, 1e-6);
+        EXPECT_NEAR(r.costToCompany,
+                    c.package + r.employerUifContribution + r.employerSkillsLevy + w.model.companyCarCost(), 1e-6);
+        // The employer's contribution still comes off the net salary.
+        EXPECT_NEAR(r.grossSalary,
+                    c.package - w.model.employeeFundAmount() - w.model.employerFundAmount() - r.uifContribution -
+                        r.taxDeduction,
+                    1e-6);
+        w.model.print();
+        const auto job = w.model.viewReport();
+        EXPECT_NEAR(std::get<double>(valueOf(job, "TotCostComp")), c.costToCompany, 1e-6);
+    }
+    for (const auto* form : {&gx::kGrossupMonthly, &gx::kGrossupAnnual}) {
+        SCOPED_TRACE(form->window);
+        gx::Settings s = plainSettings();
+        s.pensionPercent = 7.5;
+        s.employerPensionPercent = 10;
+        Window w(*form, s);
+        w.model.setAge(40);
+        w.model.setTarget(form->annual() ? 120000 : 10000);
+        ASSERT_FALSE(w.model.calculate().refused);
+        const auto& r = w.model.results();
+        ASSERT_GT(w.model.employerFundAmount(), 0);
+        EXPECT_NEAR(r.costToCompany,
+                    r.grossSalary + r.employerUifContribution + r.employerSkillsLevy + w.model.employerFundAmount(),
+                    1e-6);
+    }
+}
+
 TEST(SalaryPackage, PrintRowOtherExpensesAndOnceOffTexts) {
     Window w(gx::kGrossupMonthly);
     w.model.setAge(40);

@@ -8,6 +8,7 @@
 
 #include "store/settings_store.h"
 #include "store/sqlite_db.h"
+#include "../support/damaged_store.h"
 
 namespace fs = std::filesystem;
 using namespace gx;
@@ -270,6 +271,123 @@ TEST_F(SettingsStoreTest, AStoreHeldLongerThanTheWaitIsAFailedLoad) {
     EXPECT_NE(load.message->text.find("could not be read"), std::string::npos) << load.message->text;
     holder.exec("COMMIT");
     EXPECT_EQ(loadSettings(path_).settings.employeeUIF, 2);
+}
+
+// Every way a store can hold no settings to read (not a store at all, empty, without its Setup
+// table or row, its table's page damaged): kept aside byte for byte and replaced by the delivered
+// settings, and every load says so until a Setup panel saves. Nothing is refused and nothing is
+// swapped in without a word.
+TEST_F(SettingsStoreTest, AStoreWithoutSettingsToReadIsKeptAsideAndSaidUntilSetupIsSaved) {
+    for (const auto& damage : test::storeDamages()) {
+        SCOPED_TRACE(damage.name);
+        for (const auto& f : keptFiles())
+            fs::remove(f);
+        fs::remove(path_);
+        damage.make(path_);
+        const std::string before = bytesOf(path_);
+
+        const SettingsLoad first = loadSettings(path_);
+        EXPECT_FALSE(first.readFailed) << (first.message ? first.message->text : "");
+        EXPECT_EQ(first.settings, Settings{});
+        ASSERT_TRUE(first.message);
+        EXPECT_EQ(first.message->icon, Message::Icon::Warning);
+        EXPECT_NE(first.message->text.find("could not be read"), std::string::npos) << first.message->text;
+        EXPECT_NE(first.message->text.find(damage.reason), std::string::npos) << first.message->text;
+        EXPECT_TRUE(first.replacedNow);
+        EXPECT_TRUE(first.deliveredInPlace);
+        const auto kept = keptFiles();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(bytesOf(kept[0]), before);
+        EXPECT_NE(first.message->text.find(fs::path(kept[0]).filename().string()), std::string::npos);
+
+        for (int run = 0; run < 3; ++run) {
+            const SettingsLoad again = loadSettings(path_);
+            EXPECT_FALSE(again.readFailed);
+            EXPECT_EQ(again.settings, Settings{});
+            ASSERT_TRUE(again.message) << "load " << run;
+            EXPECT_NE(again.message->text.find("delivered settings"), std::string::npos) << again.message->text;
+            EXPECT_TRUE(again.deliveredInPlace);
+            EXPECT_FALSE(again.replacedNow);
+        }
+        EXPECT_EQ(keptFiles().size(), 1u);
+        EXPECT_EQ(rowCount(), 1);
+
+        Settings mine;
+        mine.uifLimit = 15000;
+        ASSERT_TRUE(saveSettings(path_, mine, taxWindowColumns()).ok);
+        const SettingsLoad saved = loadSettings(path_);
+        EXPECT_FALSE(saved.message) << saved.message->text;
+        EXPECT_FALSE(saved.deliveredInPlace);
+        EXPECT_EQ(saved.settings.uifLimit, 15000);
+    }
+}
+
+// A Setup panel saving into such a store: it is kept aside and replaced first, the save says so,
+// and the panel's values are the store's.
+TEST_F(SettingsStoreTest, ASaveIntoAStoreWithoutSettingsKeepsItAsideAndSaysSo) {
+    for (const auto& damage : test::storeDamages()) {
+        SCOPED_TRACE(damage.name);
+        for (const auto& f : keptFiles())
+            fs::remove(f);
+        fs::remove(path_);
+        damage.make(path_);
+        const std::string before = bytesOf(path_);
+        Settings mine;
+        mine.employeeUIF = 1.5;
+        const SettingsSave save = saveSettings(path_, mine, taxWindowColumns());
+        EXPECT_TRUE(save.ok) << (save.message ? save.message->text : "");
+        ASSERT_TRUE(save.message);
+        EXPECT_NE(save.message->text.find("could not be read"), std::string::npos) << save.message->text;
+        const auto kept = keptFiles();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(bytesOf(kept[0]), before);
+        const SettingsLoad load = loadSettings(path_);
+        EXPECT_FALSE(load.message) << load.message->text;
+        EXPECT_EQ(load.settings.employeeUIF, 1.5);
+    }
+}
+
+// A store marked read-only is never moved: its damage is a failed load, every time.
+TEST_F(SettingsStoreTest, AReadOnlyStoreWithoutSettingsIsAFailedLoadAndLeftAsItIs) {
+    for (const auto& damage : test::storeDamages()) {
+        SCOPED_TRACE(damage.name);
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, ec);
+        fs::remove(path_);
+        damage.make(path_);
+        const std::string before = bytesOf(path_);
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const SettingsLoad load = loadSettings(path_);
+        EXPECT_TRUE(load.readFailed);
+        ASSERT_TRUE(load.message);
+        EXPECT_NE(load.message->text.find(damage.reason), std::string::npos) << load.message->text;
+        EXPECT_TRUE(keptFiles().empty());
+        EXPECT_EQ(bytesOf(path_), before);
+    }
+}
+
+// The notice a window shows: the reminder that the delivered settings stand in for a replaced
+// store once a run, the replacement itself and everything else every time.
+TEST_F(SettingsStoreTest, AWindowRemindsOfTheDeliveredSettingsOnceARun) {
+    test::storeDamages()[1].make(path_); // an empty file
+    bool reminded = false;
+    const SettingsLoad replaced = loadSettings(path_);
+    ASSERT_TRUE(windowNotice(replaced, reminded));
+    EXPECT_TRUE(reminded);
+    EXPECT_FALSE(windowNotice(loadSettings(path_), reminded)); // the next window of the same run
+    EXPECT_FALSE(windowNotice(loadSettings(path_), reminded));
+    bool anotherRun = false;
+    const auto next = windowNotice(loadSettings(path_), anotherRun);
+    ASSERT_TRUE(next);
+    EXPECT_NE(next->text.find("delivered settings"), std::string::npos) << next->text;
+
+    ASSERT_TRUE(saveSettings(path_, Settings{}, taxWindowColumns()).ok);
+    EXPECT_FALSE(windowNotice(loadSettings(path_), reminded));
+    EXPECT_FALSE(reminded);
+    // Damaged again in the same run: said again.
+    test::storeDamages()[0].make(path_);
+    EXPECT_TRUE(windowNotice(loadSettings(path_), reminded));
+    EXPECT_TRUE(windowNotice(loadSettings(path_), reminded) == std::nullopt);
 }
 
 }  // namespace

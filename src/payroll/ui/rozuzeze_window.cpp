@@ -165,7 +165,10 @@ RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
         connect(e, &NumberEdit::inputRefused, this, refused);
         connect(e, &NumberEdit::outOfRange, this, refused);
     }
-    connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, &RozuzEzeWindow::calculate);
+    connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, [this] {
+        model_.activated();
+        showValues();
+    });
 
     setTabOrder(income_, age_);
     setTabOrder(age_, ok_);

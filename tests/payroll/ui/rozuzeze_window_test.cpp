@@ -54,6 +54,7 @@ private slots:
     void breakdown();
     void enterCalculates();
     void activationRecalculates();
+    void openedEmptyShowsNothingUntilACalculate();
     void printPanelShowsAndCancels();
     void viewExportsThePrintout();
     void printDirectWithoutPrinter();
@@ -238,6 +239,28 @@ void RozuzEzeWindowTest::activationRecalculates() {
     alone.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&alone));
     QCOMPARE(alone.findChild<ResultField*>(edit(5))->text(), QString("16 200"));
+}
+
+// Opened on an income of 0 there is no tax to break down: the results stay blank (no average
+// rate of 18.0 % on nothing) until Calculate; what a Calculate showed stays on activation.
+void RozuzEzeWindowTest::openedEmptyShowsNothingUntilACalculate() {
+    RozuzEzeWindow w(*shared_);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.findChild<IntegerEdit*>(edit(0))->text(), QString("0"));
+    for (int i = 2; i < 10; ++i)
+        QVERIFY2(w.findChild<ResultField*>(edit(i))->text().isEmpty(), qPrintable(edit(i)));
+    QTest::mouseClick(w.findChild<QPushButton*>("cmdCalculate"), Qt::LeftButton);
+    QCOMPARE(w.findChild<ResultField*>(edit(8))->text(), QString("18.0"));
+    QCOMPARE(w.findChild<ResultField*>(edit(5))->text(), QString("0"));
+    RozuzEzeWindow other(*shared_);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.findChild<ResultField*>(edit(8))->text(), QString("18.0"));
 }
 
 void RozuzEzeWindowTest::printPanelShowsAndCancels() {

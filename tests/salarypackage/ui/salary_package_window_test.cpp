@@ -36,6 +36,8 @@ private slots:
     void fundPercentagesAreCheckedInTheBackWindowsOnly_data();
     void fundPercentagesAreCheckedInTheBackWindowsOnly();
     void calculateShowsTheGrossSalary();
+    void aPackagesCostToCompanyCountsTheEmployerFundOnce_data();
+    void aPackagesCostToCompanyCountsTheEmployerFundOnce();
     void warningLineKeepsTheWindowSizeAndBlocksPrint();
     void onceOffNoteForACarBoughtOutright();
     void fringeBenefitMessage();
@@ -148,6 +150,35 @@ void SalaryPackageWindowTest::calculateShowsTheGrossSalary() {
     QCOMPARE(shown(&w, "numUIFCont"), QStringLiteral("105.73"));
     QCOMPARE(shown(&w, "numGrossSal"), QStringLiteral("10 572.62"));
     QCOMPARE(shown(&w, "numTotCostComp"), QStringLiteral("10 784.08"));
+}
+
+void SalaryPackageWindowTest::aPackagesCostToCompanyCountsTheEmployerFundOnce_data() {
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("costToCompany");
+    // The package plus the employer's UIF and the skills levy; the employer's fund is inside it.
+    QTest::newRow("frmFTaxMon") << 2 << "20000" << "20 365.00";
+    QTest::newRow("frmFTaxAnn") << 3 << "240000" << "244 380.00";
+}
+
+void SalaryPackageWindowTest::aPackagesCostToCompanyCountsTheEmployerFundOnce() {
+    QFETCH(int, form);
+    QFETCH(QString, package);
+    QFETCH(QString, costToCompany);
+    StoreFolder stores;
+    gx::Settings s = gx::loadSettings(stores.shared.settingsStorePath).settings;
+    s.employeeUIF = s.employerUIF = s.skillsLevy = 1;
+    s.uifLimit = 20000;
+    s.pensionPercent = 7.5;
+    s.employerPensionPercent = 10;
+    QVERIFY(gx::saveSettings(stores.shared.settingsStorePath, s, gx::allSetupColumns()).ok);
+    SalaryPackageWindow w(stores.shared, *kForms[form]);
+    QVERIFY(showActive(&w));
+    typeInto(&w, "numAge", "40");
+    typeInto(&w, "numNetMonSalReq", package);
+    click(&w, "cmdCalculate");
+    QCOMPARE(shown(&w, "numCCRFundCont"), QString::fromLatin1(form == 2 ? "2 000.00" : "24 000.00"));
+    QCOMPARE(shown(&w, "numTotCostComp"), costToCompany);
 }
 
 void SalaryPackageWindowTest::warningLineKeepsTheWindowSizeAndBlocksPrint() {

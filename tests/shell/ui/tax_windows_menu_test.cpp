@@ -13,6 +13,7 @@
 #include "core/program_folder.h"
 #include "../../support/tax_window_support.h"
 #include "widgets/message_box.h"
+#include "../../support/damaged_store.h"
 
 using gx::ui::MDIForm1;
 using gx::ui::MessageRecorder;
@@ -52,6 +53,7 @@ private slots:
     void initialiseAllClosesEveryTaxWindow();
     void calculationsInsideTheMainWindow_data();
     void calculationsInsideTheMainWindow();
+    void aReplacedSettingsStoreIsSaidOnceARun();
 };
 
 void TaxWindowsMenuTest::eachEntryOpensItsWindowOnce() {
@@ -221,6 +223,50 @@ void TaxWindowsMenuTest::calculationsInsideTheMainWindow() {
         QTest::qWait(150);
         screenshot(&w, "main-window.png");
     }
+}
+
+// A settings store that held no settings to read is kept aside and replaced by the first window
+// that loads it, which says so; the windows opened after it in the same run do not say it again.
+// The next run says once that the delivered settings are in use.
+void TaxWindowsMenuTest::aReplacedSettingsStoreIsSaidOnceARun() {
+    StoreFolder stores(false);
+    gx::test::storeDamages()[1].make(stores.shared.settingsStorePath); // an empty file
+    const auto aboutTheStore = [](const MessageRecorder& seen) {
+        QStringList texts;
+        for (const auto& m : seen.messages())
+            if (m.text.find("Settings.db") != std::string::npos)
+                texts << QString::fromStdString(m.text);
+        return texts;
+    };
+    {
+        MessageRecorder seen;
+        MDIForm1 w(stores.shared);
+        QVERIFY(showActive(&w));
+        for (const char* entry : {"mnuMonthly", "mnuAnnual", "mnuWeekly", "mnuMuralMon", "mnuFTaxAnn", "mnuDaily"}) {
+            QAction* a = action(&w, entry);
+            QVERIFY2(a, entry);
+            a->trigger();
+        }
+        // The windows tell what the store said once they are up.
+        QTRY_VERIFY(!aboutTheStore(seen).isEmpty());
+        QTest::qWait(100);
+        const QStringList said = aboutTheStore(seen);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains("could not be read") && said[0].contains("kept as"), qPrintable(said[0]));
+    }
+    gx::SharedState nextRun;
+    nextRun.settingsStorePath = stores.shared.settingsStorePath;
+    nextRun.reportStorePath = stores.shared.reportStorePath;
+    MessageRecorder seen;
+    MDIForm1 w(nextRun);
+    QVERIFY(showActive(&w));
+    for (const char* entry : {"mnuFortNight", "mnuFTaxMon", "mnuMonthly"})
+        action(&w, entry)->trigger();
+    QTRY_VERIFY(!aboutTheStore(seen).isEmpty());
+    QTest::qWait(100);
+    const QStringList said = aboutTheStore(seen);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].contains("delivered settings"), qPrintable(said[0]));
 }
 
 QTEST_MAIN(TaxWindowsMenuTest)
