@@ -536,7 +536,7 @@ PrintJob SalaryPackageModel::printout() const {
     auto text = [](const std::string& v) { return sql::Value{v}; };
     const bool forward = !form_.back();
     ReportRow row = {
-        {"MonAnn", text(form_.reportTitle)},
+        {"MonAnn", text(yearTitle(form_.reportTitle, year()))},
         {"TPName", text(name_)},
         {"TPAge", whole(age_)},
         {"MonAnnSal", text(form_.salaryLabel)},
