@@ -3,6 +3,7 @@
 // works in 2027 and says so in its caption and on its printout, and keeps its year when the
 // choice changes; an open window says when it is not in the year chosen; the company-car
 // register works and prints in its year, and is refused when opened again in another.
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
