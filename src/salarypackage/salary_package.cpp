@@ -536,7 +536,7 @@ PrintJob SalaryPackageModel::printout() const {
     auto text = [](const std::string& v) { return sql::Value{v}; };
     const bool forward = !form_.back();
     ReportRow row = {
-        {"MonAnn", text(yearTitle(form_.reportTitle, year()))},
+        {"MonAnn", text(form_.reportTitle)},
         {"TPName", text(name_)},
         {"TPAge", whole(age_)},
         {"MonAnnSal", text(form_.salaryLabel)},
@@ -596,6 +596,8 @@ PrintJob SalaryPackageModel::printout() const {
     row.push_back({"PlusCompCar2",
                    text(onceOff ? "for the company car and this does not include fuel, maintenance etc)." : "")});
     row.push_back({"TaxYear", text(year().span())});
+    // Under the title (which has no room for more): another year than the default names its dates.
+    row.push_back({"TaxYearShown", text(year().year == kDefaultTaxYear ? std::string() : yearPeriodText(year()))});
     PrintJob job{"SalPackage", {row}, form_.templateName, form_.previewTitle};
     job.chart = salaryPackageChart(*this);
     return job;

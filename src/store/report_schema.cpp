@@ -142,6 +142,7 @@ std::vector<ReportColumn> salPackageColumns() {
         {"PlusCompCar1", T},
         {"PlusCompCar2", T},
         {"TaxYear", T},
+        {"TaxYearShown", T}, // the year's dates under the title; empty in the default year
     };
     c.insert(c.end(), rest.begin(), rest.end());
     return c;

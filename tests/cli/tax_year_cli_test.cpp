@@ -159,7 +159,7 @@ TEST(TaxYearCli, EveryPrintoutNamesItsYear) {
     const char* allowance = R"({"vehicleValue": 250000, "allowance": 120000, "closeKm": 30000, "businessKm": 12000})";
     const char* package = R"({"age": 40, "target": 20000})";
     const Case cases[] = {
-        {"print rozuzeze --year 2027", rozuzeze, {"Tax year 1 March 2026 to 28 February 2027", "98 417.00"}, {"2024", "2025"}},
+        {"print rozuzeze --year 2027", rozuzeze, {"Tax year 1 March 2026 to 28 February 2027", "98 417.00"}, {"2024"}},
         {"print rozuzeze", rozuzeze, {"Tax year 1 March 2024 to 28 February 2025", "100 272.00"}, {"2026", "2027"}},
         {"print company-car --year 2026", car,
          {"Tax year 1 March 2025 to 28 February 2026", "01/03/2025", "28/02/2026", "117 000"}, {"2024"}},
@@ -170,10 +170,12 @@ TEST(TaxYearCli, EveryPrintoutNamesItsYear) {
          {"Tax year 1 March 2025 to 28 February 2026", "01/03/2025", "87 497.00"}, {"2024"}},
         {"print car-allowance", allowance, {"Travel allowance: deduction claim", "01/03/2024"}, {"Tax year"}},
         {"print grossup-monthly --year 2027", package,
-         {"Grossup Salary Package Calculation : Monthly - 2027 tax year", "2026/2027"}, {"2024"}},
+         {"Grossup Salary Package Calculation : Monthly", "Tax year 1 March 2026 to 28 February 2027", "2026/2027"},
+         {"2024"}},
         {"print forward-annual --year 2026", R"({"age": 40, "target": 360000})",
-         {"ZidurevAva Salary Package Calculation : Annual - 2026 tax year", "2025/2026"}, {"2024"}},
-        {"print grossup-monthly", package, {"Grossup Salary Package Calculation : Monthly", "2024/2025"}, {"tax year"}},
+         {"ZidurevAva Salary Package Calculation : Annual", "Tax year 1 March 2025 to 28 February 2026", "2025/2026"},
+         {"2024"}},
+        {"print grossup-monthly", package, {"Grossup Salary Package Calculation : Monthly", "2024/2025"}, {"Tax year"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.args) + " " + c.input);

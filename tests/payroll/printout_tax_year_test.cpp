@@ -237,11 +237,10 @@ TEST_F(PrintoutTaxYear, HeadingsAndTitlesNameTheYear) {
     const struct {
         int year;
         const char* period;
-        const char* named; // what a title adds; nothing in the default year
     } years[] = {
-        {2025, "1 March 2024 to 28 February 2025", ""},
-        {2026, "1 March 2025 to 28 February 2026", " - 2026 tax year"},
-        {2027, "1 March 2026 to 28 February 2027", " - 2027 tax year"},
+        {2025, "1 March 2024 to 28 February 2025"},
+        {2026, "1 March 2025 to 28 February 2026"},
+        {2027, "1 March 2026 to 28 February 2027"},
     };
     for (const auto& y : years) {
         SCOPED_TRACE(y.year);
@@ -251,10 +250,11 @@ TEST_F(PrintoutTaxYear, HeadingsAndTitlesNameTheYear) {
         const bool other = y.year != kDefaultTaxYear;
         EXPECT_EQ(textIn(rozuzeze(shared), "darorud", "TaxYearPeriod"), y.period);
         EXPECT_EQ(textIn(carAllowance(shared), "traveldeduction", "TaxYearShown"), other ? y.period : "");
-        EXPECT_EQ(textIn(package(shared, kGrossupMonthly), "SalPackage", "MonAnn"),
-                  std::string(kGrossupMonthly.reportTitle) + y.named);
-        EXPECT_EQ(textIn(package(shared, kForwardAnnual), "SalPackage", "MonAnn"),
-                  std::string(kForwardAnnual.reportTitle) + y.named);
+        for (const SalaryPackageForm* form : {&kGrossupMonthly, &kForwardAnnual}) {
+            const PrintJob job = package(shared, *form);
+            EXPECT_EQ(textIn(job, "SalPackage", "MonAnn"), form->reportTitle);
+            EXPECT_EQ(textIn(job, "SalPackage", "TaxYearShown"), other ? y.period : "");
+        }
         // The company car's heading has a row of its own, also for an empty register.
         if (shared.year->carBenefit)
             for (int cars : {0, 2}) {
