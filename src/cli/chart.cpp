@@ -17,7 +17,7 @@ namespace gx::cli {
 
 namespace {
 
-constexpr const char* kChartUsage = "grossup-cli chart NAME --svg FILE | --png FILE [--input FILE]";
+constexpr const char* kChartUsage = "grossup-cli chart NAME --svg FILE | --png FILE [--input FILE] [--year YYYY]";
 
 std::string chartNames() {
     std::string names;
@@ -30,8 +30,8 @@ std::string chartNames() {
 } // namespace
 
 int runChart(const std::vector<std::string>& args) {
-    std::string name, input, out;
-    bool svg = false, outGiven = false, inputGiven = false;
+    std::string name, input, out, year;
+    bool svg = false, outGiven = false, inputGiven = false, yearGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -55,12 +55,22 @@ int runChart(const std::vector<std::string>& args) {
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return usage({"--input", "", "a file name after --input"});
             input = args[++i];
+        } else if (arg == "--year") {
+            if (yearGiven)
+                return usage({"--year", i + 1 < args.size() ? args[i + 1] : "", "--year once"});
+            if (i + 1 >= args.size())
+                return usage({"--year", "", "a tax year after --year (2025, 2026 ...)"});
+            year = args[++i];
+            yearGiven = true;
         } else if (!arg.empty() && arg[0] != '-' && name.empty()) {
             name = arg;
         } else {
-            return usage({"argument", arg, "NAME, --svg FILE or --png FILE, --input FILE"});
+            return usage({"argument", arg, "NAME, --svg FILE or --png FILE, --input FILE, --year YYYY"});
         }
     }
+    // The year before any calculator is built: their date limits are the year's.
+    if (int rc = chooseYear(year, yearGiven); rc != kExitOk)
+        return rc;
     const io::Calculator* calc = name.empty() ? nullptr : io::findCalculator(name);
     if (!calc || !calc->chart)
         return usage({"NAME", name, "a calculator with a picture: " + chartNames()});

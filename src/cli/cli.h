@@ -47,6 +47,10 @@ int refused(const Message& m, bool compact = false);
 std::optional<int> calculate(const io::Calculator& calc, const io::json& input, const Settings& settings,
                              io::CalcResult& result);
 
+// --year: the tax year this run works in (text as typed; given false: the default year), chosen
+// before any calculator is built. kExitOk, or the usage error's exit code after reporting it.
+int chooseYear(const std::string& text, bool given);
+
 // jobs: threads that calculate (1: this one); the output keeps the input's order.
 inline constexpr int kMaxJobs = 64;
 int runBatch(const io::Calculator& calc, const std::string& inputPath, int jobs = 1);

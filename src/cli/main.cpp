@@ -155,11 +155,13 @@ namespace {
 
 const char* kUsage =
     "usage:\n"
-    "  grossup-cli calc NAME [--input FILE]        one calculation: JSON object in, JSON object out\n"
-    "  grossup-cli batch NAME [--input FILE]       CSV in (header = input keys), CSV out (input keys + "
+    "  grossup-cli calc NAME [--input FILE] [--year YYYY]\n"
+    "                                              one calculation: JSON object in, JSON object out\n"
+    "  grossup-cli batch NAME [--input FILE] [--year YYYY]\n"
+    "                                              CSV in (header = input keys), CSV out (input keys + "
     "output "
     "keys)\n"
-    "  grossup-cli print NAME --language en|af --pdf OUT.pdf [--input FILE]\n"
+    "  grossup-cli print NAME --language en|af --pdf OUT.pdf [--input FILE] [--year YYYY]\n"
     "                                              calculate, write the printout's report-table row(s) into "
     "the\n"
     "                                              report-data store, render the printout's template to a "
@@ -168,10 +170,11 @@ const char* kUsage =
     "  grossup-cli calc NAME --lines [--jobs N] [--input FILE]\n"
     "                                              JSON Lines: one object a line in, one result a line out\n"
     "  grossup-cli batch NAME --jobs N ...         batch on N threads, the output in the input's order\n"
-    "  grossup-cli chart NAME --svg FILE | --png FILE [--input FILE]   the calculation's picture\n"
+    "  grossup-cli chart NAME --svg FILE | --png FILE [--input FILE] [--year YYYY]\n"
+    "                                              the calculation's picture\n"
     "  grossup-cli --help | grossup-cli calc --help NAME   lists the calculators / one calculator's keys\n"
     "  grossup-cli years                           the tax years found, where each came from, what each lacks\n"
-    "calc, batch and print take --year YYYY (the tax year ending in February YYYY; default 2025).\n"
+    "calc, batch, print and chart take --year YYYY (the tax year ending in February YYYY; default 2025).\n"
     "  grossup-cli --version                       the program's version, as the About box shows it\n"
     "\n"
     "Input comes from standard input when --input is not given. Exit 0: done; 1: the calculation was\n"
@@ -270,6 +273,8 @@ int listYears() {
     return t.faults().empty() ? kExitOk : kExitUsage;
 }
 
+} // namespace
+
 // The year of this run, chosen before any calculator is built (their date limits are the
 // year's). A year whose file failed its check is named with the fault.
 int chooseYear(const std::string& text, bool given) {
@@ -297,6 +302,8 @@ int chooseYear(const std::string& text, bool given) {
         return usage({"--year", std::to_string(year), "a tax year with a file in taxyears/"});
     return kExitOk;
 }
+
+namespace {
 
 struct Args {
     std::string command;

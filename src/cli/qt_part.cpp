@@ -56,11 +56,18 @@ int runPrint(const io::Calculator& calc, const std::string&, int, const std::str
 
 int runChart(const std::vector<std::string>& args) {
     std::string name;
-    for (const std::string& a : args)
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        // An option's value is no calculator name ("chart --year 2027 rozuzeze").
+        if (a == "--svg" || a == "--png" || a == "--input" || a == "--year") {
+            ++i;
+            continue;
+        }
         if (!a.empty() && a[0] != '-') {
             name = a;
             break;
         }
+    }
     return handOffToQtPart("chart", name);
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/program_folder.h"
+#include "taxengine/day_number.h"
 
 namespace gx {
 
@@ -83,6 +84,26 @@ std::vector<fs::path> yearFiles(const std::vector<std::string>& folders, bool& c
 
 } // namespace
 
+namespace {
+
+// A later file of a year already read takes the earlier one's place only when it brings a
+// section the earlier marks as not published and keeps every one the earlier has: a user's file
+// with the figures a delivered year waits for. Any other repeat is a fault, so a delivered
+// year's figures are never shadowed.
+bool completes(const YearFigures& earlier, const YearFigures& later) {
+    const bool keeps = (!earlier.carBenefit || later.carBenefit) && (!earlier.costScale || later.costScale);
+    const bool brings = (!earlier.carBenefit && later.carBenefit) || (!earlier.costScale && later.costScale);
+    return keeps && brings;
+}
+
+void replaceYear(std::vector<YearPtr>& years, YearFigures&& figures) {
+    for (YearPtr& y : years)
+        if (y->year == figures.year)
+            y = std::make_shared<const YearFigures>(std::move(figures));
+}
+
+} // namespace
+
 TaxYears TaxYears::load(const std::vector<std::string>& folders) {
     TaxYears t;
     bool cut = false;
@@ -93,6 +114,10 @@ TaxYears TaxYears::load(const std::vector<std::string>& folders) {
             continue;
         }
         if (YearPtr have = t.find(r.figures->year)) {
+            if (completes(*have, *r.figures)) {
+                replaceYear(t.years_, std::move(*r.figures));
+                continue;
+            }
             t.faults_.push_back({f.string(), "year",
                                  "year " + std::to_string(r.figures->year) + " was already read from " +
                                      have->source});
@@ -149,6 +174,10 @@ std::optional<TaxYears> TaxYears::loadFor(const std::vector<std::string>& folder
         if (std::find(wanted.begin(), wanted.end(), year) == wanted.end())
             continue;
         if (YearPtr have = t.find(year)) {
+            if (completes(*have, *r.figures)) {
+                replaceYear(t.years_, std::move(*r.figures));
+                continue;
+            }
             t.faults_.push_back({f.string(), "year",
                                  "year " + std::to_string(year) + " was already read from " + have->source});
             continue;
@@ -213,16 +242,72 @@ bool selectProcessYear(int year) {
     return true;
 }
 
-std::string yearCaption(const std::string& caption, const YearFigures& y) {
+std::string yearTitle(const std::string& title, const YearFigures& y) {
     if (y.year == kDefaultTaxYear)
+        return title;
+    return title + " - " + std::to_string(y.year) + " tax year";
+}
+
+std::string yearCaption(const std::string& caption, int windowYear, int chosenYear) {
+    if (windowYear == kDefaultTaxYear && chosenYear == windowYear && taxYears().years().size() <= 1)
         return caption;
-    return caption + " - " + std::to_string(y.year) + " tax year";
+    std::string text = caption + " - " + std::to_string(windowYear) + " tax year";
+    if (chosenYear != windowYear && chosenYear != 0)
+        text += " (the year chosen is " + std::to_string(chosenYear) + ")";
+    return text;
+}
+
+std::string yearPeriodText(const YearFigures& y) {
+    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    auto longDate = [](double day) {
+        const CivilDate d = civilDate(day);
+        if (d.month < 1 || d.month > 12)
+            return formatDate(day);
+        return std::to_string(d.day) + " " + kMonths[d.month - 1] + " " + std::to_string(d.year);
+    };
+    if (y.year == 0)
+        return {};
+    return longDate(y.firstDay) + " to " + longDate(y.lastDay);
+}
+
+namespace {
+
+// The optional sections a year lacks, each with its file key and its name in words.
+std::vector<std::pair<const char*, const char*>> missing(const YearFigures& y) {
+    std::vector<std::pair<const char*, const char*>> m;
+    if (!y.carBenefit)
+        m.emplace_back(kCompanyCarSection, "the company-car rates");
+    if (!y.costScale)
+        m.emplace_back(kCostScaleSection, "the vehicle cost scale");
+    return m;
+}
+
+} // namespace
+
+std::string missingSectionsInWords(const YearFigures& y) {
+    std::string words;
+    const auto m = missing(y);
+    for (std::size_t i = 0; i < m.size(); ++i)
+        words += (i == 0 ? "" : i + 1 == m.size() ? " and " : ", ") + std::string(m[i].second);
+    return words;
 }
 
 std::string missingSectionText(const YearFigures& y, const char* section, const char* what) {
-    return "The " + std::string(what) + " of the " + std::to_string(y.year) +
-           " tax year are not published in this program's tax-year files: add the section \"" + section +
-           "\" to " + (y.source.empty() ? std::to_string(y.year) + ".json" : y.source) + ".";
+    const std::string year = std::to_string(y.year);
+    const std::string file = y.source.empty() ? year + ".json" : y.source;
+    const fs::path userFolder = fs::path(dataFolder()) / "taxyears";
+    std::string text = "The " + std::string(what) + " of the " + year + " tax year are not published in its year file (" +
+                       file + "). ";
+    // A file the user put there is theirs to complete; a delivered one is not: a year file of
+    // their own, holding every section, takes the delivered year's place.
+    std::error_code ec;
+    const bool usersOwn =
+        !y.source.empty() && fs::equivalent(fs::path(y.source).parent_path(), userFolder, ec) && !ec;
+    if (usersOwn)
+        return text + "Add the section \"" + section + "\" to that file and start the program again.";
+    return text + "To work with them, put a " + year + " year file holding every section, \"" + section +
+           "\" too, into the folder " + userFolder.string() + " and start the program again.";
 }
 
 } // namespace gx

@@ -80,11 +80,26 @@ const T& perYearDates(const YearFigures& y, Build build) {
     return *slot;
 }
 
-// A window caption in its year: the default year's captions stay as they always were; another
-// year is named ("Monthly ... - 2027 tax year").
-std::string yearCaption(const std::string& caption, const YearFigures& y);
+// A printout's or a picture's title in its year: the default year's titles stay as they always
+// were; another year is named ("Monthly Check - 2027 tax year").
+std::string yearTitle(const std::string& title, const YearFigures& y);
 
-// Refusal text for a calculator that needs a section the year lacks.
+// A calculator window's caption: its year is named whenever more than one year was found (or it
+// is not the default year), so a clerk always sees which year a window works in; a window left
+// in another year than the one chosen since says so ("Monthly - 2025 tax year (the year chosen
+// is 2027)").
+std::string yearCaption(const std::string& caption, int windowYear, int chosenYear);
+
+// "1 March 2024 to 28 February 2025": the year's dates as a printout's heading writes them.
+std::string yearPeriodText(const YearFigures& y);
+
+// The sections the year lacks, in words ("the company-car rates and the vehicle cost scale");
+// empty when it lacks none.
+std::string missingSectionsInWords(const YearFigures& y);
+
+// Refusal text for a calculator that needs a section the year lacks: what is missing, and where
+// the user puts a year file that holds it (taxyears/ in the data folder; the program folder may
+// not be theirs to change).
 std::string missingSectionText(const YearFigures& y, const char* section, const char* what);
 
 } // namespace gx

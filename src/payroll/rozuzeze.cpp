@@ -96,6 +96,7 @@ PrintJob RozuzEzeModel::printout() const {
         {"AVRATE", sql::Value{r.averageRateBefore}},
         {"AVRATEAFT", sql::Value{r.averageRateAfter}},
         {"TAXCOM4/2", sql::Value{r.taxCommitment / 12}},
+        {"TaxYearPeriod", sql::Value{yearPeriodText(year())}},
     };
     PrintJob job{kTable, {row}, kTemplate, kPreviewTitle};
     job.chart = rozuzEzeChart(*this);

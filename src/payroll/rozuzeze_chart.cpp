@@ -39,7 +39,7 @@ ChartData rozuzEzeChart(const RozuzEzeModel& model) {
     plot.notes = {"Tax before rebates " + chartAmount(d.totalTax) + "; marginal rate " + chartRate(d.bandRate),
                   "Average rate " + chartPercent(d.averageRateBefore) + " before rebates, " +
                       chartPercent(d.averageRateAfter) + " after"};
-    out.title = "RozuzEze";
+    out.title = yearTitle("RozuzEze", model.year());
     out.plots.push_back(std::move(plot));
     return out;
 }

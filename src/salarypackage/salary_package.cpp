@@ -598,6 +598,8 @@ PrintJob SalaryPackageModel::printout() const {
     row.push_back({"PlusCompCar2",
                    text(onceOff ? "for the company car and this does not include fuel, maintenance etc)." : "")});
     row.push_back({"TaxYear", text(year().span())});
+    // Under the title (which has no room for more): another year than the default names its dates.
+    row.push_back({"TaxYearShown", text(year().year == kDefaultTaxYear ? std::string() : yearPeriodText(year()))});
     PrintJob job{"SalPackage", {row}, form_.templateName, form_.previewTitle};
     job.chart = salaryPackageChart(*this);
     return job;

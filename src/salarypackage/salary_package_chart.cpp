@@ -52,7 +52,7 @@ ChartData salaryPackageChart(const SalaryPackageModel& m) {
         plot.labels.push_back(std::string(p.name) + " " + chartAmount(p.amount) + " (" +
                               chartPercent(p.amount / ctc * 100) + ")");
     }
-    out.title = std::string(m.form().caption);
+    out.title = yearTitle(m.form().caption, m.year());
     out.plots.push_back(std::move(plot));
     return out;
 }

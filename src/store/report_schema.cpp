@@ -142,6 +142,7 @@ std::vector<ReportColumn> salPackageColumns() {
         {"PlusCompCar1", T},
         {"PlusCompCar2", T},
         {"TaxYear", T},
+        {"TaxYearShown", T}, // the year's dates under the title; empty in the default year
     };
     c.insert(c.end(), rest.begin(), rest.end());
     return c;
@@ -186,7 +187,8 @@ std::vector<ReportTable> buildSchema() {
                   {"TAXCOM4", R},
                   {"AVRATE", R},
                   {"AVRATEAFT", R},
-                  {"TAXCOM4/2", R}}});
+                  {"TAXCOM4/2", R},
+                  {"TaxYearPeriod", T}}}); // "1 March 2024 to 28 February 2025", under the heading
     s.push_back({"SalPackage", false, salPackageColumns()});
     s.push_back(
         {"traveldeduction",
@@ -195,7 +197,11 @@ std::vector<ReportTable> buildSchema() {
           {"mta07", R},  {"tadeduction", R}, {"MTD", R},   {"MBD", R},   {"mpd", R},       {"mta08", R},
           {"mta09", R},  {"mta10", R},       {"mta11", R}, {"mta12", R}, {"mta13", R},     {"totcost", R},
           {"pu", R},     {"mta03", R},       {"mta14", R}, {"cv", R},    {"fce", R},       {"fc", R},
-          {"mc", R},     {"tatc", R},        {"FCDet", T}, {"MCDet", T}, {"DateStart", T}, {"DateEnd", T}}});
+          {"mc", R},     {"tatc", R},        {"FCDet", T}, {"MCDet", T}, {"DateStart", T}, {"DateEnd", T},
+          // The year's dates under the heading; empty in the default year, whose printout names none.
+          {"TaxYearShown", T}}});
+    // The register's heading: one row, also when the register holds no car.
+    s.push_back({"compcarhead", false, {{"TaxYearPeriod", T}, {"CMVMaxNum", I}, {"Actual3802", R}}});
     s.push_back({"compcar",
                  true,
                  {{"CarNum", I},

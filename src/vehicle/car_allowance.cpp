@@ -442,6 +442,9 @@ PrintJob CarAllowanceModel::printJob(const std::string& employeeName) const {
         row.emplace_back("DateStart", sql::Value{formatDate(startDate_)});
         row.emplace_back("DateEnd", sql::Value{formatDate(endDate_)});
     }
+    // The default year's printout has never named its year; another year's says which it is.
+    row.emplace_back("TaxYearShown",
+                     sql::Value{year().year == kDefaultTaxYear ? std::string() : yearPeriodText(year())});
     return PrintJob{kTable, {row}, kept ? kTemplateRecord : kTemplateDeemed, kPreviewTitle};
 }
 

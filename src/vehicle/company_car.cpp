@@ -261,6 +261,27 @@ std::optional<Message> CompanyCarModel::yearRefusal() const {
     return std::nullopt;
 }
 
+std::optional<Message> CompanyCarModel::datesRefusal() const {
+    const auto& r = s_.vehicle.companyCar;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(r.carCount) && i < r.cars.size(); ++i) {
+        const CompanyCarRecord& c = r.cars[i];
+        const bool inside = c.startDate >= year().firstDay && c.endDate <= year().lastDay && c.startDate <= c.endDate;
+        if (inside)
+            continue;
+        std::string car = "Vehicle " + std::to_string(i);
+        if (!c.registration.empty())
+            car += " (" + c.registration + ")";
+        return Message{kDateTitle,
+                       car + " has the dates " + formatDate(c.startDate) + " to " + formatDate(c.endDate) +
+                           ", which are not inside the " + std::to_string(year().year) +
+                           " tax year this window works in. Please enter dates between " + year().firstDayText +
+                           " and " + year().lastDayText + ".",
+                       Message::Icon::Error,
+                       {}};
+    }
+    return std::nullopt;
+}
+
 const FieldSpec& CompanyCarModel::actual3802Field() {
     static const FieldSpec f{.key = "actual3802",
                              .control = name(Control::Actual3802),
@@ -669,6 +690,11 @@ void CompanyCarModel::showTotals() {
 }
 
 void CompanyCarModel::calculateRegister() {
+    // Figures of another year's dates are worked out for none: the results stay blank.
+    if (datesRefusal()) {
+        stale_ = true;
+        return;
+    }
     stale_ = false;
     auto& r = rw();
     const auto cur = static_cast<std::size_t>(r.currentCar);

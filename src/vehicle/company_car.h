@@ -137,6 +137,7 @@ class CompanyCarModel {
 public:
     static constexpr const char* kCaptionStart = "Full use of Company Car : ";
     static constexpr const char* kTable = "compcar";
+    static constexpr const char* kHeadTable = "compcarhead"; // the printout's heading, one row
     static constexpr const char* kTemplate = "compcar.rpt";
     static constexpr const char* kPreviewTitle =
         "Full use of Company Car - To export printout click on the suitcase button or goto Help";
@@ -155,6 +156,11 @@ public:
     // The register needs the year's fringe-benefit rates, and a car on the SARS table its cost
     // scale: without them the calculation is refused with this message.
     std::optional<Message> yearRefusal() const;
+    // The register outlives the window: one typed in another year keeps that year's dates when
+    // the window is opened again in this one. A car whose dates are not inside this year is
+    // refused (as the command line refuses such a date): no figure is worked out or printed for
+    // the register, and Calculate and Print bring this message. Empty when every car fits.
+    std::optional<Message> datesRefusal() const;
 
     // The entry fields of one car (key: the command line's key within a car, control: the
     // window's control), then the register-wide numActual3802.

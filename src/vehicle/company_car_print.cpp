@@ -58,6 +58,15 @@ ReportRow printRow(const CompanyCarRegister& r, std::size_t i) {
     };
 }
 
+// The heading's row: the year the register was worked in, and what stands above the first car
+// (also when there is none).
+PrintTableRows headRow(const CompanyCarRegister& r, const YearFigures& y) {
+    return {CompanyCarModel::kHeadTable,
+            {{{"TaxYearPeriod", sql::Value{yearPeriodText(y)}},
+              {"CMVMaxNum", sql::Value{static_cast<std::int64_t>(r.carCount)}},
+              {"Actual3802", sql::Value{r.actual3802}}}}};
+}
+
 } // namespace
 
 void CompanyCarModel::calculateForPrint() {
@@ -88,7 +97,7 @@ PrintJob CompanyCarModel::printJob() {
     const auto& r = rw();
     for (std::size_t i = 1; i <= static_cast<std::size_t>(r.carCount); ++i)
         rows.push_back(printRow(r, i));
-    return PrintJob{kTable, std::move(rows), kTemplate, kPreviewTitle};
+    return PrintJob{kTable, std::move(rows), kTemplate, kPreviewTitle, {headRow(r, year())}};
 }
 
 PrintJob CompanyCarModel::viewReportReleasing() {
@@ -99,22 +108,24 @@ PrintJob CompanyCarModel::viewReportReleasing() {
     const auto count = static_cast<std::size_t>(printed->carCount);
     RowMaker rows{count,
                   [printed](std::size_t index, ReportRow& row) { row = printRow(*printed, index + 1); }};
-    return PrintJob{kTable, {}, kTemplate, kPreviewTitle, {}, {}, std::move(rows)};
+    return PrintJob{kTable, {}, kTemplate, kPreviewTitle, {headRow(*printed, year())}, {}, std::move(rows)};
 }
 
 void CompanyCarModel::print() {
     calculate();
-    printChoice_.show();
+    // A register that is refused opens no print panel.
+    if (!datesRefusal())
+        printChoice_.show();
 }
 
 PrintJob CompanyCarModel::printDirect() {
     printChoice_.printDirect(s_);
-    return printJob();
+    return datesRefusal() ? PrintJob{} : printJob();
 }
 
 PrintJob CompanyCarModel::viewReport() {
     printChoice_.viewReport(s_);
-    return printJob();
+    return datesRefusal() ? PrintJob{} : printJob();
 }
 
 } // namespace gx

@@ -177,17 +177,17 @@ void StaleAndRefusalsWindowTest::companyCarDeleteAsksAndRecalculates() {
     }
     click(&w, "cmdCalculate");
     click(&w, "cmdBack");
-    QCOMPARE(w.windowTitle(), QString("Full use of Company Car :  Vehicle number 2 of 3"));
+    QCOMPARE(w.windowTitle(), QString("Full use of Company Car :  Vehicle number 2 of 3 - 2025 tax year"));
     {
         Answer no(false);
         click(&w, "cmdDelete");
         QCOMPARE(no.asked, 1);
-        QCOMPARE(w.windowTitle(), QString("Full use of Company Car :  Vehicle number 2 of 3"));
+        QCOMPARE(w.windowTitle(), QString("Full use of Company Car :  Vehicle number 2 of 3 - 2025 tax year"));
     }
     Answer yes(true);
     click(&w, "cmdDelete");
     QCOMPARE(yes.asked, 1);
-    QCOMPARE(w.windowTitle(), QString("Full use of Company Car :  Vehicle number 1 of 2"));
+    QCOMPARE(w.windowTitle(), QString("Full use of Company Car :  Vehicle number 1 of 2 - 2025 tax year"));
     QStringList afterDelete;
     for (auto* r : w.findChildren<gx::ui::ResultField*>())
         afterDelete << r->objectName() + "=" + r->text();

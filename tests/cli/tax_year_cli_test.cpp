@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -233,3 +234,107 @@ TEST(TaxYearCli, AYearWith29FebruaryCountsItsOwnDays) {
     EXPECT_EQ(otherYear.code, 2);
     EXPECT_NE(otherYear.err.find("endDate"), std::string::npos) << otherYear.err;
 }
+#ifndef GROSSUP_NO_PRINT
+namespace {
+
+// The text of a PDF as pdftotext gives it, one run of spaces kept as one.
+std::string pdfText(const fs::path& pdf) {
+    Folder io;
+    const std::string cmd =
+        "pdftotext '" + pdf.string() + "' '" + (io.path / "text").string() + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0)
+        return {};
+    std::string text = slurp(io.path / "text"), squeezed;
+    for (char c : text)
+        if (!(c == ' ' && !squeezed.empty() && squeezed.back() == ' '))
+            squeezed += c == '\n' ? ' ' : c;
+    return squeezed;
+}
+
+} // namespace
+
+// Each printout worked in a year shows that year in its title lines and dates, never the
+// default year's heading; the default year's printouts are as they always were.
+TEST(TaxYearCli, EveryPrintoutNamesItsYear) {
+    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    struct Case {
+        const char* args;
+        const char* input;
+        std::vector<const char*> shown, absent;
+    };
+    const char* rozuzeze = R"({"taxableIncome": 500000, "age": 40})";
+    const char* car = R"({"actual3802": 117000, "cars": [{"regNumber": "CA 1", "price": 300000, "maintenancePlan": true}]})";
+    const char* allowance = R"({"vehicleValue": 250000, "allowance": 120000, "closeKm": 30000, "businessKm": 12000})";
+    const char* package = R"({"age": 40, "target": 20000})";
+    const Case cases[] = {
+        {"print rozuzeze --year 2027", rozuzeze, {"Tax year 1 March 2026 to 28 February 2027", "98 417.00"}, {"2024"}},
+        {"print rozuzeze", rozuzeze, {"Tax year 1 March 2024 to 28 February 2025", "100 272.00"}, {"2026", "2027"}},
+        {"print company-car --year 2026", car,
+         {"Tax year 1 March 2025 to 28 February 2026", "01/03/2025", "28/02/2026", "117 000"}, {"2024"}},
+        {"print company-car --year 2026", R"({"cars": []})",
+         {"Tax year 1 March 2025 to 28 February 2026", "The register holds no car."}, {"2024"}},
+        {"print company-car", car, {"Tax year 1 March 2024 to 28 February 2025", "01/03/2024"}, {"2026"}},
+        {"print car-allowance --year 2026", allowance,
+         {"Tax year 1 March 2025 to 28 February 2026", "01/03/2025", "87 497.00"}, {"2024"}},
+        {"print car-allowance", allowance, {"Travel allowance: deduction claim", "01/03/2024"}, {"Tax year"}},
+        {"print grossup-monthly --year 2027", package,
+         {"Grossup Salary Package Calculation : Monthly", "Tax year 1 March 2026 to 28 February 2027", "2026/2027"},
+         {"2024"}},
+        {"print forward-annual --year 2026", R"({"age": 40, "target": 360000})",
+         {"ZidurevAva Salary Package Calculation : Annual", "Tax year 1 March 2025 to 28 February 2026", "2025/2026"},
+         {"2024"}},
+        {"print grossup-monthly", package, {"Grossup Salary Package Calculation : Monthly", "2024/2025"}, {"Tax year"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.args) + " " + c.input);
+        Folder data;
+        const fs::path pdf = data.path / "out.pdf";
+        CliRun r = cli(std::string(c.args) + " --pdf '" + pdf.string() + "'", c.input, data);
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        const std::string text = pdfText(pdf);
+        for (const char* s : c.shown)
+            EXPECT_NE(text.find(s), std::string::npos) << s << " not in:\n" << text;
+        for (const char* s : c.absent)
+            EXPECT_EQ(text.find(s), std::string::npos) << s << " in:\n" << text;
+    }
+}
+
+// chart takes --year as calc and print do: the salary-package and RozuzEze pictures are worked in
+// that year and name it; the default year's pictures are as they were.
+TEST(TaxYearCli, ChartTakesTheYear) {
+    struct Case {
+        const char* args;
+        const char* input;
+        std::vector<const char*> shown, absent;
+        int code;
+    };
+    const char* rozuzeze = R"({"taxableIncome": 500000, "age": 40})";
+    const Case cases[] = {
+        {"chart rozuzeze --year 2027", rozuzeze, {"RozuzEze - 2027 tax year", "R 116 237.00"}, {"117 507"}, 0},
+        {"chart --year 2026 rozuzeze", rozuzeze, {"RozuzEze - 2026 tax year", "R 117 507.00"}, {}, 0},
+        {"chart rozuzeze", rozuzeze, {"RozuzEze", "R 117 507.00"}, {"tax year"}, 0},
+        {"chart grossup-monthly --year 2027", R"({"age": 40, "target": 20000})",
+         {"Grossup : Monthly Calculation - 2027 tax year"}, {}, 0},
+        {"chart rozuzeze --year 2024", rozuzeze, {}, {}, 2},
+        {"chart rozuzeze --year", rozuzeze, {}, {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Folder data;
+        const fs::path svg = data.path / "picture.svg";
+        CliRun r = cli(std::string(c.args) + " --svg '" + svg.string() + "'", c.input, data);
+        ASSERT_EQ(r.code, c.code) << r.out << r.err;
+        if (c.code != 0) {
+            EXPECT_NE(r.err.find("--year"), std::string::npos) << r.err;
+            EXPECT_FALSE(fs::exists(svg));
+            continue;
+        }
+        const std::string text = slurp(svg);
+        for (const char* s : c.shown)
+            EXPECT_NE(text.find(s), std::string::npos) << s;
+        for (const char* s : c.absent)
+            EXPECT_EQ(text.find(s), std::string::npos) << s;
+    }
+}
+#endif

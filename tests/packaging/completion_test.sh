@@ -30,8 +30,11 @@ expect "--help --version batch calc chart print years" grossup-cli ""
 expect "loan-buster" grossup-cli calc --help loan-b
 expect "loan-buster" grossup-cli batch --input data.csv loan-b
 expect "af en" grossup-cli print monthly --language ""
-expect "--help --input" grossup-cli calc monthly --
-expect "--help --input --language --pdf" grossup-cli print monthly --
+expect "--help --input --year" grossup-cli calc monthly --
+expect "--help --input --language --pdf --year" grossup-cli print monthly --
+expect "--help --input --png --svg --year" grossup-cli chart rozuzeze --
+expect "2025 2026 2027" grossup-cli chart rozuzeze --year ""
+expect "rozuzeze" grossup-cli chart --year 2027 rozu
 expect "salary" grossup-cli batch monthly sal
 expect "age,beneficiaries.Mar age,beneficiaries.May" grossup-cli batch annual age,beneficiaries.Ma
 expect "cars.N.price" grossup-cli batch company-car cars.N.pr

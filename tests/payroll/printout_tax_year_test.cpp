@@ -16,9 +16,12 @@
 #include "payroll/daily.h"
 #include "payroll/fortnightly_weekly.h"
 #include "payroll/monthly.h"
+#include "payroll/rozuzeze.h"
 #include "salarypackage/salary_package.h"
 #include "store/report_store.h"
 #include "store/sqlite_db.h"
+#include "vehicle/car_allowance.h"
+#include "vehicle/company_car.h"
 
 using namespace gx;
 namespace fs = std::filesystem;
@@ -164,4 +167,133 @@ TEST_F(PrintoutTaxYear, AStoreFromBeforeTheColumnTakesItOn) {
     EXPECT_EQ(storedTaxYear(kPrintouts[0].job(shared)), "2026/2027");
     EXPECT_EQ(storedTaxYear(kPrintouts[4].job(shared)), "2026/2027");
     EXPECT_EQ(storedTaxYear(kPrintouts[5].job(shared)), "2026/2027");
+}
+
+namespace {
+
+// A text column of a job's row (the job's own table, or one of its other tables).
+std::string textIn(const PrintJob& job, const std::string& table, const std::string& name) {
+    auto find = [&](const std::vector<ReportRow>& rows) -> std::string {
+        if (rows.empty())
+            return "(no row)";
+        const sql::Value* v = column(rows[0], name);
+        if (!v)
+            return "(no column)";
+        const auto* s = std::get_if<std::string>(v);
+        return s ? *s : "(not text)";
+    };
+    if (job.table == table)
+        return find(job.rows);
+    for (const auto& other : job.otherTables)
+        if (other.table == table)
+            return find(other.rows);
+    return "(no table)";
+}
+
+PrintJob rozuzeze(SharedState& shared) {
+    RozuzEzeModel m(shared);
+    m.setTaxableIncome(500000);
+    m.setAge(40);
+    m.calculate();
+    return m.printout();
+}
+
+PrintJob carAllowance(SharedState& shared) {
+    CarAllowanceModel m(shared);
+    m.load();
+    m.setRecordKept(true);
+    m.calculate();
+    return m.printJob("T Mokoena");
+}
+
+// A register of `cars` cars over the whole year, printed.
+PrintJob companyCar(SharedState& shared, int cars) {
+    CompanyCarModel m(shared);
+    m.load();
+    auto& r = shared.vehicle.companyCar;
+    for (int i = 0; i < cars; ++i) {
+        CompanyCarRecord c;
+        c.registration = "CA " + std::to_string(i + 1);
+        c.price = 300000;
+        c.maintenancePlan = 1;
+        c.startDate = shared.year->firstDay;
+        c.endDate = shared.year->lastDay;
+        r.cars.push_back(c);
+        r.derived.emplace_back();
+    }
+    r.carCount = static_cast<std::int16_t>(cars);
+    r.actual3802 = 117000;
+    if (cars > 0)
+        m.showCar(1);
+    m.calculate();
+    return m.printJob();
+}
+
+} // namespace
+
+// The printouts whose heading names the year's dates, and the titles that name another year than
+// the default: each worked in its own year, with the default year's texts as they always were.
+TEST_F(PrintoutTaxYear, HeadingsAndTitlesNameTheYear) {
+    const struct {
+        int year;
+        const char* period;
+    } years[] = {
+        {2025, "1 March 2024 to 28 February 2025"},
+        {2026, "1 March 2025 to 28 February 2026"},
+        {2027, "1 March 2026 to 28 February 2027"},
+    };
+    for (const auto& y : years) {
+        SCOPED_TRACE(y.year);
+        SharedState shared;
+        shared.year = taxYears().find(y.year);
+        ASSERT_TRUE(shared.year);
+        const bool other = y.year != kDefaultTaxYear;
+        EXPECT_EQ(textIn(rozuzeze(shared), "darorud", "TaxYearPeriod"), y.period);
+        EXPECT_EQ(textIn(carAllowance(shared), "traveldeduction", "TaxYearShown"), other ? y.period : "");
+        for (const SalaryPackageForm* form : {&kGrossupMonthly, &kForwardAnnual}) {
+            const PrintJob job = package(shared, *form);
+            EXPECT_EQ(textIn(job, "SalPackage", "MonAnn"), form->reportTitle);
+            EXPECT_EQ(textIn(job, "SalPackage", "TaxYearShown"), other ? y.period : "");
+        }
+        // The company car's heading has a row of its own, also for an empty register.
+        if (shared.year->carBenefit)
+            for (int cars : {0, 2}) {
+                const PrintJob job = companyCar(shared, cars);
+                EXPECT_EQ(textIn(job, CompanyCarModel::kHeadTable, "TaxYearPeriod"), y.period) << cars;
+                ASSERT_EQ(job.rows.size(), static_cast<std::size_t>(cars));
+                if (cars)
+                    EXPECT_EQ(textIn(job, "compcar", "CCStartDate"), shared.year->firstDayText);
+                auto written = writePrintJob(store_, job);
+                ASSERT_TRUE(written.ok) << written.error;
+                auto head = readReportTable(store_, CompanyCarModel::kHeadTable);
+                ASSERT_TRUE(head && head->rows.size() == 1u);
+            }
+    }
+}
+
+// No delivered template types a year or a date of its own: the year a printout names comes from
+// its rows. (The brand line names the program, "Grossup 2025", not a tax year.)
+TEST(PrintoutTemplates, NoneHoldsAFixedYearOrDate) {
+    const fs::path data = fs::path(GROSSUP_CASES_DIR) / ".." / ".." / "data";
+    int seen = 0;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        if (entry.path().extension() != ".rpt")
+            continue;
+        ++seen;
+        std::ifstream f(entry.path());
+        std::string line;
+        int n = 0;
+        while (std::getline(f, line)) {
+            ++n;
+            if (!line.empty() && line[0] == '#')
+                continue;
+            for (std::string::size_type at = line.find("Grossup 2025"); at != std::string::npos;
+                 at = line.find("Grossup 2025"))
+                line.erase(at, 12);
+            for (const char* fixed : {"2023", "2024", "2025", "2026", "2027", "March", "February", "/03/", "/02/"})
+                EXPECT_EQ(line.find(fixed), std::string::npos)
+                    << entry.path().filename() << ":" << n << " holds " << fixed << ": " << line;
+        }
+    }
+    EXPECT_GT(seen, 20);
 }

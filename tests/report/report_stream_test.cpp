@@ -80,6 +80,12 @@ void writeRegister(const Folder& folder, int cars) {
                         {"AdjustTaxableInc", sql::Value{-1.0}}});
     auto r = replaceRows(folder.store(), "compcar", rows);
     ASSERT_TRUE(r.ok) << r.error;
+    // The register's heading, one row above the cars.
+    r = overwriteFirstRow(folder.store(), "compcarhead",
+                          {{"TaxYearPeriod", sql::Value{std::string("1 March 2024 to 28 February 2025")}},
+                           {"CMVMaxNum", sql::Value{std::int64_t{cars}}},
+                           {"Actual3802", sql::Value{1000.0}}});
+    ASSERT_TRUE(r.ok) << r.error;
 }
 
 } // namespace

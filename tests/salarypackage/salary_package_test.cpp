@@ -179,7 +179,7 @@ TEST(SalaryPackage, PrintRowFollowsTheTableInOrder) {
     std::vector<std::string> schema;
     for (const auto& c : table->columns)
         schema.push_back(c.name);
-    ASSERT_EQ(schema.size(), 54u);
+    ASSERT_EQ(schema.size(), 55u);
     struct Expect {
         const gx::SalaryPackageForm* form;
         std::size_t columns;
@@ -188,13 +188,13 @@ TEST(SalaryPackage, PrintRowFollowsTheTableInOrder) {
         const char* templateName;
     };
     const Expect expects[] = {
-        {&gx::kGrossupMonthly, 50, "Grossup Salary Package Calculation : Monthly", "Net monthly salary required",
+        {&gx::kGrossupMonthly, 51, "Grossup Salary Package Calculation : Monthly", "Net monthly salary required",
          "Grossup.rpt"},
-        {&gx::kGrossupAnnual, 53, "Grossup Salary Package Calculation : Annual", "Net annual salary required",
+        {&gx::kGrossupAnnual, 54, "Grossup Salary Package Calculation : Annual", "Net annual salary required",
          "Grossup.rpt"},
-        {&gx::kForwardMonthly, 54, "ZidurevAva Salary Package Calculation : Monthly", "Net monthly salary required",
+        {&gx::kForwardMonthly, 55, "ZidurevAva Salary Package Calculation : Monthly", "Net monthly salary required",
          "FrwrdTax.rpt"},
-        {&gx::kForwardAnnual, 54, "ZidurevAva Salary Package Calculation : Annual", "Net annual salary required",
+        {&gx::kForwardAnnual, 55, "ZidurevAva Salary Package Calculation : Annual", "Net annual salary required",
          "Frwrdtax.rpt"},
     };
     for (const auto& e : expects) {

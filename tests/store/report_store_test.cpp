@@ -58,10 +58,10 @@ std::string readBytes(const std::string& path) {
 
 } // namespace
 
-TEST(ReportSchema, HoldsTheFourteenTablesWithUniqueColumns) {
+TEST(ReportSchema, HoldsTheFifteenTablesWithUniqueColumns) {
     const std::set<std::string> expected = {
         "IRP5Ann", "IRP5Mon", "IRP5Week", "IRP5Day",  "darorud",  "SalPackage", "traveldeduction",
-        "compcar", "Loans",   "Amort",    "BondBust", "BondComp", "Inflation",  "DailyBal"};
+        "compcar", "compcarhead", "Loans", "Amort", "BondBust", "BondComp", "Inflation", "DailyBal"};
     std::set<std::string> names;
     for (const auto& t : reportSchema()) {
         names.insert(t.name);

@@ -8,6 +8,7 @@
 
 #include "widgets/date_edit.h"
 #include "widgets/number_edit.h"
+#include "widgets/year_caption.h"
 
 namespace gx::ui {
 
@@ -28,7 +29,7 @@ constexpr GridMonth kGridMonths[12] = {
 AnnualWindow::AnnualWindow(gx::SharedState& shared, QWidget* parent)
     : TaxWindowBase(shared, parent), model_(shared) {
     setObjectName(QLatin1String(kObjectName));
-    setWindowTitle(QString::fromStdString(gx::yearCaption(gx::AnnualModel::kCaption, model_.year())));
+    showYearCaption(this, gx::AnnualModel::kCaption, model_.year().year, shared);
     const auto& fields = gx::AnnualModel::fields(model_.year());
 
     Form inputs = newForm();

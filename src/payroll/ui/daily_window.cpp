@@ -3,13 +3,14 @@
 #include <QGroupBox>
 
 #include "widgets/number_edit.h"
+#include "widgets/year_caption.h"
 
 namespace gx::ui {
 
 DailyWindow::DailyWindow(gx::SharedState& shared, QWidget* parent)
     : TaxWindowBase(shared, parent), model_(shared) {
     setObjectName(QLatin1String(kObjectName));
-    setWindowTitle(QString::fromStdString(gx::yearCaption(gx::DailyModel::kCaption, model_.year())));
+    showYearCaption(this, gx::DailyModel::kCaption, model_.year().year, shared);
     const auto& fields = gx::DailyModel::fields();
 
     Form inputs = newForm();

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 
 #include "widgets/number_edit.h"
+#include "widgets/year_caption.h"
 
 namespace gx::ui {
 
@@ -21,7 +22,7 @@ FortnightlyWeeklyWindow::FortnightlyWeeklyWindow(gx::SharedState& shared, gx::Pa
     : TaxWindowBase(shared, parent), model_(shared, period) {
     const gx::PayPeriodForm& form = model_.periodForm();
     setObjectName(QLatin1String(objectNameFor(period)));
-    setWindowTitle(QString::fromStdString(gx::yearCaption(form.caption, model_.year())));
+    showYearCaption(this, form.caption, model_.year().year, shared);
     const auto& fields = gx::FortnightlyWeeklyModel::fields(period);
 
     Form inputs = newForm();

@@ -6,13 +6,14 @@
 
 #include "widgets/date_edit.h"
 #include "widgets/number_edit.h"
+#include "widgets/year_caption.h"
 
 namespace gx::ui {
 
 MonthlyWindow::MonthlyWindow(gx::SharedState& shared, QWidget* parent)
     : TaxWindowBase(shared, parent), model_(shared) {
     setObjectName(QLatin1String(kObjectName));
-    setWindowTitle(QString::fromStdString(gx::yearCaption(gx::MonthlyModel::kCaption, model_.year())));
+    showYearCaption(this, gx::MonthlyModel::kCaption, model_.year().year, shared);
     const auto& fields = gx::MonthlyModel::fields(model_.year());
 
     Form inputs = newForm();

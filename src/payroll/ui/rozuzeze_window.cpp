@@ -16,6 +16,7 @@
 #include "widgets/number_edit.h"
 #include "widgets/print_panel.h"
 #include "widgets/stale_results.h"
+#include "widgets/year_caption.h"
 
 namespace gx::ui {
 
@@ -45,7 +46,7 @@ QLabel* label(const QString& text, QWidget* parent, Qt::Alignment align = Qt::Al
 RozuzEzeWindow::RozuzEzeWindow(gx::SharedState& shared, QWidget* parent)
     : QWidget(parent), shared_(shared), model_(shared) {
     setObjectName(QLatin1String(kObjectName));
-    setWindowTitle(QString::fromStdString(gx::yearCaption(gx::RozuzEzeModel::kCaption, model_.year())));
+    showYearCaption(this, gx::RozuzEzeModel::kCaption, model_.year().year, shared);
 
     const auto& fields = gx::RozuzEzeModel::fields();
     income_ = new IntegerEdit(fields.at(0), this);

@@ -22,6 +22,7 @@
 #include "widgets/print_panel.h"
 #include "widgets/stale_results.h"
 #include "widgets/text_edit.h"
+#include "widgets/year_caption.h"
 
 namespace gx::ui {
 
@@ -65,7 +66,7 @@ enum Column { kCaption, kRand, kField, kGap, kRandCC, kFieldCC };
 SalaryPackageWindow::SalaryPackageWindow(gx::SharedState& shared, const gx::SalaryPackageForm& form, QWidget* parent)
     : QWidget(parent), shared_(shared), model_(shared, form) {
     setObjectName(QLatin1String(form.window));
-    setWindowTitle(QString::fromStdString(gx::yearCaption(form.caption, model_.year())));
+    showYearCaption(this, form.caption, model_.year().year, shared);
     const std::vector<gx::FieldSpec> fields = model_.fields();
     auto number = [&](const std::string& control) {
         const gx::FieldSpec& f = fieldNamed(fields, control);

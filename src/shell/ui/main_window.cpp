@@ -37,6 +37,7 @@
 #include "shell/update_check.h"
 #include "widgets/child_window.h"
 #include "widgets/message_box.h"
+#include "widgets/year_caption.h"
 
 namespace gx::ui {
 
@@ -330,13 +331,9 @@ void MDIForm1::buildTaxYearMenu() {
         QString text = QStringLiteral("%1 tax year (%2 - %3)")
                            .arg(y->year)
                            .arg(QString::fromStdString(y->firstDayText), QString::fromStdString(y->lastDayText));
-        const auto missing = y->missingSections();
-        if (!missing.empty()) {
-            QStringList names;
-            for (const auto& m : missing)
-                names << QString::fromStdString(m);
-            text += QStringLiteral(" - not published: ") + names.join(QStringLiteral(", "));
-        }
+        const std::string missing = gx::missingSectionsInWords(*y);
+        if (!missing.empty())
+            text += QStringLiteral(" - not published: ") + QString::fromStdString(missing);
         QAction* a = taxYearMenu_->addAction(text);
         a->setObjectName(QStringLiteral("mnuTaxYear%1").arg(y->year));
         a->setCheckable(true);
@@ -360,6 +357,8 @@ void MDIForm1::chooseTaxYear(int year, bool remember) {
             a->setChecked(a->data().toInt() == year);
     if (auto* button = menuBar()->findChild<QToolButton*>("mnuTaxYear"))
         button->setText(QStringLiteral("Tax &year: %1").arg(year));
+    // The open windows stay in their years; each says so when that is not the one chosen now.
+    gx::ui::chosenYearChanged(area_, year);
     if (remember)
         gx::writeProgramSetting(gx::startupStorePath(), gx::kSettingTaxYear, std::to_string(year));
 }

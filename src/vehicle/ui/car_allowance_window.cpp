@@ -19,6 +19,7 @@
 #include "widgets/number_edit.h"
 #include "widgets/print_panel.h"
 #include "widgets/text_edit.h"
+#include "widgets/year_caption.h"
 
 namespace gx::ui {
 
@@ -38,7 +39,7 @@ const gx::FieldSpec& spec(const QString& control, const gx::YearFigures& year) {
 CarAllowanceWindow::CarAllowanceWindow(gx::SharedState& shared, QWidget* parent)
     : QWidget(parent), shared_(shared), model_(shared) {
     setObjectName(QLatin1String(kObjectName));
-    setWindowTitle(QString::fromStdString(gx::yearCaption(gx::CarAllowanceModel::kCaption, model_.year())));
+    showYearCaption(this, gx::CarAllowanceModel::kCaption, model_.year().year, shared);
     build();
     connectEdits();
     model_.load();

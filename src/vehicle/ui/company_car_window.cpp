@@ -19,6 +19,7 @@
 #include "widgets/number_edit.h"
 #include "widgets/print_panel.h"
 #include "widgets/text_edit.h"
+#include "widgets/year_caption.h"
 
 namespace gx::ui {
 
@@ -41,7 +42,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 CompanyCarWindow::CompanyCarWindow(gx::SharedState& shared, QWidget* parent)
     : QWidget(parent), shared_(shared), model_(shared) {
     setObjectName(QLatin1String(kObjectName));
-    setWindowTitle(QString::fromStdString(gx::yearCaption("Full use of Company Car", model_.year())));
+    showYearCaption(this, "Full use of Company Car", model_.year().year, shared);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 10, 12, 10);
     outer->addWidget(build());
@@ -313,8 +314,14 @@ void CompanyCarWindow::connectEdits() {
                 if (auto refused = model_.yearRefusal())
                     showMessage(this, *refused);
                 press(&gx::CompanyCarModel::calculate);
+                if (auto refused = model_.datesRefusal())
+                    showMessage(this, *refused);
             });
-    connect(buttons_["cmdPrint"], &QPushButton::clicked, this, [this] { press(&gx::CompanyCarModel::print); });
+    connect(buttons_["cmdPrint"], &QPushButton::clicked, this, [this] {
+        press(&gx::CompanyCarModel::print);
+        if (auto refused = model_.datesRefusal())
+            showMessage(this, *refused);
+    });
     connect(new ActivationWatcher(this), &ActivationWatcher::activated, this, [this] {
         model_.activated();
         sync();
@@ -377,7 +384,7 @@ void CompanyCarWindow::sync(QWidget* except) {
     for (auto& [label, control] : captions_)
         enable(label, control);
     checks_["chkAutoCalc3802"]->setVisible(model_.autoSplitVisible());
-    setWindowTitle(QString::fromStdString(gx::yearCaption(model_.caption(), model_.year())));
+    showYearCaption(this, model_.caption(), model_.year().year, shared_);
 
     if (model_.printPanelVisible() != printPanel_->isVisible()) {
         if (model_.printPanelVisible())

@@ -68,7 +68,7 @@ void AnnualWindowTest::openingShowsTheStartingValues() {
     AnnualWindow w(stores.shared);
     QVERIFY(showActive(&w));
     QCOMPARE(w.objectName(), QString("frmAnnual"));
-    QCOMPARE(w.windowTitle(), QString("Annual"));
+    QCOMPARE(w.windowTitle(), QString("Annual - 2025 tax year"));
     QCOMPARE(w.minimumSize(), w.maximumSize());
     checkShown(&w, Entries{"silgEdit1=0", "silgEdit2=0", "numEmpERMedAidCont=0", "numEmpEEMedAidCont=0",
                            "numEmpRRFundCont=0", "numEmpERFundCont=0", "numDirFees=0", "silgEdit4=0",

@@ -40,7 +40,7 @@ void DailyWindowTest::openingShowsTheStartingValues() {
     QVERIFY(showActive(&w));
     QCOMPARE(seen.count(), 0);
     QCOMPARE(w.objectName(), QString("frmDaily"));
-    QCOMPARE(w.windowTitle(), QString("Daily"));
+    QCOMPARE(w.windowTitle(), QString("Daily - 2025 tax year"));
     QCOMPARE(w.minimumSize(), w.maximumSize());
     checkShown(&w, {"silgEdit23=0", "numSalRemun=0.00", "numEmpERMedAidCont=0.00", "numEmpEEMedAidCont=0.00",
                     "numEmpRRFundCont=0", "numEmpERFundCont=0", "numComm=0.00", "sidbEdit4=0.00",

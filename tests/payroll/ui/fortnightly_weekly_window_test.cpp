@@ -83,7 +83,7 @@ void FortnightlyWeeklyWindowTest::openingShowsTheStartingValues() {
     QVERIFY(showActive(&w));
     QCOMPARE(seen.count(), 0);
     QCOMPARE(w.objectName(), name);
-    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(w.windowTitle(), caption + " - 2025 tax year");
     QCOMPARE(w.minimumSize(), w.maximumSize());
     checkShown(&w, {"silgEdit14=0", "numSalRemun=0.00", "numEmpERMedAidCont=0.00", "numEmpEEMedAidCont=0.00",
                     "numEmpRRFundCont=0", "numEmpERFundCont=0", "numComm=0.00", "sidbEdit4=0.00",

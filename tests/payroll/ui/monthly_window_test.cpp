@@ -62,7 +62,7 @@ void MonthlyWindowTest::openingShowsTheStartingValues() {
     MonthlyWindow w(stores.shared);
     QVERIFY(showActive(&w));
     QCOMPARE(w.objectName(), QString("frmMonthly"));
-    QCOMPARE(w.windowTitle(), QString("Monthly"));
+    QCOMPARE(w.windowTitle(), QString("Monthly - 2025 tax year"));
     QCOMPARE(w.minimumSize(), w.maximumSize()); // fixed size
 
     for (const char* r : kResults) {

@@ -92,7 +92,7 @@ void RozuzEzeWindowTest::type(RozuzEzeWindow& w, int index, const QString& digit
 void RozuzEzeWindowTest::layoutAndCaptions() {
     RozuzEzeWindow w(*shared_);
     QCOMPARE(w.objectName(), QString("frmDaroRud"));
-    QCOMPARE(w.windowTitle(), QString("RozuzEze"));
+    QCOMPARE(w.windowTitle(), QString("RozuzEze - 2025 tax year"));
     QCOMPARE(w.minimumSize(), w.maximumSize()); // fixed size
 
     QVERIFY(w.findChild<IntegerEdit*>(edit(0)));

@@ -57,7 +57,7 @@ void SalaryPackageWindowTest::captionsAndControls() {
     StoreFolder stores;
     SalaryPackageWindow w(stores.shared, f);
     QCOMPARE(w.objectName(), QLatin1String(f.window));
-    QCOMPARE(w.windowTitle(), QLatin1String(f.caption));
+    QCOMPARE(w.windowTitle(), QLatin1String(f.caption) + " - 2025 tax year");
     const QStringList seen = captions(&w);
     for (const char* c : {f.targetCaption, f.beneficiaryCaption, f.skillsLevyCaption, f.resultCaption,
                           f.travelRateCaption, "Taxpayer's age", "Company car value", "Travel allowance",
@@ -286,7 +286,7 @@ void SalaryPackageWindowTest::menuEntriesOpenTheFourWindowsCascaded() {
         a->trigger();
         auto* window = qobject_cast<SalaryPackageWindow*>(main.findWindow(QLatin1String(form->window)));
         QVERIFY2(window, form->window);
-        QCOMPARE(window->windowTitle(), QLatin1String(form->caption));
+        QCOMPARE(window->windowTitle(), QLatin1String(form->caption) + " - 2025 tax year");
         auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
         QVERIFY(frame);
         QCOMPARE(main.mdiArea()->activeSubWindow(), frame);

@@ -311,7 +311,7 @@ void ShellMenuTest::rozuzEzeOpensTheRealWindow() {
     QWidget* window = w.findWindow("frmDaroRud");
     QVERIFY(window);
     QCOMPARE(window->objectName(), QString("frmDaroRud"));
-    QCOMPARE(window->windowTitle(), QString("RozuzEze"));
+    QCOMPARE(window->windowTitle(), QString("RozuzEze - 2025 tax year"));
     QVERIFY(frameOf(window));
     QVERIFY(!(frameOf(window)->windowFlags() & Qt::WindowMaximizeButtonHint));
     action(&w, "RozuzEze")->trigger();

@@ -68,7 +68,7 @@ void TaxWindowsMenuTest::eachEntryOpensItsWindowOnce() {
         QWidget* window = w.findWindow(e.window);
         QVERIFY2(window, e.window);
         QCOMPARE(window->objectName(), QString(e.window));
-        QCOMPARE(window->windowTitle(), QString(e.caption));
+        QCOMPARE(window->windowTitle(), QString(e.caption) + " - 2025 tax year");
         QMdiSubWindow* frame = frameOf(window);
         QVERIFY(frame);
         QCOMPARE(frame->mdiArea(), w.mdiArea());

@@ -86,7 +86,7 @@ void CarAllowanceWindowTest::type(const QString& name, const QString& text) {
 void CarAllowanceWindowTest::layoutAndCaptions() {
     CarAllowanceWindow* w = window();
     QCOMPARE(w->objectName(), QString("frmCarAll1"));
-    QCOMPARE(w->windowTitle(), QString("Travel Allowance"));
+    QCOMPARE(w->windowTitle(), QString("Travel Allowance - 2025 tax year"));
     QCOMPARE(w->minimumSize(), w->maximumSize());
     for (int i = 1; i <= 11; ++i) {
         auto* e = w->findChild<IntegerEdit*>(edit(i));

@@ -87,7 +87,7 @@ void CompanyCarWindowTest::type(const char* name, const QString& text) {
 void CompanyCarWindowTest::layoutAndCaptions() {
     CompanyCarWindow* w = window();
     QCOMPARE(w->objectName(), QString("frmCompCar"));
-    QCOMPARE(w->windowTitle(), QString("Full use of Company Car :  Vehicle number 0 of 0"));
+    QCOMPARE(w->windowTitle(), QString("Full use of Company Car :  Vehicle number 0 of 0 - 2025 tax year"));
     QCOMPARE(w->minimumSize(), w->maximumSize());
     QCOMPARE(w->findChild<TextEdit*>("txtCCRegNumber")->maxLength(), 10);
     QCOMPARE(w->findChild<TextEdit*>("txtCCMake")->maxLength(), 25);
@@ -120,7 +120,7 @@ void CompanyCarWindowTest::layoutAndCaptions() {
 void CompanyCarWindowTest::addBrowseAndDelete() {
     CompanyCarWindow* w = window();
     click("cmdAdd");
-    QCOMPARE(w->windowTitle(), QString("Full use of Company Car :  Vehicle number 1 of 1"));
+    QCOMPARE(w->windowTitle(), QString("Full use of Company Car :  Vehicle number 1 of 1 - 2025 tax year"));
     QVERIFY(!w->findChild<IntegerEdit*>("numCCPrice")->isEnabled());
     QVERIFY(w->findChild<QPushButton*>("cmdDelete")->isEnabled());
     QCOMPARE(QApplication::focusWidget(), w->findChild<TextEdit*>("txtCCRegNumber"));
@@ -133,7 +133,7 @@ void CompanyCarWindowTest::addBrowseAndDelete() {
     click("cmdAdd");
     type("txtCCRegNumber", "CA 3");
     QVERIFY(!w->findChild<QCheckBox*>("chkAutoCalc3802")->isHidden());
-    QCOMPARE(w->windowTitle(), QString("Full use of Company Car :  Vehicle number 3 of 3"));
+    QCOMPARE(w->windowTitle(), QString("Full use of Company Car :  Vehicle number 3 of 3 - 2025 tax year"));
 
     click("cmdForward");
     QCOMPARE(w->findChild<TextEdit*>("txtCCRegNumber")->text(), QString("CA 1"));
@@ -141,16 +141,16 @@ void CompanyCarWindowTest::addBrowseAndDelete() {
     click("cmdBack");
     QCOMPARE(w->findChild<TextEdit*>("txtCCRegNumber")->text(), QString("CA 3"));
     click("cmdBack");
-    QCOMPARE(w->windowTitle(), QString("Full use of Company Car :  Vehicle number 2 of 3"));
+    QCOMPARE(w->windowTitle(), QString("Full use of Company Car :  Vehicle number 2 of 3 - 2025 tax year"));
     click("cmdDelete");
-    QCOMPARE(w->windowTitle(), QString("Full use of Company Car :  Vehicle number 1 of 2"));
+    QCOMPARE(w->windowTitle(), QString("Full use of Company Car :  Vehicle number 1 of 2 - 2025 tax year"));
     click("cmdForward");
     QCOMPARE(w->findChild<TextEdit*>("txtCCRegNumber")->text(), QString("CA 3"));
     click("cmdDelete");
     QVERIFY(w->findChild<QCheckBox*>("chkAutoCalc3802")->isHidden());
     QVERIFY(!w->findChild<QPushButton*>("cmdBack")->isEnabled());
     click("cmdDelete");
-    QCOMPARE(w->windowTitle(), QString("Full use of Company Car :  Vehicle number 0 of 0"));
+    QCOMPARE(w->windowTitle(), QString("Full use of Company Car :  Vehicle number 0 of 0 - 2025 tax year"));
     for (const char* usable : {"cmdAdd", "cmdOk", "cmdCalculate", "cmdPrint"})
         QVERIFY2(w->findChild<QPushButton*>(usable)->isEnabled(), usable);
     QVERIFY(!w->findChild<QPushButton*>("cmdDelete")->isEnabled());
