@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "core/chart_data.h"
 #include "report/report.h"
@@ -48,6 +50,7 @@ private slots:
     void aValueReadsAlikeOnEverySurface();
     void theWindowItsPrintoutAndPrintAgree_data();
     void theWindowItsPrintoutAndPrintAgree();
+    void companyCarBenefitsWithCentsFitTheirFields();
 };
 
 // The value as a result field shows it, as the printout's picture of the same places prints it,
@@ -201,6 +204,35 @@ void SameFigureEverywhereTest::theWindowItsPrintoutAndPrintAgree() {
     QVERIFY2(showsFigure(printed, expected), qPrintable(expected + " not in the print PDF:\n" + printed));
     if (!notShown.isEmpty())
         QVERIFY2(!showsFigure(printed, notShown), qPrintable(notShown + " in the print PDF:\n" + printed));
+}
+
+// The period benefits now carry cents: at the largest price they still fit their fields.
+void SameFigureEverywhereTest::companyCarBenefitsWithCentsFitTheirFields() {
+    StoreFolder stores;
+    MessageRecorder seen;
+    gx::ui::MDIForm1 main(stores.shared);
+    QVERIFY(showActive(&main));
+    QWidget* w = main.openWindow(QStringLiteral("frmCompCar"));
+    QVERIFY(w);
+    click(w, "cmdAdd");
+    typeInto(w, "txtCCRegNumber", "CA 1");
+    typeInto(w, "numCCPrice", "999999999");
+    typeInto(w, "numTotalDistance", "10000");
+    click(w, "cmdCalculate");
+    QCOMPARE(seen.count(), 0);
+    QCOMPARE(shown(w, "numMonFB80"), QString("28 000 000.00"));
+    for (const char* name : {"numMonFB80", "numMonFB20", "numFortFB80", "numFortFB20", "numWeekFB80", "numWeekFB20"}) {
+        auto* field = child<gx::ui::ResultField>(w, name);
+        QVERIFY(field);
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        const QRect room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+        const int needed = field->fontMetrics().horizontalAdvance(field->text()) + 4; // the edit's own margin
+        QVERIFY2(needed <= room.width(), qPrintable(QStringLiteral("%1: \"%2\" needs %3 px of %4")
+                                                        .arg(QLatin1String(name), field->text())
+                                                        .arg(needed)
+                                                        .arg(room.width())));
+    }
 }
 
 QTEST_MAIN(SameFigureEverywhereTest)
