@@ -3,32 +3,21 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/display_rounding.h"
+
 namespace gx {
 
 std::string chartAmount(double v) {
     if (!std::isfinite(v))
         return "*";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", std::fabs(v));
-    std::string digits(buf);
-    const auto point = digits.find('.');
-    std::string whole = digits.substr(0, point);
-    std::string grouped;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            grouped += ' ';
-        grouped += whole[i];
-    }
-    const bool negative = v < 0 && digits != "0.00";
-    return std::string(negative ? "-R " : "R ") + grouped + digits.substr(point);
+    const std::string shown = displayText(v, 2, ' ');
+    return shown.front() == '-' ? "-R " + shown.substr(1) : "R " + shown;
 }
 
 std::string chartPercent(double v) {
     if (!std::isfinite(v))
         return "*";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f%%", v);
-    return buf;
+    return displayText(v, 1) + "%";
 }
 
 std::string chartRate(double v) {

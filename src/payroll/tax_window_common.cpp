@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/display_rounding.h"
 #include "taxengine/rounding.h"
 #include "taxengine/tax_table.h"
 #include "taxengine/tax_year.h"
@@ -344,11 +345,11 @@ PrintJob PeriodicTaxWindow::periodicPrint(const PrintForm& form, int language,
     // The UIF and levy figures are printed as their result fields show them, to the cent.
     const ReportRow levies = {
         l::kUifEmployee.cell(language),
-        {"UIFEMPENum", real(roundHalfEven(r_.uifEmployee, 2))},
+        {"UIFEMPENum", real(roundedForDisplay(r_.uifEmployee, 2))},
         l::kUifEmployer.cell(language),
-        {"UIFEMPRNum", real(roundHalfEven(r_.uifEmployer, 2))},
+        {"UIFEMPRNum", real(roundedForDisplay(r_.uifEmployer, 2))},
         l::kSkillsLevy.cell(language),
-        {"SDLNum", real(roundHalfEven(r_.sdl, 2))},
+        {"SDLNum", real(roundedForDisplay(r_.sdl, 2))},
         l::kErrorsExcepted.cell(language),
     };
     row.insert(row.end(), levies.begin(), levies.end());

@@ -206,7 +206,8 @@ QString formatNumber(double value, const QString& pattern) {
                             : intPic.contains(QLatin1Char(',')) ? QLatin1Char(',')
                                                                 : QChar();
 
-    // A half as the user typed it (1.005, 2.5) goes away from zero.
+    // The one display rule: half a cent as the user typed it (1.005) goes away from zero, half a
+    // rand (2.5) to the even neighbour, as the result fields show them.
     DisplayDigits rounded = roundForDisplay(value, decimals);
     std::string& whole = rounded.whole;
     std::string& frac = rounded.fraction;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/display_rounding.h"
 #include "salarypackage/grossup_search.h"
 #include "taxengine/rounding.h"
 #include "taxengine/tax_table.h"
@@ -54,9 +55,7 @@ std::string indexed(const char* control, int i) {
 
 // The once-off value as plain digits: no grouping, decimals only when it has them.
 std::string plainDigits(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    std::string s = buf;
+    std::string s = displayText(v, 2);
     while (!s.empty() && s.back() == '0')
         s.pop_back();
     if (!s.empty() && s.back() == '.')

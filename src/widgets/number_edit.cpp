@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "core/amount_text.h"
-#include "taxengine/rounding.h"
+#include "core/display_rounding.h"
 #include "widgets/beep.h"
 
 namespace gx::ui {
@@ -59,31 +59,11 @@ int charsFor(int digits, int decimals) {
 } // namespace
 
 QString formatFixed(double value, int decimals) {
-    if (!std::isfinite(value))
-        return QString();
-    if (decimals <= 0)
-        value = gx::roundHalfEven(value);
-    QString s = QString::number(value, 'f', std::max(decimals, 0));
-    // A tiny negative rounds to "-0.00"; a figure of nothing has no sign.
-    if (s.startsWith(QLatin1Char('-'))) {
-        bool allZero = true;
-        for (int i = 1; i < s.size() && allZero; ++i)
-            allZero = s.at(i) == QLatin1Char('0') || s.at(i) == QLatin1Char('.');
-        if (allZero)
-            s.remove(0, 1);
-    }
-    return s;
+    return QString::fromStdString(gx::displayText(value, decimals));
 }
 
 QString formatGrouped(double value, int decimals) {
-    QString s = formatFixed(value, decimals);
-    const qsizetype start = s.startsWith(QLatin1Char('-')) ? 1 : 0;
-    qsizetype point = s.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        point = s.size();
-    for (qsizetype at = point - 3; at > start; at -= 3)
-        s.insert(at, QLatin1Char(' '));
-    return s;
+    return QString::fromStdString(gx::displayText(value, decimals, ' '));
 }
 
 // ---- NumberEdit ----

@@ -26,8 +26,9 @@
 //
 // The edits show a value they hold as the result fields and printouts do: the whole part grouped
 // in threes by spaces, a point and exactly `decimals` decimals ("42 679", "20.9", "-1 500.00");
-// what is being typed stands as typed until the entry is committed. Whole numbers are rounded for
-// display with halves going to the even neighbour.
+// what is being typed stands as typed until the entry is committed. Figures are rounded for display
+// by the one rule of core/display_rounding.h, as the printouts round them: half a cent away from
+// zero, whole numbers with halves going to the even neighbour.
 #include <QLineEdit>
 
 #include "core/amount_text.h"
@@ -35,8 +36,8 @@
 
 namespace gx::ui {
 
-// The display form of a number: plain, fixed decimals, halves to even for whole numbers,
-// never "-0".
+// The display form of a number (gx::displayText): plain, fixed decimals, half a cent away from
+// zero, halves to even for whole numbers, never "-0"; empty for NaN or infinity.
 QString formatFixed(double value, int decimals);
 // formatFixed with the whole part grouped in threes by spaces ("989 809 603.00").
 QString formatGrouped(double value, int decimals);

@@ -125,7 +125,8 @@ ReportRow monthlyRow(bool afrikaans) {
 
 } // namespace
 
-TEST(FormatNumber, PicturesRoundHalvesAwayFromZeroAndGroupBySpaces) {
+// Half a cent away from zero, half a rand to even: the rule the result fields show by.
+TEST(FormatNumber, PicturesRoundByTheDisplayRuleAndGroupBySpaces) {
     struct Case {
         const char* pattern;
         double value;
@@ -145,9 +146,14 @@ TEST(FormatNumber, PicturesRoundHalvesAwayFromZeroAndGroupBySpaces) {
         {"# ### ### ##0.00", 123456789012.345, "123 456 789 012.35"},
         {"# ### ### ##0.00 ", 100, "100.00 "},
         {"# ### ### ###.00", 0.5, ".50"},
-        {"0", 2.5, "3"},
-        {"0", -2.5, "-3"},
+        {"# ### ### ##0.00", 123.125, "123.13"},
+        {"0", 2.5, "2"},
+        {"0", -2.5, "-2"},
         {"0", 3.5, "4"},
+        {"0", -3.5, "-4"},
+        {"# ### ### ##0", 2500.5, "2 500"},
+        {"# ### ### ##0", -500.5, "-500"},
+        {"# ### ### ##0", 500.50000000000006, "501"},
         {"0", 0.49, "0"},
         {"0", 1234567, "1234567"},
         {"##", 0, ""},

@@ -83,8 +83,11 @@ QWidget* CompanyCarWindow::build() {
         numbers_[control] = n;
         return n;
     };
-    auto result = [&](const std::string& control) -> QWidget* {
-        auto* r = new ResultField(q(control), 0, body);
+    // Whole rand, but the period benefits: the fortnightly and weekly ones are 80 % and 20 % of a
+    // whole amount and carry cents, shown as the printout shows them (the monthly ones alike, so
+    // the column reads the same).
+    auto result = [&](const std::string& control, int decimals = 0) -> QWidget* {
+        auto* r = new ResultField(q(control), decimals, body);
         results_[control] = r;
         return r;
     };
@@ -197,9 +200,10 @@ QWidget* CompanyCarWindow::build() {
     rline(QStringLiteral("IRP5 code 3802 amount for this car"), result("numIRP53802"));
     right->addWidget(new QLabel(QStringLiteral("80%"), body), row, 1, Qt::AlignHCenter);
     right->addWidget(new QLabel(QStringLiteral("20%"), body), row++, 2, Qt::AlignHCenter);
-    rline(QStringLiteral("Monthly f/benefit amount for this car"), result("numMonFB80"), result("numMonFB20"));
-    rline(QStringLiteral("Fortnightly f/benefit amount for this car "), result("numFortFB80"), result("numFortFB20"));
-    rline(QStringLiteral("Weekly f/benefit amount for this car"), result("numWeekFB80"), result("numWeekFB20"));
+    rline(QStringLiteral("Monthly f/benefit amount for this car"), result("numMonFB80", 2), result("numMonFB20", 2));
+    rline(QStringLiteral("Fortnightly f/benefit amount for this car "), result("numFortFB80", 2),
+          result("numFortFB20", 2));
+    rline(QStringLiteral("Weekly f/benefit amount for this car"), result("numWeekFB80", 2), result("numWeekFB20", 2));
     auto* rightColumn = new QVBoxLayout;
     rightColumn->addLayout(right);
     rightColumn->addStretch(1);

@@ -222,7 +222,7 @@ void CompanyCarWindowTest::twoCarsAndThePrintout() {
     type("numTotalDistance", "8000");
     type("numActual3802", "150000");
     click("cmdCalculate");
-    QCOMPARE(w->findChild<ResultField*>("numMonFB80")->text(), QString("15 400"));
+    QCOMPARE(w->findChild<ResultField*>("numMonFB80")->text(), QString("15 400.00"));
     gx::test::screenshot(w, "company-car.png");
 
     click("cmdPrint");
