@@ -261,10 +261,13 @@ void setUp(CompanyCarModel& model, const json& input, SharedState& shared) {
     const std::size_t count = cars ? cars->size() : 0;
     r.cars.reserve(r.cars.size() + count);
     r.derived.reserve(r.derived.size() + count);
+    // A car without dates is in use over the register's own year, which a caller may have set
+    // to another year than the process's.
+    const YearFigures& year = shared.year ? *shared.year : processYearFigures();
     for (std::size_t i = 0; i < count; ++i) {
         CompanyCarRecord c;
-        c.startDate = processYearFigures().firstDay;
-        c.endDate = processYearFigures().lastDay;
+        c.startDate = year.firstDay;
+        c.endDate = year.lastDay;
         // One pass over the keys given; a key left out keeps the value above.
         const json& car = (*cars)[i];
         for (auto it = car.begin(); it != car.end(); ++it)
