@@ -130,6 +130,9 @@ BENCHMARK_CAPTURE(RowPath, monthly, "monthly", kMonthly);
 BENCHMARK_CAPTURE(JsonPath, monthly, "monthly", kMonthly);
 BENCHMARK_CAPTURE(RowPath, rozuzeze, "rozuzeze", {{"taxableIncome", "512345"}, {"age", "66"}});
 BENCHMARK_CAPTURE(JsonPath, rozuzeze, "rozuzeze", {{"taxableIncome", "512345"}, {"age", "66"}});
+// The deemed-cost method: the cost-scale row (above the last bound) and the year's days.
+BENCHMARK_CAPTURE(JsonPath, car_allowance, "car-allowance",
+                  {{"vehicleValue", "950000"}, {"allowance", "120000"}, {"closeKm", "30000"}, {"businessKm", "12000"}});
 
 } // namespace
 
