@@ -52,8 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(monthlyMedicalCredit(99, y) <= 32767 * 32, "a monthly credit out of range");
     if (y.costScale) {
         fuzz::check(!y.costScale->empty(), "an empty cost scale");
-        for (std::size_t i = 1; i < y.costScale->size(); ++i)
-            fuzz::check((*y.costScale)[i].upTo > (*y.costScale)[i - 1].upTo, "a cost scale out of order");
+        const auto& scale = *y.costScale;
+        fuzz::check(!scale.front().aboveLast, "a cost scale that opens with the band above the last bound");
+        for (std::size_t i = 1; i < scale.size(); ++i) {
+            if (scale[i].aboveLast) // the band above the last bound: last, starting where the row before ends
+                fuzz::check(i + 1 == scale.size() && scale[i].upTo == scale[i - 1].upTo, "an open band not last");
+            else
+                fuzz::check(scale[i].upTo > scale[i - 1].upTo, "a cost scale out of order");
+        }
+        for (const CostScaleBand& b : scale)
+            fuzz::check(finiteNonNegative(b.upTo) && finiteNonNegative(b.fixedCost) && finiteNonNegative(b.fuelPerKm) &&
+                            finiteNonNegative(b.maintPerKm),
+                        "a negative or non-finite cost");
     }
     return 0;
 }
